@@ -1,0 +1,61 @@
+// File services of the platform: the only door from the text layer to the operating
+// system's files and standard streams. Every call returns the errno value of a refusal
+// (0 for success); nothing here reports or ends the run.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+inline constexpr int standard_input = 0;
+inline constexpr int standard_output = 1;
+inline constexpr int standard_error = 2;
+
+// The platform's path limit; every name field and name limit of the tool is this wide.
+inline constexpr std::size_t path_limit = 4096;
+
+struct open_outcome {
+    int fd;    // the descriptor, or -1
+    int error; // errno of the refusal, 0 on success
+};
+
+// Opens an existing file, for reading only or for reading and writing.
+open_outcome open_existing(const char* path, bool writable);
+
+// Creates a file that must not exist yet (never truncates, never follows a link at the
+// final name), mode 0666 less the umask.
+open_outcome create_new(const char* path, bool writable);
+
+// Closes a descriptor; EINTR is not retried, since the descriptor is gone either way.
+int close_file(int fd);
+
+struct read_outcome {
+    std::size_t bytes; // 0 with error 0 means end of data
+    int error;
+};
+
+// One read of at most `count` bytes; EINTR is retried.
+read_outcome read_bytes(int fd, void* buffer, std::size_t count);
+
+// Writes all `count` bytes, retrying EINTR and short writes; returns 0 or the errno.
+int write_bytes(int fd, const void* buffer, std::size_t count);
+
+// Moves the file position by `offset` bytes from where it stands; returns 0 or the errno.
+int seek_relative(int fd, long long offset);
+
+bool is_terminal(int fd);
+bool is_seekable(int fd);
+bool is_directory(int fd);
+
+// Non-blocking advisory locks; a lock held elsewhere gives EWOULDBLOCK.
+int lock_shared(int fd);
+int lock_exclusive(int fd);
+
+// The current directory as an absolute path, or "" when the platform will not say.
+std::string current_directory();
+
+// The platform's own message text for an errno value, or "" when it has none.
+std::string error_text(int code);
+
+} // namespace platform

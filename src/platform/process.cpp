@@ -1,0 +1,26 @@
+// Process end through the operating system.
+#include "platform/process.h"
+
+#include <csignal>
+#include <unistd.h>
+
+namespace platform {
+
+void exit_process(int status) {
+    ::_exit(status);
+} // nothing is buffered above us to flush
+
+void die_by_signal(int signal_number) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal_number);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(signal_number);
+    ::_exit(128 + signal_number); // not reached when the signal kills, as it must
+}
+
+} // namespace platform

@@ -1,0 +1,52 @@
+// Asynchronous events from the platform: console interrupts, taken on a thread of their
+// own, and processor exceptions (faults), taken by signal handlers on an alternate stack.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Console events: 0 control-C (SIGINT), 1 control-BREAK (SIGQUIT), 2 window-CLOSE (SIGHUP).
+using console_event_handler = void (*)(int event);
+
+// Blocks SIGINT, SIGQUIT and SIGHUP in the calling thread, and so in every thread started
+// from it later, then starts the thread that takes them with sigwait and calls `handler`
+// there, outside any signal handler. Call before any other thread exists.
+void start_console_event_thread(console_event_handler handler);
+
+// The signal that stands for a console event.
+int event_signal(int event);
+
+enum class exception_kind {
+    access_violation,
+    datatype_misalignment,
+    breakpoint,
+    single_step,
+    array_bounds_exceeded,
+    denormal_operand,
+    float_stack_check,
+    integer_divide_by_zero,
+    integer_overflow,
+    privileged_instruction,
+    in_page_error,
+    illegal_instruction,
+    noncontinuable_exception,
+    stack_overflow,
+    invalid_disposition,
+    other, // `code` holds the signal number
+};
+
+struct exception_info {
+    exception_kind kind;
+    long code;               // the signal number for `other`
+    std::uintptr_t fault_pc; // the faulting instruction, 0 when not known
+};
+
+using processor_exception_handler = void (*)(const exception_info& info);
+
+// Installs handlers for SIGSEGV, SIGBUS, SIGTRAP, SIGILL and SIGFPE on an alternate stack (so
+// a stack overflow can still be reported); each maps its fault to a kind and calls `handler`,
+// which must not return.
+void install_processor_exception_handlers(processor_exception_handler handler);
+
+} // namespace platform

@@ -1,0 +1,30 @@
+// The one table through which the platform layer makes every system call. Tests swap an
+// entry to make the Nth open, read, write or close fail with a chosen errno, so that every
+// report path of the tool really runs.
+#pragma once
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace platform {
+
+struct syscall_table {
+    int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*read)(int fd, void* buffer, size_t count);
+    ssize_t (*write)(int fd, const void* buffer, size_t count);
+    int (*close)(int fd);
+    int (*flock)(int fd, int operation);
+    int (*fstat)(int fd, struct stat* status);
+    off_t (*lseek)(int fd, off_t offset, int whence);
+    int (*isatty)(int fd);
+    char* (*getcwd)(char* buffer, size_t size);
+};
+
+// The calls in force; starts as the real system calls.
+extern syscall_table sys;
+
+// The real system calls, for a test to restore or to wrap.
+extern const syscall_table real_syscalls;
+
+} // namespace platform

@@ -1,0 +1,44 @@
+// The connection table: connecting files by name, the console connections, releases and the
+// end-of-run pass.
+#pragma once
+
+#include "platform/files.h"
+#include "textio/connection.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace textio {
+
+// Connection numbers of the tool.
+inline constexpr std::int32_t console_input = -4;  // standard input, named CONIN$
+inline constexpr std::int32_t console_output = -1; // standard output, named CONOUT$
+inline constexpr std::int32_t input_unit = 7;      // the input file
+inline constexpr std::int32_t output_unit = 8;     // the output file
+
+// Width of the file-name fields typed at the console: the platform's path limit, so that no
+// name is ever cut.
+inline constexpr std::size_t name_field_width = platform::path_limit;
+
+enum class file_status { old_file, new_file };
+
+// The connection of a number. The two console numbers come into being at their first use;
+// any other number must be connected.
+connection& connection_for(std::int32_t number);
+
+// The connection of a number, or nullptr when it is not connected.
+connection* find_connection(std::int32_t number);
+
+// Connects `number` to the file named by the blank-padded field, or ends the run with the
+// report for the refusal.
+void connect_file(std::int32_t number, std::string_view name_field, file_status status);
+
+// Releases a connection: writes nothing, closes a file or device, keeps a standard stream.
+// A number that is not connected is passed over.
+void release_connection(std::int32_t number);
+
+// The end-of-run pass: releases every connection still connected, passing over one that is
+// busy in a transfer on another thread. Runs at most once per run.
+void release_all_connections();
+
+} // namespace textio

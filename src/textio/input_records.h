@@ -1,0 +1,24 @@
+// Input line records: cutting the bytes of a connection into lines.
+#pragma once
+
+#include "textio/connection.h"
+
+#include <string_view>
+
+namespace textio {
+
+struct record_outcome {
+    enum class kind { done, end_of_file, failure };
+    kind result;
+    int error = 0; // the report number of a failure (22 or 39)
+};
+
+// Makes the next record of the connection the current one, its position at its first byte.
+// LF ends a line and a CR right before it goes with it; a record of the one byte 0x1A is
+// the end-of-file mark. A failure keeps the platform's errno in `c.last_os_error`.
+record_outcome next_record(connection& c);
+
+// The current record and the readers' position in it.
+std::string_view current_record(const connection& c);
+
+} // namespace textio

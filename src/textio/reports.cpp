@@ -1,0 +1,165 @@
+// Composing report lines, writing them to standard error, and ending the run.
+#include "textio/reports.h"
+
+#include "platform/files.h"
+#include "platform/process.h"
+#include "textio/connection_table.h"
+#include "textio/failure_catalogue.h"
+#include "textio/stack_listing.h"
+
+#include <atomic>
+#include <thread>
+
+namespace textio {
+
+namespace {
+
+std::string_view prefix_of(failure_class cls) {
+    switch (cls) {
+    case failure_class::info:
+        return "numrun: info";
+    case failure_class::error:
+        return "numrun: error";
+    default:
+        return "numrun: severe";
+    }
+}
+
+char* hex_digits(char* end, unsigned long value) {
+    do
+        *--end = "0123456789abcdef"[value % 16];
+    while ((value /= 16) != 0);
+    return end;
+}
+
+// Fills the catalogue text's placeholders: %d with `unit`, %s with `file`, %lx and %ld with
+// `value`.
+std::string fill(std::string_view text, long unit, std::string_view file, long value) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string_view rest = text.substr(i);
+        if (rest.starts_with("%d")) {
+            out += std::to_string(unit), i += 1;
+        } else if (rest.starts_with("%s")) {
+            out += file, i += 1;
+        } else if (rest.starts_with("%ld")) {
+            out += std::to_string(value), i += 2;
+        } else if (rest.starts_with("%lx")) {
+            char digits[32];
+            char* end = digits + sizeof digits;
+            out.append(hex_digits(end, static_cast<unsigned long>(value)), end), i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string compose(status_code code, long unit, std::string_view file, long value) {
+    std::uint16_t number = number_of(code);
+    const catalogue_entry* entry = find_failure(number);
+    std::string line(prefix_of(class_of(code)));
+    line += " (" + std::to_string(number) + "): ";
+    if (entry != nullptr) line += fill(entry->text, unit, file, value);
+    return line;
+}
+
+void write_error_line(std::string line) {
+    line += '\n';
+    platform::write_bytes(platform::standard_error, line.data(), line.size());
+}
+
+// A run ends exactly once. The first thread to end it owns the end; a second thread that
+// tries (a console event during a severe report, or the other way round) waits for the
+// process to go. The owner may report again while ending (a close that fails in the
+// end-of-run pass), and that report ends the process at once.
+std::atomic<std::thread::id> end_owner{};
+
+void claim_end() {
+    std::thread::id none{};
+    std::thread::id self = std::this_thread::get_id();
+    if (end_owner.compare_exchange_strong(none, self) || none == self) return;
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+[[noreturn]] void end_severe(status_code code, int skip, std::uintptr_t fault_pc) {
+    write_stack_listing(skip + 1, fault_pc);
+    release_all_connections();
+    platform::exit_process(exit_status_of(code));
+}
+
+} // namespace
+
+std::string compose_report_line(status_code code, std::int32_t unit, std::string_view file) {
+    return compose(code, unit, file, 0);
+}
+
+std::string compose_condition_line(status_code code, std::string_view text, long value) {
+    return compose(code, 0, text, value);
+}
+
+std::string os_text_line(int os_error) {
+    std::string text = platform::error_text(os_error);
+    if (text.empty())
+        text = "FormatMessage failed for sysmem message number " + std::to_string(os_error);
+    return "numrun: " + text;
+}
+
+int exit_status_of(status_code code) {
+    return number_of(code) & 0xFF;
+}
+
+void report_io_failure(status_code code, connection& c) {
+    bool severe = class_of(code) == failure_class::severe;
+    if (severe) claim_end();
+    if (c.last_os_error != 0) {
+        write_error_line(os_text_line(c.last_os_error));
+        c.last_os_error = 0;
+    }
+    c.busy.store(false);
+    write_error_line(compose_report_line(code, c.number, c.name));
+    if (severe) end_severe(code, 1, 0);
+}
+
+void fail_io(std::uint16_t number, connection& c, int os_error) {
+    if (os_error != 0) c.last_os_error = os_error;
+    report_io_failure(severe_status(number), c);
+    platform::exit_process(number); // not reached: a severe report ends the run
+}
+
+void report_condition(status_code code, std::string_view text, long value) {
+    bool severe = class_of(code) == failure_class::severe;
+    if (severe) claim_end();
+    write_error_line(compose_condition_line(code, text, value));
+    if (severe) end_severe(code, 1, 0);
+}
+
+void on_processor_exception(const platform::exception_info& info) {
+    auto number = static_cast<std::uint16_t>(157 + static_cast<int>(info.kind));
+    status_code code = severe_status(number);
+    claim_end();
+    write_error_line(compose_condition_line(code, {}, info.code));
+    end_severe(code, 1, info.fault_pc);
+}
+
+void on_processor_exception(platform::exception_kind kind) {
+    on_processor_exception(platform::exception_info{kind, 0, 0});
+}
+
+void on_console_event(int event) {
+    static constexpr std::string_view names[] = {"control-C", "control-BREAK", "window-CLOSE"};
+    claim_end();
+    write_error_line(compose_condition_line(
+        make_status(failure_class::error, failure::console_event), names[event], 0));
+    release_all_connections();
+    platform::die_by_signal(platform::event_signal(event));
+}
+
+void stop_run() {
+    claim_end();
+    release_all_connections();
+    platform::exit_process(0);
+}
+
+} // namespace textio

@@ -1,0 +1,54 @@
+// The run's sequence: three questions, the two files, loading, the count line, the slopes.
+#include "tool/run_driver.h"
+
+#include "textio/connection_table.h"
+#include "textio/fixed_line_reader.h"
+#include "textio/free_form_reader.h"
+#include "textio/record_writer.h"
+#include "textio/reports.h"
+#include "tool/point_loading.h"
+#include "tool/run_state.h"
+#include "tool/slope_kernel.h"
+#include "tool/slope_output.h"
+
+#include <string_view>
+
+namespace tool {
+
+namespace {
+std::string_view whole(const name_field& field) {
+    return {field.data(), field.size()};
+}
+
+void ask(std::string_view prompt) {
+    textio::write_free_form(textio::connection_for(textio::console_output), {prompt});
+}
+} // namespace
+
+void run_tool() {
+    using namespace textio;
+    ask(" Enter the number of points for diff. (2,4,6..)");
+    const target window[] = {run.window_points};
+    read_free_form(connection_for(console_input), window, false);
+
+    ask(" Enter INPUT FileName (----.dat)");
+    read_fixed_line(connection_for(console_input), run.input_name);
+    ask(" Enter OUTPUT FileName (----.dat)");
+    read_fixed_line(connection_for(console_input), run.output_name);
+
+    connect_file(input_unit, whole(run.input_name), file_status::old_file);
+    connect_file(output_unit, whole(run.output_name), file_status::new_file);
+    load_points();
+    write_free_form(connection_for(console_output),
+                    {" Number of points in the input file =", run.point_count});
+    release_connection(input_unit);
+
+    run.half_width = run.window_points / 2;
+    run.window_divisor = 2 * run.half_width + 1; // the number of entries in a window
+    compute_slopes();
+    write_slopes();
+    release_connection(output_unit);
+    stop_run();
+}
+
+} // namespace tool

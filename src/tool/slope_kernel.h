@@ -1,0 +1,20 @@
+// The moving-window least-squares slope.
+#pragma once
+
+#include <cstdint>
+
+namespace tool {
+
+// The centres of the full windows: first_centre() to last_centre(), none when first is past
+// last. Worked out in 64 bits, so no window size overflows.
+std::int64_t first_centre();
+std::int64_t last_centre();
+
+// The least-squares slope of the window centred on entry c, its sums formed afresh from 0 in
+// ascending order of entries, each product rounded before it is added.
+double window_slope(std::int64_t c);
+
+// Fits every full window and stores its slope in slope_table(c).
+void compute_slopes();
+
+} // namespace tool

@@ -1,0 +1,205 @@
+"""End-to-end harness: runs the real dydx binary (or a test program) in a fresh temporary
+directory with given standard-input bytes and files, and returns standard output, standard
+error, the exit status and every file afterwards, for byte-exact comparison.
+
+Also drives a program through a real pseudo-terminal, as a person at a terminal would."""
+
+import dataclasses
+import os
+import pty
+import resource
+import select
+import signal
+import subprocess
+import tempfile
+import time
+
+BUILD_DIR = os.environ.get(
+    "DYDX_BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
+SHARED_DIR = os.environ.get(
+    "DYDX_SHARED_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "..", "shared"))
+
+PROMPT_WINDOW = b"  Enter the number of points for diff. (2,4,6..)\r\n"
+PROMPT_INPUT = b"  Enter INPUT FileName (----.dat)\r\n"
+PROMPT_OUTPUT = b"  Enter OUTPUT FileName (----.dat)\r\n"
+PROMPTS = PROMPT_WINDOW + PROMPT_INPUT + PROMPT_OUTPUT
+
+
+def program(name="dydx"):
+    """The path of a built program: dydx itself, or a test program from tests/programs."""
+    for folder in (BUILD_DIR, os.path.join(BUILD_DIR, "tests")):
+        path = os.path.join(folder, name)
+        if os.path.exists(path):
+            return os.path.abspath(path)
+    raise FileNotFoundError(name)
+
+
+def count_line(n):
+    """The console line that shows how many points were loaded."""
+    return b"  Number of points in the input file =" + str(n).rjust(12).encode() + b"\r\n"
+
+
+def answers(window, input_name, output_name):
+    """The three answers typed at the prompts, one line each."""
+    def line(v):
+        return v if isinstance(v, bytes) else str(v).encode()
+    return line(window) + b"\n" + line(input_name) + b"\n" + line(output_name) + b"\n"
+
+
+@dataclasses.dataclass
+class Result:
+    stdout: bytes
+    stderr: bytes
+    status: int  # the exit status, or minus the signal number that ended the process
+    files: dict  # name (relative to the run's directory) -> bytes, after the run
+    directory: str
+
+    @property
+    def signal(self):
+        return -self.status if self.status < 0 else None
+
+
+def _snapshot(directory):
+    files = {}
+    for root, _, names in os.walk(directory):
+        for name in names:
+            path = os.path.join(root, name)
+            rel = os.path.relpath(path, directory)
+            if os.path.islink(path) or not os.path.isfile(path):
+                continue
+            try:
+                with open(path, "rb") as f:
+                    files[rel] = f.read()
+            except PermissionError:
+                files[rel] = None
+    return files
+
+
+def _setup(directory, files):
+    for name, content in (files or {}).items():
+        path = os.path.join(directory, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(content)
+
+
+def _limits(rlimits, ignore):
+    def apply():
+        for which, value in (rlimits or {}).items():
+            resource.setrlimit(which, (value, value))
+        for signo in ignore:
+            signal.signal(signo, signal.SIG_IGN)
+    return apply
+
+
+def run(stdin=b"", files=None, name="dydx", args=(), rlimits=None, ignore_signals=(),
+        timeout=120, directory=None, prepare=None, env=None):
+    """Runs a program with `stdin` (bytes, or an open file object) in a fresh directory
+    holding `files`. `prepare(directory)` may change the directory before the run."""
+    own = directory is None
+    tmp = tempfile.TemporaryDirectory(prefix="dydx-e2e-") if own else None
+    directory = tmp.name if own else directory
+    try:
+        _setup(directory, files)
+        if prepare:
+            prepare(directory)
+        stdin_arg = subprocess.PIPE if isinstance(stdin, bytes) else stdin
+        proc = subprocess.Popen([program(name), *args], cwd=directory, stdin=stdin_arg,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                preexec_fn=_limits(rlimits, ignore_signals),
+                                env=env if env is not None else os.environ.copy())
+        out, err = proc.communicate(stdin if isinstance(stdin, bytes) else None,
+                                    timeout=timeout)
+        return Result(out, err, proc.returncode, _snapshot(directory), directory)
+    finally:
+        if tmp:
+            tmp.cleanup()
+
+
+def run_dydx(window, input_name, output_name, files=None, **kw):
+    """A whole dialogue answered from a pipe."""
+    return run(answers(window, input_name, output_name), files, **kw)
+
+
+class Terminal:
+    """A program on the slave side of a pseudo-terminal; the test is the person typing."""
+
+    def __init__(self, name="dydx", args=(), files=None):
+        self._tmp = tempfile.TemporaryDirectory(prefix="dydx-pty-")
+        self.directory = self._tmp.name
+        _setup(self.directory, files)
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.chdir(self.directory)
+            try:
+                os.execv(program(name), [program(name), *args])
+            finally:
+                os._exit(127)
+        self.screen = b""
+        self.status = None
+
+    def read_until(self, expected, timeout=10):
+        """Reads the terminal until `expected` has appeared; returns what came so far."""
+        deadline = time.monotonic() + timeout
+        while expected not in self.screen:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise TimeoutError(f"{expected!r} not seen; screen: {self.screen!r}")
+            ready, _, _ = select.select([self.fd], [], [], left)
+            if ready:
+                try:
+                    chunk = os.read(self.fd, 4096)
+                except OSError:
+                    chunk = b""
+                if not chunk:
+                    raise EOFError(f"{expected!r} not seen; screen: {self.screen!r}")
+                self.screen += chunk
+        return self.screen
+
+    def is_waiting(self, settle=0.3):
+        """True when the program has printed nothing more for `settle` seconds and lives."""
+        ready, _, _ = select.select([self.fd], [], [], settle)
+        return not ready and os.waitpid(self.pid, os.WNOHANG) == (0, 0)
+
+    def type(self, data):
+        os.write(self.fd, data)
+
+    def wait(self, timeout=10):
+        """Waits for the program to end; returns its status (minus a signal number)."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self._drain()
+                self.status = os.waitstatus_to_exitcode(status)
+                return self.status
+            self._drain(0.05)
+        os.kill(self.pid, signal.SIGKILL)
+        raise TimeoutError("program did not end")
+
+    def _drain(self, wait=0):
+        while select.select([self.fd], [], [], wait)[0]:
+            try:
+                chunk = os.read(self.fd, 4096)
+            except OSError:
+                return
+            if not chunk:
+                return
+            self.screen += chunk
+            wait = 0
+
+    def files(self):
+        return _snapshot(self.directory)
+
+    def close(self):
+        try:
+            os.close(self.fd)
+        except OSError:
+            pass
+        if self.status is None:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+                os.waitpid(self.pid, 0)
+            except ProcessLookupError:
+                pass
+        self._tmp.cleanup()
