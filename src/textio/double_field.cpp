@@ -41,7 +41,7 @@ void word_shape(std::string_view word, char* out) {
 }
 
 // `value` rounded to `places` digits after the point; with no places the text still ends
-// with the point.
+// with the point. The buffers below hold the longest text, so the conversions never fail.
 void fixed_shape(double value, int places, char* out) {
     char text[32];
     auto [end, ec] =
@@ -70,14 +70,14 @@ constexpr char zero_form[] = "0.000000000000000E+000";
 } // namespace
 
 void double_field(double value, char* out) {
-    // 1, 2. NaN of either sign and any payload, and the infinities, take words.
+    // NaN of either sign and any payload, and the infinities, take words.
     if (std::isnan(value)) return word_shape("NaN", out);
     if (std::isinf(value)) return word_shape(value > 0 ? "Infinity" : "-Infinity", out);
-    // 3. Zero of either sign shows no sign.
+    // Zero of either sign shows no sign.
     double magnitude = std::fabs(value);
     if (magnitude == 0) return right_justify(zero_form, double_field_width, out);
-    // 4, 5. Subnormals lie far below the first bound; every other value finds its places
-    // after the point from the bounds of the 17-place (24-digit) rounding.
+    // Subnormals lie far below the first bound; every other value finds its places after
+    // the point from the bounds of the 17-place (24-digit) rounding.
     const auto& bounds = fixed_shape_bounds;
     auto above = std::upper_bound(bounds.begin(), bounds.end(), magnitude);
     if (above == bounds.begin() || above == bounds.end()) return exponent_shape(value, out);
