@@ -1,32 +1,112 @@
-// STUB: replaced by the record writer.
+// The free-form record writer: places texts, integers and doubles into lines of at most 80
+// characters and hands each line, CR LF included, to the platform the moment it is complete.
 #include "textio/record_writer.h"
 
 #include "platform/files.h"
 #include "textio/double_field.h"
 #include "textio/integer_field.h"
+#include "textio/reports.h"
 
-#include <string>
+#include <cstring>
 
 namespace textio {
 
-void write_free_form(connection& c, std::initializer_list<item> items) {
-    std::string line;
-    for (const item& it : items) {
-        char field[24];
-        switch (it.type) {
-        case item::kind::text:
-            line += ' ', line += it.text;
-            break;
-        case item::kind::integer:
-            integer_field(it.integer, field), line.append(field, 12);
-            break;
-        case item::kind::real:
-            double_field(it.real, field), line.append(field, 24);
-            break;
-        }
+namespace {
+
+// The current line of one write. Nothing outlives the write: every line it begins is emitted
+// before the write returns.
+class line_builder {
+  public:
+    explicit line_builder(connection& c) : c_(c) {}
+
+    std::size_t room() const { return record_length - size_; }
+    bool fresh() const { return fresh_; }
+
+    void append(std::string_view text) {
+        std::memcpy(line_ + size_, text.data(), text.size());
+        size_ += text.size();
+        fresh_ = false;
     }
-    line += "\r\n";
-    platform::write_bytes(write_stream(c), line.data(), line.size());
+
+    // One platform write for the line and its CR LF; a refusal ends the run.
+    void emit() {
+        std::memcpy(line_ + size_, "\r\n", 2);
+        int error = platform::write_bytes(write_stream(c_), line_, size_ + 2);
+        if (error != 0) fail_io(failure::write_error, c_, error);
+        size_ = 0;
+        fresh_ = true;
+    }
+
+  private:
+    connection& c_;
+    char line_[record_length + 2];
+    std::size_t size_ = 0;
+    bool fresh_ = true;
+};
+
+// A number brings its own leading blanks, so it is never preceded by a separator.
+void place_field(line_builder& line, std::string_view field) {
+    if (line.room() < field.size()) line.emit();
+    line.append(field);
+}
+
+// A text joins a line that already holds something when it fits; otherwise it starts a line
+// with one blank in front, cut into pieces of 79 when it is longer than that.
+void place_text(line_builder& line, std::string_view text) {
+    if (!line.fresh()) {
+        if (text.size() <= line.room()) return line.append(text);
+        line.emit();
+    }
+    for (;;) {
+        std::string_view piece = text.substr(0, record_length - 1);
+        text.remove_prefix(piece.size());
+        line.append(" ");
+        line.append(piece);
+        if (text.empty()) return;
+        line.emit();
+    }
+}
+
+void place(line_builder& line, const item& it) {
+    char field[double_field_width];
+    switch (it.type) {
+    case item::kind::text:
+        return place_text(line, it.text);
+    case item::kind::integer:
+        integer_field(it.integer, field);
+        return place_field(line, {field, integer_field_width});
+    case item::kind::real:
+        double_field(it.real, field);
+        return place_field(line, {field, double_field_width});
+    }
+}
+
+// Bytes that the reader took from a file beyond its current record are given back first, so
+// the lines land where the reading stopped.
+void give_back_read_ahead(connection& c) {
+    record_state& r = c.records;
+    std::size_t kept = r.kept_end - r.kept_begin;
+    if (c.kind != stream_kind::file || kept == 0) return;
+    int error = platform::seek_relative(c.stream, -static_cast<long long>(kept));
+    if (error != 0) fail_io(failure::write_error, c, error);
+    r.kept_begin = r.kept_end;
+}
+
+} // namespace
+
+void write_free_form(connection& c, std::span<const item> items) {
+    if (c.read_only) fail_io(failure::write_to_read_only, c);
+    transfer_guard guard(c);
+    give_back_read_ahead(c);
+    line_builder line(c);
+    for (const item& it : items)
+        place(line, it);
+    if (line.fresh()) line.append(" "); // an empty list still writes one line
+    line.emit();
+}
+
+void write_free_form(connection& c, std::initializer_list<item> items) {
+    write_free_form(c, std::span<const item>(items.begin(), items.size()));
 }
 
 } // namespace textio

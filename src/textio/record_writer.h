@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 namespace textio {
@@ -28,5 +29,6 @@ struct item {
 // Writes the items; a refused write ends the run with report 38, a write on a read-only
 // connection with report 47.
 void write_free_form(connection& c, std::initializer_list<item> items);
+void write_free_form(connection& c, std::span<const item> items);
 
 } // namespace textio

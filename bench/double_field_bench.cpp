@@ -1,0 +1,95 @@
+// Speed of the 24-column double field over a mix of values like those of a slope file,
+// beside a baseline that makes the same digits with one snprintf call per field, its shape
+// and places known beforehand.
+#include "textio/double_field.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t mix_size = 1 << 12; // a power of two, so the index wraps with a mask
+
+// Abscissas, slopes near 1 in size, small slopes in the exponent shape, a few large values
+// and zeros: the values an output file holds.
+std::vector<double> value_mix() {
+    std::mt19937_64 random(42);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<double> values;
+    for (std::size_t i = 0; i < mix_size; ++i) {
+        double u = unit(random);
+        switch (i % 10) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            values.push_back(400 * u); // abscissas
+            break;
+        case 4:
+        case 5:
+        case 6:
+            values.push_back(std::cos(7 * u) * 2 - 1); // slopes
+            break;
+        case 7:
+        case 8:
+            values.push_back(-std::pow(10.0, -10 * u - 2)); // small slopes
+            break;
+        default:
+            values.push_back(i % 20 == 9 ? 0.0 : std::pow(10.0, 15 + 15 * u));
+        }
+    }
+    return values;
+}
+
+// The shape of each value's field, as the baseline's format: places after the point for the
+// fixed shape, -1 for the exponent shape.
+std::vector<int> known_places(const std::vector<double>& values) {
+    std::vector<int> places;
+    for (double v : values) {
+        char field[textio::double_field_width];
+        textio::double_field(v, field);
+        const char* begin = field;
+        const char* end = begin + textio::double_field_width;
+        const char* point = std::find(begin, end, '.');
+        bool exponent = std::find(begin, end, 'E') != end;
+        places.push_back(exponent ? -1 : static_cast<int>(std::find(point, end, ' ') - point) - 1);
+    }
+    return places;
+}
+
+void double_field_mix(benchmark::State& state) {
+    std::vector<double> values = value_mix();
+    char field[textio::double_field_width];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        textio::double_field(values[i++ & (mix_size - 1)], field);
+        benchmark::DoNotOptimize(field);
+    }
+}
+BENCHMARK(double_field_mix);
+
+void snprintf_known_shape(benchmark::State& state) {
+    std::vector<double> values = value_mix();
+    std::vector<int> places = known_places(values);
+    char text[64];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::size_t k = i++ & (mix_size - 1);
+        if (places[k] < 0)
+            std::snprintf(text, sizeof text, "%24.15E", values[k]);
+        else
+            std::snprintf(text, sizeof text, "%19.*f", places[k], values[k]);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(snprintf_known_shape);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,308 @@
+// The 24-column double field: the worked fields, and agreement with an exact reference over
+// doubles from every binade, the subnormals, the shape edges and the halfway cases.
+#include "textio/double_field.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using textio::double_field;
+using textio::double_field_width;
+
+std::string field_of(double v) {
+    char out[double_field_width];
+    double_field(v, out);
+    return {out, double_field_width};
+}
+
+double from_bits(std::uint64_t bits) {
+    return std::bit_cast<double>(bits);
+}
+
+double parse(const char* text) {
+    double v = 0;
+    std::from_chars(text, text + std::char_traits<char>::length(text), v);
+    return v;
+}
+
+// ---- The exact reference: big-integer decimal expansion, rounding on the digit string ----
+
+// A magnitude as 0.digits times 10^point; no digits is zero. Digits past the end are 0.
+struct decimal {
+    std::string digits;
+    int point = 0;
+
+    int digit(int i) const {
+        return i >= 0 && i < static_cast<int>(digits.size()) ? digits[i] - '0' : 0;
+    }
+};
+
+constexpr std::uint64_t limb_base = 1'000'000'000;
+
+// limbs (base 1e9, least significant first) times factor^count; factor is 2 or 5.
+void multiply_by_power(std::vector<std::uint64_t>& limbs, std::uint64_t factor, int count) {
+    while (count > 0) {
+        int step = std::min(count, 13); // 5^13 and 2^13 keep limb * multiplier below 2^64
+        std::uint64_t multiplier = 1;
+        for (int i = 0; i < step; ++i)
+            multiplier *= factor;
+        std::uint64_t carry = 0;
+        for (auto& limb : limbs) {
+            std::uint64_t product = limb * multiplier + carry;
+            limb = product % limb_base;
+            carry = product / limb_base;
+        }
+        for (; carry != 0; carry /= limb_base)
+            limbs.push_back(carry % limb_base);
+        count -= step;
+    }
+}
+
+std::string decimal_digits(const std::vector<std::uint64_t>& limbs) {
+    std::string text;
+    for (auto it = limbs.rbegin(); it != limbs.rend(); ++it) {
+        std::string part = std::to_string(*it);
+        if (!text.empty()) part.insert(0, 9 - part.size(), '0');
+        text += part;
+    }
+    return text.substr(std::min(text.find_first_not_of('0'), text.size()));
+}
+
+// The exact value of |v| for a finite nonzero v: m * 2^q = m * 5^-q * 10^q for q < 0.
+decimal exact_value(double v) {
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(v) & ~(std::uint64_t{1} << 63);
+    int field = static_cast<int>(bits >> 52);
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    int q = -1074;
+    if (field != 0) m |= std::uint64_t{1} << 52, q = field - 1075;
+    std::vector<std::uint64_t> limbs = {m % limb_base, m / limb_base};
+    int scale = 0;
+    if (q >= 0) {
+        multiply_by_power(limbs, 2, q);
+    } else {
+        multiply_by_power(limbs, 5, -q);
+        scale = q;
+    }
+    std::string digits = decimal_digits(limbs);
+    return {digits, static_cast<int>(digits.size()) + scale};
+}
+
+// Keeps the first `keep` digits (none or fewer when keep <= 0), to nearest, ties to even.
+decimal round_to_digits(const decimal& x, int keep) {
+    int size = static_cast<int>(x.digits.size());
+    if (keep >= size) return x;
+    if (keep < 0) return {"", x.point};
+    int next = x.digit(keep);
+    bool beyond = x.digits.find_first_not_of('0', keep + 1) != std::string::npos;
+    bool odd = keep > 0 && x.digit(keep - 1) % 2 == 1;
+    decimal r{x.digits.substr(0, keep), x.point};
+    if (next < 5 || (next == 5 && !beyond && !odd)) {
+        if (r.digits.find_first_not_of('0') == std::string::npos) r.digits.clear();
+        return r;
+    }
+    int i = keep - 1;
+    for (; i >= 0 && r.digits[i] == '9'; --i)
+        r.digits[i] = '0';
+    if (i >= 0) {
+        ++r.digits[i];
+    } else {
+        r.digits.insert(0, 1, '1');
+        ++r.point;
+    }
+    return r;
+}
+
+std::string right_justified(const std::string& text, std::size_t columns) {
+    std::string out(columns - text.size(), ' ');
+    out += text;
+    out.resize(double_field_width, ' ');
+    return out;
+}
+
+std::string reference_fixed(const decimal& x, int places, bool negative) {
+    decimal r = round_to_digits(x, x.point + places);
+    std::string text = negative ? "-" : "";
+    if (r.point <= 0) text += '0';
+    for (int i = 0; i < r.point; ++i)
+        text += static_cast<char>('0' + r.digit(i));
+    text += '.';
+    for (int j = 0; j < places; ++j)
+        text += static_cast<char>('0' + r.digit(r.point + j));
+    return right_justified(text, 19);
+}
+
+std::string reference_exponent(const decimal& x, bool negative) {
+    decimal r = round_to_digits(x, 16);
+    std::string text = negative ? "-" : "";
+    text += static_cast<char>('0' + r.digit(0));
+    text += '.';
+    for (int i = 1; i < 16; ++i)
+        text += static_cast<char>('0' + r.digit(i));
+    int p = r.point - 1;
+    std::string magnitude = std::to_string(std::abs(p));
+    text += p < 0 ? "E-" : "E+";
+    text += std::string(3 - magnitude.size(), '0') + magnitude;
+    return right_justified(text, 24);
+}
+
+// The places after the point of the fixed shape, or -1 for the exponent shape.
+int reference_places(const decimal& x) {
+    decimal r = round_to_digits(x, std::min(x.point + 17, 24));
+    if (r.digits.empty()) return -1;
+    int e = r.point;
+    if (e < -1 || e > 15) return -1;
+    bool nines = true;
+    for (int i = 0; i < 15; ++i)
+        nines = nines && r.digit(i) == 9;
+    int e_carried = nines && r.digit(15) >= 5 ? e + 1 : e;
+    return e_carried >= 0 && e_carried <= 15 ? 15 - e_carried : -1;
+}
+
+std::string reference_field(double v) {
+    if (std::isnan(v) || std::isinf(v)) {
+        std::string word = std::isnan(v) ? " NaN" : v > 0 ? " Infinity" : " -Infinity";
+        return right_justified(word, word.size());
+    }
+    if (v == 0) return "  0.000000000000000E+000";
+    decimal x = exact_value(v);
+    bool negative = std::signbit(v);
+    int places = std::fpclassify(v) == FP_SUBNORMAL ? -1 : reference_places(x);
+    return places < 0 ? reference_exponent(x, negative) : reference_fixed(x, places, negative);
+}
+
+// ---- The worked fields ----
+
+// `lead` blanks, the text, blanks to column 24.
+std::string blanks_then(std::size_t lead, const std::string& text) {
+    std::string out(lead, ' ');
+    out += text;
+    out.resize(double_field_width, ' ');
+    return out;
+}
+
+struct worked_case {
+    double value;
+    std::string field;
+};
+
+TEST(DoubleField, WorkedFields) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const worked_case cases[] = {
+        {0.0, blanks_then(2, "0.000000000000000E+000")},
+        {-0.0, blanks_then(2, "0.000000000000000E+000")}, // no sign on negative zero
+        {1.0, blanks_then(3, "1.00000000000000")},
+        {-2.5, blanks_then(2, "-2.50000000000000")},
+        {0.1, blanks_then(2, "0.100000000000000")},
+        {-0.5, blanks_then(1, "-0.500000000000000")},
+        {3.0 / 7.0, blanks_then(2, "0.428571428571429")},
+        {0.01, blanks_then(2, "1.000000000000000E-002")},
+        {0.05, blanks_then(2, "5.000000000000000E-002")},
+        {123456.789, blanks_then(3, "123456.789000000")},
+        {1.0e20, blanks_then(2, "1.000000000000000E+020")},
+        {1.0e-300, blanks_then(2, "1.000000000000000E-300")},
+        {-1.0e-5, blanks_then(1, "-1.000000000000000E-005")},
+        {123456789012345.0, blanks_then(3, "123456789012345.")},
+        {-123456789012345.0, blanks_then(2, "-123456789012345.")},
+        {1e15 - 0.625, blanks_then(3, "999999999999999.")},
+        {1e15 - 0.5, blanks_then(2, "9.999999999999995E+014")}, // first value of the upper edge
+        {-(1e15 - 0.5), blanks_then(1, "-9.999999999999995E+014")},
+        {1.0e15, blanks_then(2, "1.000000000000000E+015")},
+        {99999.99999999999, blanks_then(3, "100000.000000000")}, // the carry adds a digit
+        {0.09999999999999999, blanks_then(2, "0.100000000000000")},
+        {std::nextafter(0.1, 0.0), blanks_then(2, "0.100000000000000")}, // below 0.1, rounds up
+        {0.0999999999999999, blanks_then(2, "9.999999999999989E-002")},
+        {0.5000152587890625, blanks_then(2, "0.500015258789062")},      // halfway, down to even
+        {0.5000457763671875, blanks_then(2, "0.500045776367188")},      // halfway, up to even
+        {2251799813685248.5, blanks_then(2, "2.251799813685248E+015")}, // 2^51 + 0.5, halfway
+        {std::numeric_limits<double>::denorm_min(), blanks_then(2, "4.940656458412465E-324")},
+        {-std::numeric_limits<double>::denorm_min(), blanks_then(1, "-4.940656458412465E-324")},
+        {std::numeric_limits<double>::max(), blanks_then(2, "1.797693134862316E+308")},
+        {std::numeric_limits<double>::quiet_NaN(), blanks_then(1, "NaN")},
+        {from_bits(0xFFF0000000000001), blanks_then(1, "NaN")}, // sign bit and a payload
+        {inf, blanks_then(1, "Infinity")},
+        {-inf, blanks_then(1, "-Infinity")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(field_of(c.value), c.field) << std::hexfloat << c.value;
+        EXPECT_EQ(reference_field(c.value), c.field) << std::hexfloat << c.value;
+    }
+}
+
+// ---- Agreement with the reference ----
+
+void expect_agreement(const std::vector<double>& values) {
+    int mismatches = 0;
+    for (double v : values) {
+        std::string got = field_of(v);
+        std::string want = reference_field(v);
+        if (got != want && ++mismatches <= 10)
+            ADD_FAILURE() << std::hexfloat << v << ": got \"" << got << "\", want \"" << want
+                          << "\"";
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// Doubles with the given exponent field and random fractions, of both signs.
+TEST(DoubleField, AgreesWithExactReferenceInEveryBinade) {
+    std::mt19937_64 random(20240601);
+    std::vector<double> values;
+    for (std::uint64_t exponent = 0; exponent <= 2046; ++exponent) {
+        for (int i = 0; i < 16; ++i) {
+            std::uint64_t bits = (exponent << 52) | (random() & ((std::uint64_t{1} << 52) - 1));
+            if (i % 2 == 1) bits |= std::uint64_t{1} << 63;
+            values.push_back(from_bits(bits));
+        }
+    }
+    values.push_back(from_bits(0x000FFFFFFFFFFFFF)); // largest subnormal
+    values.push_back(from_bits(0x0010000000000000)); // smallest normal
+    expect_agreement(values);
+}
+
+// A few doubles each side of every decimal edge of the shape choice: the powers of ten and
+// the values 0.9999999999999995e(k-1) at which the 15-digit rounding carries.
+TEST(DoubleField, AgreesWithExactReferenceAtShapeEdges) {
+    std::vector<double> values;
+    for (int k = -3; k <= 17; ++k) {
+        for (std::string mantissa : {"1", "0.9999999999999995", "0.99999999999999995"}) {
+            double edge = parse((mantissa + "e" + std::to_string(k)).c_str());
+            double v = edge;
+            for (int i = 0; i < 4; ++i)
+                v = std::nextafter(v, 0.0);
+            for (int i = 0; i < 9; ++i, v = std::nextafter(v, 1e300))
+                values.push_back(v);
+        }
+    }
+    expect_agreement(values);
+}
+
+// Doubles that lie exactly halfway at the rounding place: odd multiples of 2^-16 have 16
+// places ending in 5 (halfway at 15 places), odd multiples of 2^-(16-k) likewise at 15 - k
+// places, and n + 0.5 above 2^51 at 16 significant digits.
+TEST(DoubleField, AgreesWithExactReferenceOnHalfwayValues) {
+    std::mt19937_64 random(7);
+    std::vector<double> values;
+    for (int n = 1; n < 65536; n += 2)
+        values.push_back(std::ldexp(n, -16));
+    for (int k = 1; k <= 15; ++k) {
+        std::uniform_real_distribution<double> magnitude(std::pow(10.0, k - 1), std::pow(10.0, k));
+        for (int i = 0; i < 200; ++i) {
+            double scaled = std::ldexp(magnitude(random), 16 - k);
+            values.push_back(std::ldexp(2 * std::floor(scaled / 2) + 1, k - 16));
+        }
+    }
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(std::ldexp(1.0, 51) + static_cast<double>(random() >> 13) + 0.5);
+    expect_agreement(values);
+}
+
+} // namespace
