@@ -179,5 +179,15 @@ class Names(unittest.TestCase):
         self.assertEqual((r.stderr, r.status), (b"", 0))
         self.assertEqual(r.files["in.dat"], POINTS)
 
+    def test_output_never_goes_through_a_link(self):
+        def plant(directory):
+            os.symlink("elsewhere.dat", os.path.join(directory, "out.dat"))
+
+        r = harness.run_dydx(2, "in.dat", "out.dat", files={"in.dat": POINTS}, prepare=plant)
+        self.assertEqual(report_of(r.stderr), report(10, 8, real(r.directory) + b"/out.dat"))
+        self.assertEqual(r.status, 10)
+        self.assertEqual(r.files, {"in.dat": POINTS})
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -20,10 +20,21 @@ bool is_open(int fd) {
     return ::fcntl(fd, F_GETFD) != -1;
 }
 
-using ConnectionTable = connection_fixture;
+class ConnectionTable : public connection_fixture {
+  protected:
+    // Connects 7 to an existing input and 8 to a new output, as a run does.
+    void connect_both() {
+        connect_file(7, in, file_status::old_file);
+        connect_file(8, out, file_status::new_file);
+        input_fd = std::to_string(find_connection(7)->stream);
+        output_fd = std::to_string(find_connection(8)->stream);
+    }
+    std::string in = folder.make("in.dat", "1 2\n");
+    std::string out = folder / "out.dat";
+    std::string input_fd, output_fd;
+};
 
 TEST_F(ConnectionTable, ReleaseClosesTheFileAndDisconnectsTheNumber) {
-    std::string in = folder.make("in.dat", "1 2\n");
     connect_file(7, "   " + in + "      ", file_status::old_file);
     textio::connection* c = find_connection(7);
     ASSERT_NE(c, nullptr);
@@ -39,7 +50,6 @@ TEST_F(ConnectionTable, ReleaseClosesTheFileAndDisconnectsTheNumber) {
 }
 
 TEST_F(ConnectionTable, ReleaseAddsNoByte) {
-    std::string out = folder / "out.dat";
     connect_file(8, out, file_status::new_file);
     textio::connection& c = *find_connection(8);
     for (std::string_view line : {"  first\r\n", "  second line\r\n"})
@@ -68,16 +78,15 @@ TEST_F(ConnectionTable, ConsoleConnectionsComeAtFirstUseAndAreNeverClosed) {
 }
 
 TEST_F(ConnectionTable, RefusedOutputLeavesTheInputForTheEndOfRunPass) {
-    std::string in = folder.make("in.dat", "1 2\n");
-    std::string out = folder.make("out.dat", "kept");
+    std::string old = folder.make("old.dat", "kept");
     connect_file(7, in, file_status::old_file);
-    int input_fd = find_connection(7)->stream;
+    input_fd = std::to_string(find_connection(7)->stream);
     platform::sys.close = logged_close;
     // Nothing for 8 is closed, since it never was connected; 7 is closed by the pass.
-    EXPECT_EXIT(connect_file(8, out, file_status::new_file), ExitedWithCode(10),
+    EXPECT_EXIT(connect_file(8, old, file_status::new_file), ExitedWithCode(10),
                 "^numrun: severe \\(10\\): cannot overwrite existing file, unit 8, file " +
-                    as_regex(out) + "\n(.*\n)?close " + std::to_string(input_fd) + "\n$");
-    EXPECT_EQ(contents(out), "kept");
+                    as_regex(old) + "\n(.*\n)?close " + input_fd + "\n$");
+    EXPECT_EQ(contents(old), "kept");
 }
 
 int flock_refusing_the_second(int fd, int operation) {
@@ -90,11 +99,9 @@ int flock_refusing_the_second(int fd, int operation) {
 }
 
 TEST_F(ConnectionTable, HalfMadeConnectionIsClosedOnceAndNeverByThePass) {
-    std::string in = folder.make("in.dat", "1 2\n");
-    std::string out = folder / "out.dat";
     platform::sys.flock = flock_refusing_the_second;
     connect_file(7, in, file_status::old_file);
-    std::string input_fd = std::to_string(find_connection(7)->stream);
+    input_fd = std::to_string(find_connection(7)->stream);
     platform::sys.close = logged_close;
     // The output was created before its lock was refused, so it stays, empty.
     EXPECT_EXIT(connect_file(8, out, file_status::new_file), ExitedWithCode(30),
@@ -105,8 +112,7 @@ TEST_F(ConnectionTable, HalfMadeConnectionIsClosedOnceAndNeverByThePass) {
 }
 
 TEST_F(ConnectionTable, EndOfRunPassPassesOverABusyConnection) {
-    connect_file(7, folder.make("in.dat"), file_status::old_file);
-    connect_file(8, folder / "out.dat", file_status::new_file);
+    connect_both();
     EXPECT_EXIT(
         {
             textio::connection& output = *find_connection(8);
@@ -127,10 +133,7 @@ int failing_close(int fd) {
 }
 
 TEST_F(ConnectionTable, FailedCloseInThePassEndsTheRunAtOnce) {
-    std::string in = folder.make("in.dat");
-    connect_file(7, in, file_status::old_file);
-    connect_file(8, folder / "out.dat", file_status::new_file);
-    std::string input_fd = std::to_string(find_connection(7)->stream);
+    connect_both();
     platform::sys.close = failing_close;
     EXPECT_EXIT(textio::release_all_connections(), ExitedWithCode(28),
                 "^close " + input_fd +
@@ -148,11 +151,7 @@ int close_failing_for(int fd) {
 }
 
 TEST_F(ConnectionTable, FailedReleaseIsReportedAndThePassReleasesTheRest) {
-    std::string in = folder.make("in.dat");
-    connect_file(7, in, file_status::old_file);
-    connect_file(8, folder / "out.dat", file_status::new_file);
-    std::string input_fd = std::to_string(find_connection(7)->stream);
-    std::string output_fd = std::to_string(find_connection(8)->stream);
+    connect_both();
     platform::sys.close = close_failing_for;
     EXPECT_EXIT(textio::release_connection(7), ExitedWithCode(28),
                 "^close " + input_fd +
