@@ -3,10 +3,12 @@
 
 #include "platform/syscall_table.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -16,6 +18,28 @@ open_outcome opened(int fd) {
 }
 int result(int rc) {
     return rc == 0 ? 0 : errno;
+}
+
+// Folds an absolute name: empty parts and "." go, ".." takes away the part before it (and
+// stays at the root).
+std::string fold_absolute(std::string_view name) {
+    std::vector<std::string_view> parts;
+    std::string_view last;
+    for (std::size_t at = 0; at <= name.size();) {
+        std::size_t end = std::min(name.find('/', at), name.size());
+        last = name.substr(at, end - at);
+        if (last == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!last.empty() && last != ".") {
+            parts.push_back(last);
+        }
+        at = end + 1;
+    }
+    std::string folded;
+    for (std::string_view part : parts)
+        folded.append("/").append(part);
+    if (folded.empty() || last.empty() || last == "." || last == "..") folded += '/';
+    return folded;
 }
 } // namespace
 
@@ -27,6 +51,14 @@ open_outcome open_existing(const char* path, bool writable) {
 open_outcome create_new(const char* path, bool writable) {
     int flags = (writable ? O_RDWR : O_RDONLY) | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY;
     return opened(sys.open(path, flags, 0666));
+}
+
+bool names_folder(const char* path) {
+    // O_PATH asks for no access, so a folder that may not be read is still seen as one.
+    int fd = sys.open(path, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sys.close(fd);
+    return true;
 }
 
 int close_file(int fd) {
@@ -87,6 +119,13 @@ std::string current_directory() {
     if (sys.getcwd(path.data(), path.size()) == nullptr) return {};
     path.resize(std::strlen(path.c_str()));
     return path;
+}
+
+std::string absolute_path(std::string_view name) {
+    if (name.starts_with('/')) return fold_absolute(name);
+    std::string directory = current_directory();
+    if (directory.empty()) return std::string(name);
+    return fold_absolute(directory.append("/").append(name));
 }
 
 std::string error_text(int code) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -26,6 +27,10 @@ open_outcome open_existing(const char* path, bool writable);
 // Creates a file that must not exist yet (never truncates, never follows a link at the
 // final name), mode 0666 less the umask.
 open_outcome create_new(const char* path, bool writable);
+
+// True when the path itself names a folder (a link at its end is not followed), so that a
+// refusal to create it can be told apart from an ordinary file that exists.
+bool names_folder(const char* path);
 
 // Closes a descriptor; EINTR is not retried, since the descriptor is gone either way.
 int close_file(int fd);
@@ -54,6 +59,12 @@ int lock_exclusive(int fd);
 
 // The current directory as an absolute path, or "" when the platform will not say.
 std::string current_directory();
+
+// The name made absolute against the current directory, with "." and ".." and repeated
+// separators folded as text (no link is followed, nothing is looked up). A name that ends in
+// a separator, "." or ".." keeps one trailing separator, since it can only name a folder.
+// Returns the name unchanged when the current directory is unknown.
+std::string absolute_path(std::string_view name);
 
 // The platform's own message text for an errno value, or "" when it has none.
 std::string error_text(int code);

@@ -28,9 +28,10 @@ struct connection {
 };
 
 // The descriptor that a read or a write on the connection uses, chosen anew for each
-// transfer (CON reads standard input and writes standard output).
+// transfer (CON reads standard input and writes standard output). A write on a connection
+// that could be opened for reading only ends the run with report 47 instead.
 int read_stream(const connection& c);
-int write_stream(const connection& c);
+int write_stream(connection& c);
 
 // Marks a connection busy for the length of one transfer.
 class transfer_guard {

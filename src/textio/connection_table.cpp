@@ -1,60 +1,121 @@
-// STUB: replaced by the connection table.
+// The connection table: a fixed set of slots, each published by an atomic state once its
+// connection is complete, so the console-event thread, the one other reader, never sees a
+// half-built entry and never closes a connection that the tool's thread is releasing.
 #include "textio/connection_table.h"
 
+#include "textio/connection_opening.h"
+#include "textio/file_names.h"
 #include "textio/reports.h"
 
-#include <map>
-#include <memory>
+#include <atomic>
 
 namespace textio {
 
 namespace {
-std::map<std::int32_t, std::unique_ptr<connection>> table;
+
+enum class slot_state { free, building, connected, releasing };
+
+struct slot {
+    std::atomic<slot_state> state{slot_state::free};
+    connection entry;
+};
+
+// The tool uses four numbers; the rest are spare.
+constexpr std::size_t slot_count = 16;
+
+struct connection_table {
+    slot slots[slot_count];
+    std::atomic<bool> pass_made{false}; // the end-of-run pass runs at most once
+} table;
+
+slot* find_slot(std::int32_t number) {
+    for (slot& s : table.slots)
+        if (s.state.load(std::memory_order_acquire) == slot_state::connected &&
+            s.entry.number == number)
+            return &s;
+    return nullptr;
+}
+
+void reset(connection& c, std::int32_t number) {
+    c.number = number;
+    c.name.clear();
+    c.stream = -1;
+    c.kind = stream_kind::file;
+    c.read_only = false;
+    c.last_os_error = 0;
+    c.busy.store(false);
+    c.records = record_state{};
+}
+
+// A free slot, taken for building a connection of `number` (still not connected).
+slot& take_slot(std::int32_t number) {
+    for (slot& s : table.slots) {
+        slot_state expected = slot_state::free;
+        if (s.state.compare_exchange_strong(expected, slot_state::building)) {
+            reset(s.entry, number);
+            return s;
+        }
+    }
+    connection half_made;
+    half_made.number = number;
+    fail_io(failure::no_memory, half_made);
+}
+
+void publish(slot& s) {
+    s.state.store(slot_state::connected, std::memory_order_release);
+}
+
+// Releases a connected slot unless another thread got to it first.
+void release_slot(slot& s) {
+    slot_state expected = slot_state::connected;
+    if (!s.state.compare_exchange_strong(expected, slot_state::releasing)) return;
+    connection& c = s.entry;
+    bool owned = c.kind == stream_kind::file || c.kind == stream_kind::device;
+    if (owned) {
+        if (int error = platform::close_file(c.stream); error != 0)
+            fail_io(failure::close_error, c, error);
+    }
+    s.state.store(slot_state::free, std::memory_order_release);
+}
+
 } // namespace
 
-int read_stream(const connection& c) {
-    return c.kind == stream_kind::console ? 0 : c.stream;
-}
-int write_stream(const connection& c) {
-    return c.kind == stream_kind::console ? 1 : c.stream;
-}
-
 connection* find_connection(std::int32_t number) {
-    auto it = table.find(number);
-    return it == table.end() ? nullptr : it->second.get();
+    slot* s = find_slot(number);
+    return s == nullptr ? nullptr : &s->entry;
 }
 
 connection& connection_for(std::int32_t number) {
     if (connection* c = find_connection(number)) return *c;
-    auto c = std::make_unique<connection>();
-    c->number = number;
-    c->kind = stream_kind::standard_stream;
-    c->stream = number == console_input ? 0 : 1;
-    c->name = number == console_input ? "CONIN$" : "CONOUT$";
-    return *(table[number] = std::move(c));
+    slot& s = take_slot(number);
+    connection& c = s.entry;
+    if (number != console_input && number != console_output)
+        fail_io(failure::open_failure, c); // only the console connections come by use
+    c.kind = stream_kind::standard_stream;
+    c.stream = number == console_input ? platform::standard_input : platform::standard_output;
+    c.name = number == console_input ? "CONIN$" : "CONOUT$";
+    publish(s);
+    return c;
 }
 
 void connect_file(std::int32_t number, std::string_view name_field, file_status status) {
-    std::string path(name_field);
-    while (!path.empty() && path.back() == ' ')
-        path.pop_back();
-    auto c = std::make_unique<connection>();
-    c->number = number;
-    c->name = path;
-    auto opened = status == file_status::old_file ? platform::open_existing(path.c_str(), false)
-                                                  : platform::create_new(path.c_str(), true);
-    if (opened.fd < 0) fail_io(failure::file_not_found, *c);
-    c->stream = opened.fd;
-    table[number] = std::move(c);
+    slot& s = take_slot(number);
+    connection& c = s.entry;
+    resolved_name resolved = resolve_file_name(name_field);
+    c.name = resolved.name;
+    if (find_slot(number) != nullptr) fail_io(failure::open_failure, c); // one stream a number
+    open_resolved(c, resolved, status);
+    publish(s);
 }
 
 void release_connection(std::int32_t number) {
-    auto it = table.find(number);
-    if (it == table.end()) return;
-    if (it->second->kind == stream_kind::file) platform::close_file(it->second->stream);
-    table.erase(it);
+    if (slot* s = find_slot(number)) release_slot(*s);
 }
 
-void release_all_connections() {}
+void release_all_connections() {
+    if (table.pass_made.exchange(true)) return;
+    for (slot& s : table.slots)
+        if (!s.entry.busy.load()) release_slot(s); // a busy one is in a transfer elsewhere
+}
 
 } // namespace textio

@@ -1,0 +1,18 @@
+// The streams a transfer on a connection uses.
+#include "textio/connection.h"
+
+#include "platform/files.h"
+#include "textio/reports.h"
+
+namespace textio {
+
+int read_stream(const connection& c) {
+    return c.kind == stream_kind::console ? platform::standard_input : c.stream;
+}
+
+int write_stream(connection& c) {
+    if (c.read_only) fail_io(failure::write_to_read_only, c);
+    return c.kind == stream_kind::console ? platform::standard_output : c.stream;
+}
+
+} // namespace textio
