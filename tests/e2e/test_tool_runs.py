@@ -57,9 +57,12 @@ class NormalRuns(unittest.TestCase):
                 self.check(0, data, [(float(x), float(y)) for x, y in loaded])
 
     def test_equal_abscissae_give_nan_and_infinities(self):
-        points = [(1.0, 1.0), (1.0, 2.0), (1.0, 3.0), (2.0, 5.0), (2.0, 5.0), (2.0, 5.0)]
+        # Equal x values make the denominator zero; the numerator is zero too (NaN), or a
+        # rounding residue (here -Infinity for the three points at x = 8.9).
+        points = [(1.0, 1.0), (1.0, 2.0), (1.0, 3.0), (8.9, 7.0), (8.9, 7.0), (8.9, 1.0)]
         r = self.check(2, reference.data_file(points), points)
-        self.assertIn(b"Infinity", r.files["out.dat"])
+        self.assertIn(b"NaN", r.files["out.dat"])
+        self.assertIn(b"-Infinity", r.files["out.dat"])
 
     def test_at_most_20000_pairs_are_loaded(self):
         for n in (20000, 20001):
