@@ -125,14 +125,14 @@ class Piped:
     """A program whose standard input is a pipe that stays open, and empty, until the program
     has ended: the test waits for its output, sends it signals, then collects the Result."""
 
-    def __init__(self, name="dydx", args=(), files=None, ignore_signals=()):
+    def __init__(self, name="dydx", args=(), files=None, rlimits=None, ignore_signals=()):
         self._tmp = tempfile.TemporaryDirectory(prefix="dydx-pipe-")
         self.directory = self._tmp.name
         _setup(self.directory, files)
         self.proc = subprocess.Popen([program(name), *args], cwd=self.directory,
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE,
-                                     preexec_fn=_limits(None, ignore_signals))
+                                     preexec_fn=_limits(rlimits, ignore_signals))
         self.output = {"stdout": b"", "stderr": b""}
         self._open = {self.proc.stdout.fileno(): "stdout", self.proc.stderr.fileno(): "stderr"}
 

@@ -58,8 +58,9 @@ FAULTING int bus_error() {
     return page == MAP_FAILED ? -1 : *static_cast<volatile int*>(page);
 }
 
-FAULTING void bad_call() {
-    std::raise(SIGSYS);
+// Kept out of a tail call, so that its frame stays on the stack below the C library's.
+FAULTING int bad_call() {
+    return std::raise(SIGSYS) + 1;
 }
 
 int fault(std::string_view what) {
@@ -71,7 +72,7 @@ int fault(std::string_view what) {
     if (what == "breakpoint") breakpoint();
     if (what == "step") single_step();
     if (what == "bus") return bus_error();
-    if (what == "sys") bad_call();
+    if (what == "sys") return bad_call();
     return -1;
 }
 
