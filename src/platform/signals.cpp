@@ -1,17 +1,124 @@
-// STUB: replaced by the console-event thread and the fault handlers.
+// Console events on a thread of their own, and processor exceptions from fault handlers that
+// run on an alternate stack.
 #include "platform/signals.h"
 
+#include "platform/fault_kinds.h"
+#include "platform/process.h"
+
 #include <csignal>
+#include <system_error>
+#include <thread>
+#include <ucontext.h>
 
 namespace platform {
 
-void start_console_event_thread(console_event_handler) {}
+namespace {
 
-int event_signal(int event) {
-    static constexpr int signals[] = {SIGINT, SIGQUIT, SIGHUP};
-    return signals[event];
+constexpr int console_signals[] = {SIGINT, SIGQUIT, SIGHUP};
+
+// SIGSYS is the one fault signal with no exception of its own: it stands for every other.
+constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGTRAP, SIGILL, SIGFPE, SIGSYS};
+
+// Set once, before the handlers are installed; read only from the fault handler.
+processor_exception_handler exception_handler = nullptr;
+
+// The stack the fault handlers run on, so that a stack overflow can still be reported. It
+// must hold the stack walk and symbol lookup of the listing, so it is generous.
+constexpr std::size_t alternate_stack_size = 1 << 20;
+alignas(16) char alternate_stack[alternate_stack_size];
+
+int event_of(int signal_number) {
+    for (int event = 0; event < 3; ++event)
+        if (console_signals[event] == signal_number) return event;
+    return -1;
 }
 
-void install_processor_exception_handlers(processor_exception_handler) {}
+bool is_ignored(int signal_number) {
+    struct sigaction current {};
+    return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+// The console signals to take: those not ignored when the run began. A signal ignored then
+// (a run under nohup, or started in the background) stays ignored, as its starter asked.
+sigset_t console_signal_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal_number : console_signals)
+        if (!is_ignored(signal_number)) sigaddset(&set, signal_number);
+    return set;
+}
+
+[[noreturn]] void take_console_events(sigset_t set, console_event_handler handler) {
+    for (;;) {
+        int signal_number = 0;
+        if (sigwait(&set, &signal_number) == 0) handler(event_of(signal_number));
+    }
+}
+
+struct fault_registers {
+    std::uintptr_t pc;
+    std::uintptr_t sp;
+};
+
+fault_registers registers_of(const void* context) {
+    const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+    return {static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]),
+            static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RSP])};
+#elif defined(__aarch64__)
+    return {uc->uc_mcontext.pc, uc->uc_mcontext.sp};
+#else
+    (void)uc;
+    return {0, 0};
+#endif
+}
+
+void on_fault(int signal_number, siginfo_t* info, void* context) {
+    fault_registers at = registers_of(context);
+    auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    bool near_stack = signal_number == SIGSEGV && is_near_stack_pointer(address, at.sp);
+    exception_handler(classify_fault(signal_number, info->si_code, near_stack, at.pc));
+    die_by_signal(signal_number); // the handler must not return; if it does, die as we would
+}
+
+void use_alternate_stack() {
+    stack_t stack{};
+    stack.ss_sp = alternate_stack;
+    stack.ss_size = alternate_stack_size;
+    sigaltstack(&stack, nullptr);
+}
+
+} // namespace
+
+void start_console_event_thread(console_event_handler handler) {
+    sigset_t set = console_signal_set();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    try {
+        std::thread(take_console_events, set, handler).detach();
+    } catch (const std::system_error&) {
+        // Without the thread, nothing would take the blocked signals: give them back their
+        // default behaviour rather than let an interrupt go unheard.
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    }
+}
+
+int event_signal(int event) {
+    return console_signals[event];
+}
+
+void install_processor_exception_handlers(processor_exception_handler handler) {
+    exception_handler = handler;
+    use_alternate_stack();
+    struct sigaction action {};
+    action.sa_sigaction = on_fault;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    // A second fault while one is reported is not reported again: with every fault signal
+    // blocked in the handler, the kernel ends the process by its default action.
+    sigemptyset(&action.sa_mask);
+    for (int signal_number : fault_signals)
+        sigaddset(&action.sa_mask, signal_number);
+    for (int signal_number : fault_signals)
+        sigaction(signal_number, &action, nullptr);
+}
 
 } // namespace platform

@@ -11,7 +11,8 @@ using console_event_handler = void (*)(int event);
 
 // Blocks SIGINT, SIGQUIT and SIGHUP in the calling thread, and so in every thread started
 // from it later, then starts the thread that takes them with sigwait and calls `handler`
-// there, outside any signal handler. Call before any other thread exists.
+// there, outside any signal handler. Call before any other thread exists. A signal that was
+// ignored when the process started (as under nohup) is left ignored.
 void start_console_event_thread(console_event_handler handler);
 
 // The signal that stands for a console event.
@@ -44,9 +45,9 @@ struct exception_info {
 
 using processor_exception_handler = void (*)(const exception_info& info);
 
-// Installs handlers for SIGSEGV, SIGBUS, SIGTRAP, SIGILL and SIGFPE on an alternate stack (so
-// a stack overflow can still be reported); each maps its fault to a kind and calls `handler`,
-// which must not return.
+// Installs handlers for SIGSEGV, SIGBUS, SIGTRAP, SIGILL, SIGFPE and SIGSYS on an alternate
+// stack (so a stack overflow can still be reported); each maps its fault to a kind and calls
+// `handler` with the faulting instruction's address. `handler` must not return.
 void install_processor_exception_handlers(processor_exception_handler handler);
 
 } // namespace platform

@@ -13,7 +13,7 @@ struct stack_frame {
     std::uintptr_t pc;   // the instruction address relative to its module's load base
     std::string routine; // demangled routine name; "" when unknown
     int line;            // source line number; 0 when unknown
-    std::string source;  // source file name; "" when unknown
+    std::string source;  // source file name, without folders; "" when unknown
 };
 
 // At most `limit` frames, innermost first. With `start_pc` nonzero the list begins at the

@@ -83,10 +83,45 @@ void claim_end() {
         std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-[[noreturn]] void end_severe(status_code code, int skip, std::uintptr_t fault_pc) {
-    write_stack_listing(skip + 1, fault_pc);
+// The place of a report, where its listing starts, is the return address into the routine
+// that asked for it.
+std::uintptr_t place_of(void* return_address) {
+    return reinterpret_cast<std::uintptr_t>(return_address);
+}
+
+// The listing starts at `start`: the faulting instruction, or the place of the report.
+[[noreturn]] void end_severe(status_code code, std::uintptr_t start) {
+    write_stack_listing(0, start);
     release_all_connections();
     platform::exit_process(exit_status_of(code));
+}
+
+void report_on(status_code code, connection& c, std::uintptr_t place) {
+    bool severe = class_of(code) == failure_class::severe;
+    if (severe) claim_end();
+    if (c.last_os_error != 0) {
+        write_error_line(os_text_line(c.last_os_error));
+        c.last_os_error = 0;
+    }
+    c.busy.store(false);
+    write_error_line(compose_report_line(code, c.number, c.name));
+    if (severe) end_severe(code, place);
+}
+
+void report_condition_at(status_code code, std::string_view text, long value,
+                         std::uintptr_t place) {
+    bool severe = class_of(code) == failure_class::severe;
+    if (severe) claim_end();
+    write_error_line(compose_condition_line(code, text, value));
+    if (severe) end_severe(code, place);
+}
+
+[[noreturn]] void processor_exception(const platform::exception_info& info, std::uintptr_t place) {
+    // The exception kinds are in report order, from 157 (access violation) on.
+    auto number = static_cast<std::uint16_t>(157 + static_cast<int>(info.kind));
+    report_condition_at(severe_status(number), {}, info.code,
+                        info.fault_pc != 0 ? info.fault_pc : place);
+    platform::exit_process(number); // not reached: every processor exception is severe
 }
 
 } // namespace
@@ -111,47 +146,33 @@ int exit_status_of(status_code code) {
 }
 
 void report_io_failure(status_code code, connection& c) {
-    bool severe = class_of(code) == failure_class::severe;
-    if (severe) claim_end();
-    if (c.last_os_error != 0) {
-        write_error_line(os_text_line(c.last_os_error));
-        c.last_os_error = 0;
-    }
-    c.busy.store(false);
-    write_error_line(compose_report_line(code, c.number, c.name));
-    if (severe) end_severe(code, 1, 0);
+    report_on(code, c, place_of(__builtin_return_address(0)));
 }
 
 void fail_io(std::uint16_t number, connection& c, int os_error) {
     if (os_error != 0) c.last_os_error = os_error;
-    report_io_failure(severe_status(number), c);
+    report_on(severe_status(number), c, place_of(__builtin_return_address(0)));
     platform::exit_process(number); // not reached: a severe report ends the run
 }
 
 void report_condition(status_code code, std::string_view text, long value) {
-    bool severe = class_of(code) == failure_class::severe;
-    if (severe) claim_end();
-    write_error_line(compose_condition_line(code, text, value));
-    if (severe) end_severe(code, 1, 0);
+    report_condition_at(code, text, value, place_of(__builtin_return_address(0)));
 }
 
 void on_processor_exception(const platform::exception_info& info) {
-    auto number = static_cast<std::uint16_t>(157 + static_cast<int>(info.kind));
-    status_code code = severe_status(number);
-    claim_end();
-    write_error_line(compose_condition_line(code, {}, info.code));
-    end_severe(code, 1, info.fault_pc);
+    processor_exception(info, place_of(__builtin_return_address(0)));
 }
 
 void on_processor_exception(platform::exception_kind kind) {
-    on_processor_exception(platform::exception_info{kind, 0, 0});
+    processor_exception(platform::exception_info{kind, 0, 0},
+                        place_of(__builtin_return_address(0)));
 }
 
 void on_console_event(int event) {
     static constexpr std::string_view names[] = {"control-C", "control-BREAK", "window-CLOSE"};
     claim_end();
-    write_error_line(compose_condition_line(
-        make_status(failure_class::error, failure::console_event), names[event], 0));
+    report_condition_at(make_status(failure_class::error, failure::console_event), names[event], 0,
+                        0);
     release_all_connections();
     platform::die_by_signal(platform::event_signal(event));
 }

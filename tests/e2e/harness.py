@@ -121,6 +121,67 @@ def run_dydx(window, input_name, output_name, files=None, **kw):
     return run(answers(window, input_name, output_name), files, **kw)
 
 
+class Piped:
+    """A program whose standard input is a pipe that stays open, and empty, until the program
+    has ended: the test waits for its output, sends it signals, then collects the Result."""
+
+    def __init__(self, name="dydx", args=(), files=None, rlimits=None, ignore_signals=()):
+        self._tmp = tempfile.TemporaryDirectory(prefix="dydx-pipe-")
+        self.directory = self._tmp.name
+        _setup(self.directory, files)
+        self.proc = subprocess.Popen([program(name), *args], cwd=self.directory,
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE,
+                                     preexec_fn=_limits(rlimits, ignore_signals))
+        self.output = {"stdout": b"", "stderr": b""}
+        self._open = {self.proc.stdout.fileno(): "stdout", self.proc.stderr.fileno(): "stderr"}
+
+    def _read(self, wait):
+        """Takes what the program wrote within `wait` seconds; False when nothing came."""
+        ready, _, _ = select.select(list(self._open), [], [], wait)
+        for fd in ready:
+            chunk = os.read(fd, 4096)
+            if chunk:
+                self.output[self._open[fd]] += chunk
+            else:
+                del self._open[fd]
+        return bool(ready)
+
+    def read_until(self, expected, timeout=10):
+        """Waits until `expected` has appeared on standard output."""
+        deadline = time.monotonic() + timeout
+        while expected not in self.output["stdout"]:
+            left = deadline - time.monotonic()
+            if left <= 0 or not self._open:
+                raise TimeoutError(f"{expected!r} not seen; output: {self.output!r}")
+            self._read(left)
+        return self.output["stdout"]
+
+    def is_waiting(self, settle=0.3):
+        """True when the program has written nothing more for `settle` seconds and lives."""
+        return not self._read(settle) and self.proc.poll() is None
+
+    def send(self, signo):
+        os.kill(self.proc.pid, signo)
+
+    def finish(self, timeout=10):
+        """Waits for the end, reading both outputs to their ends, then closes standard input
+        (so the program never sees the end of its input before it has ended)."""
+        deadline = time.monotonic() + timeout
+        while self._open:
+            if time.monotonic() > deadline:
+                self.proc.kill()
+                raise TimeoutError(f"program did not end; output: {self.output!r}")
+            self._read(0.1)
+        status = self.proc.wait(max(deadline - time.monotonic(), 0.1))
+        for stream in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
+            stream.close()
+        result = Result(self.output["stdout"], self.output["stderr"], status,
+                        _snapshot(self.directory), self.directory)
+        self._tmp.cleanup()
+        return result
+
+
 class Terminal:
     """A program on the slave side of a pseudo-terminal; the test is the person typing."""
 
