@@ -8,6 +8,7 @@ int main() {
     platform::set_numeric_environment();
     platform::install_processor_exception_handlers(
         static_cast<platform::processor_exception_handler>(textio::on_processor_exception));
+    platform::ignore_broken_pipe();
     platform::start_console_event_thread(textio::on_console_event);
     tool::run_tool();
 }

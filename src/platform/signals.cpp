@@ -102,6 +102,13 @@ void start_console_event_thread(console_event_handler handler) {
     }
 }
 
+void ignore_broken_pipe() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
 int event_signal(int event) {
     return console_signals[event];
 }

@@ -15,6 +15,10 @@ using console_event_handler = void (*)(int event);
 // ignored when the process started (as under nohup) is left ignored.
 void start_console_event_thread(console_event_handler handler);
 
+// Makes a write to a pipe whose reader has gone fail with EPIPE, reported like any refused
+// write, instead of killing the process without a word.
+void ignore_broken_pipe();
+
 // The signal that stands for a console event.
 int event_signal(int event);
 

@@ -3,6 +3,7 @@
 import os
 import signal
 import resource
+import subprocess
 import unittest
 
 import harness
@@ -81,6 +82,20 @@ class FailureRuns(unittest.TestCase):
         ).encode())
         self.assertEqual(r.status, 9)
         self.assertNotIn("out.dat", r.files)
+
+    def test_standard_output_closed_by_its_reader(self):
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        try:
+            proc = subprocess.run([harness.program()], input=b"2\n", stdout=write_end,
+                                  stderr=subprocess.PIPE, timeout=60)
+        finally:
+            os.close(write_end)
+        lines = proc.stderr.split(b"\n")
+        self.assertEqual(lines[:2], [b"numrun: Broken pipe",
+                                     b"numrun: severe (38): error during write, unit -1, "
+                                     b"file CONOUT$"])
+        self.assertEqual(proc.returncode, 38)
 
     def test_a_write_refused_midway_keeps_every_whole_line(self):
         points = [(float(i), float(3 * i)) for i in range(1, 2001)]
