@@ -8,6 +8,7 @@
 #include "textio/value_cursor.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace textio {
@@ -23,11 +24,20 @@ bool is_digit(char ch) {
 bool is_truth_letter(char ch) {
     return ch == 'T' || ch == 't' || ch == 'F' || ch == 'f';
 }
+// The bytes that end a truth value or a number text, looked up once per byte.
+enum : unsigned char { truth_end = 1, number_end = 2 };
+constexpr auto value_ends = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned char ch : {' ', '\t', ',', '/', ')'})
+        table[ch] = truth_end | number_end;
+    table['*'] = number_end;
+    return table;
+}();
 bool ends_truth(char ch) {
-    return is_blank(ch) || ch == ',' || ch == '/' || ch == ')';
+    return (value_ends[static_cast<unsigned char>(ch)] & truth_end) != 0;
 }
 bool ends_number(char ch) {
-    return ends_truth(ch) || ch == '*';
+    return (value_ends[static_cast<unsigned char>(ch)] & number_end) != 0;
 }
 bool starts_truth(char ch, char next) {
     return is_truth_letter(ch) || (ch == '.' && is_truth_letter(next));

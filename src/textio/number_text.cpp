@@ -42,7 +42,9 @@ struct decimal_text {
     std::int64_t exponent = 0; // the written exponent, capped
 };
 
-// Splits a double's text; false when it is not sign, digits, point and exponent in order.
+// Splits a double's text: sign, digits, point, exponent in that order. False for any other
+// text; a text it accepts also keeps the number syntax, so the syntax check is left for the
+// texts it refuses.
 bool split_decimal(std::string_view text, decimal_text& out) {
     std::size_t at = 0;
     if (at < text.size() && is_sign(text[at])) out.negative = text[at++] == '-';
@@ -54,12 +56,13 @@ bool split_decimal(std::string_view text, decimal_text& out) {
     // followed directly by digits.
     bool letter = is_exponent_letter(text[at]);
     if (letter) ++at;
-    bool negative = false;
-    if (at < text.size() && is_sign(text[at])) negative = text[at++] == '-';
+    bool sign = at < text.size() && is_sign(text[at]);
+    bool negative = sign && text[at++] == '-';
     std::size_t digits_from = at;
     std::int64_t exponent = take_digits(text, at);
     out.exponent = negative ? -exponent : exponent;
-    return (letter || at > digits_from) && at == text.size();
+    bool digits = at > digits_from;
+    return (digits || (letter && !sign)) && at == text.size();
 }
 
 // Places a decimal exponent sum in the capped range, so it cannot overflow either.
@@ -185,9 +188,9 @@ bool is_number_text(std::string_view text) {
 }
 
 number_fault read_double(std::string_view text, double& value) {
-    if (!is_number_text(text)) return number_fault::syntax;
     decimal_text d;
-    if (!split_decimal(text, d)) return number_fault::conversion;
+    if (!split_decimal(text, d))
+        return is_number_text(text) ? number_fault::conversion : number_fault::syntax;
     return to_double(d, value);
 }
 
