@@ -34,7 +34,7 @@ std::string_view take_digit_run(std::string_view text, std::size_t& at) {
     return text.substr(from, at - from);
 }
 
-// The parts of a double's text once its syntax is known to hold.
+// The parts of a double's text.
 struct decimal_text {
     bool negative = false;
     std::string_view whole;    // digits before the point

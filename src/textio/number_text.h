@@ -4,6 +4,7 @@
 
 #include "textio/status_code.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -34,7 +35,8 @@ bool is_number_text(std::string_view text);
 number_fault read_double(std::string_view text, double& value);
 
 // A number text for an integer target: a signed integer in the 32-bit range, or a text with
-// a point or an exponent converted as a double and truncated toward zero.
+// a point or an exponent converted as a double and truncated toward zero, which must then
+// lie in the 32-bit range too (a wrapped value would be a wrong one).
 number_fault read_integer(std::string_view text, std::int32_t& value);
 
 // The text before the asterisk of a repeat count: a signed integer in the 32-bit range.

@@ -152,7 +152,10 @@ TEST(InputRecords, BrokenPipeOnStandardInputIsEndOfFile) {
 // Standard input replaced by `fd` for the life of the object.
 class standard_input_from {
   public:
-    explicit standard_input_from(int fd) : saved_(dup(0)) { dup2(fd, 0), close(fd); }
+    // With standard input closed, `fd` may already be 0, and nothing is to be restored.
+    explicit standard_input_from(int fd) : saved_(fd == 0 ? -1 : dup(0)) {
+        if (fd != 0) dup2(fd, 0), close(fd);
+    }
     ~standard_input_from() {
         if (saved_ >= 0)
             dup2(saved_, 0), close(saved_);

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -107,12 +108,25 @@ TEST(NumberText, Double) {
     }
 }
 
+struct integer_case {
+    const char* text;
+    std::int32_t value;
+    number_fault fault;
+};
+
+void expect_integers(std::span<const integer_case> rows,
+                     number_fault (*convert)(std::string_view, std::int32_t&)) {
+    for (const integer_case& row : rows) {
+        std::int32_t value = 99;
+        ASSERT_EQ(convert(row.text, value), row.fault) << row.text;
+        if (row.fault == number_fault::none) {
+            EXPECT_EQ(value, row.value) << row.text;
+        }
+    }
+}
+
 TEST(NumberText, Integer) {
-    const struct {
-        const char* text;
-        std::int32_t value;
-        number_fault fault;
-    } rows[] = {
+    const integer_case rows[] = {
         {"4", 4, number_fault::none},
         {"+5", 5, number_fault::none},
         {"-0", 0, number_fault::none},
@@ -134,33 +148,17 @@ TEST(NumberText, Integer) {
         {"1-", 0, number_fault::syntax},
         {"1x", 0, number_fault::syntax},
     };
-    for (const auto& row : rows) {
-        std::int32_t value = 99;
-        ASSERT_EQ(textio::read_integer(row.text, value), row.fault) << row.text;
-        if (row.fault == number_fault::none) {
-            EXPECT_EQ(value, row.value) << row.text;
-        }
-    }
+    expect_integers(rows, textio::read_integer);
 }
 
 TEST(NumberText, RepeatCount) {
-    const struct {
-        const char* text;
-        std::int32_t count;
-        number_fault fault;
-    } rows[] = {
+    const integer_case rows[] = {
         {"3", 3, number_fault::none},         {"-2", -2, number_fault::none},
         {"1.5", 0, number_fault::conversion}, {"1e1", 0, number_fault::conversion},
         {"1+2", 0, number_fault::conversion}, {"2147483648", 0, number_fault::conversion},
         {"+", 0, number_fault::syntax},       {"1;", 0, number_fault::syntax},
     };
-    for (const auto& row : rows) {
-        std::int32_t count = 99;
-        ASSERT_EQ(textio::read_repeat_count(row.text, count), row.fault) << row.text;
-        if (row.fault == number_fault::none) {
-            EXPECT_EQ(count, row.count) << row.text;
-        }
-    }
+    expect_integers(rows, textio::read_repeat_count);
 }
 
 // Every peer vector converts to exactly its bits, and with a minus sign to the negated bits.
