@@ -1,39 +1,253 @@
-// STUB: replaced by the free-form value reader.
+// The free-form value reader: the course of one read, the search for the next value, and
+// the written forms a value may take (numbers, repeat counts, truth values, quoted text,
+// parenthesised pairs).
 #include "textio/free_form_reader.h"
 
-#include "textio/input_records.h"
+#include "textio/number_text.h"
 #include "textio/reports.h"
+#include "textio/value_cursor.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <array>
 #include <string>
 
 namespace textio {
 
-int read_free_form(connection& c, std::span<const target> targets, bool end_branch) {
-    std::string pending;
-    std::size_t at = 0;
-    for (const target& t : targets) {
-        while (at >= pending.size()) {
-            record_outcome got = next_record(c);
-            if (got.result != record_outcome::kind::done) {
-                if (end_branch) return read_end_of_file;
-                fail_io(failure::end_of_file, c);
-            }
-            pending = std::string(current_record(c)) + " ";
-            at = pending.find_first_not_of(" \t,");
-            if (at == std::string::npos) at = pending.size();
-        }
-        char* end = nullptr;
-        double v = std::strtod(pending.c_str() + at, &end);
-        if (t.type == target::kind::integer)
-            *static_cast<std::int32_t*>(t.ref) = (std::int32_t)v;
-        else
-            *static_cast<double*>(t.ref) = v;
-        at = static_cast<std::size_t>(end - pending.c_str());
-        at = pending.find_first_not_of(" \t,", at);
-        if (at == std::string::npos) at = pending.size();
+namespace {
+
+// The longest quoted text a value may hold.
+constexpr std::size_t quoted_text_limit = 2049;
+
+bool is_digit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+bool is_truth_letter(char ch) {
+    return ch == 'T' || ch == 't' || ch == 'F' || ch == 'f';
+}
+// The bytes that end a truth value or a number text, looked up once per byte.
+enum : unsigned char { truth_end = 1, number_end = 2 };
+constexpr auto value_ends = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned char ch : {' ', '\t', ',', '/', ')'})
+        table[ch] = truth_end | number_end;
+    table['*'] = number_end;
+    return table;
+}();
+bool ends_truth(char ch) {
+    return (value_ends[static_cast<unsigned char>(ch)] & truth_end) != 0;
+}
+bool ends_number(char ch) {
+    return (value_ends[static_cast<unsigned char>(ch)] & number_end) != 0;
+}
+bool starts_truth(char ch, char next) {
+    return is_truth_letter(ch) || (ch == '.' && is_truth_letter(next));
+}
+bool starts_number(char ch, char next) {
+    return is_digit(ch) || ch == '+' || ch == '-' || (ch == '.' && !is_truth_letter(next));
+}
+
+void store_truth(bool truth, const target& t) {
+    if (t.type == target::kind::integer)
+        *static_cast<std::int32_t*>(t.ref) = truth ? -1 : 0;
+    else
+        *static_cast<double*>(t.ref) = truth ? -1.0 : 0.0;
+}
+
+// What the search for the next value met.
+enum class found { value, null, slash, end_of_file };
+
+// The last non-blank character before the cursor in this read.
+enum class last_mark { nothing, comma, value };
+
+// The value a repeat count hands to the targets after the current one.
+struct repeated_value {
+    enum class kind { null, number, truth };
+    kind form = kind::null;
+    std::string text; // a number's text
+    bool truth = false;
+};
+
+// The state of one read; it ends with the read.
+class free_form_read {
+  public:
+    explicit free_form_read(connection& c) : in_(c) {}
+    int run(std::span<const target> targets, bool end_branch);
+
+  private:
+    found next_value(const target& t);
+    found read_value(const target& t, repeated_value* keep);
+    found read_repeated(std::string_view count_text, const target& t);
+    found read_quoted();
+    found read_pair(const target& t, repeated_value* keep);
+    bool read_pair_second();
+    void store_number(std::string_view text, const target& t);
+    void store_copy(const target& t);
+
+    [[noreturn]] void fail(std::uint16_t number) { fail_io(number, in_.source()); }
+    void check(number_fault fault) {
+        if (fault != number_fault::none) fail(static_cast<std::uint16_t>(fault));
     }
-    return read_complete;
+
+    value_cursor in_;
+    last_mark last_ = last_mark::nothing;
+    repeated_value copy_;
+    std::int32_t copies_left_ = 0;
+};
+
+int free_form_read::run(std::span<const target> targets, bool end_branch) {
+    bool ended = !in_.fetch();
+    for (std::size_t i = 0; !ended && i < targets.size(); ++i) {
+        if (copies_left_ > 0) {
+            --copies_left_;
+            store_copy(targets[i]);
+            continue;
+        }
+        found f = next_value(targets[i]);
+        if (f == found::slash) return read_complete;
+        ended = f == found::end_of_file;
+    }
+    if (!ended) return read_complete;
+    if (!end_branch) fail(failure::end_of_file);
+    return read_end_of_file;
+}
+
+// Finds the next value and stores it into `t`, passing over blanks, line ends and the
+// comma that separates a value from the next.
+found free_form_read::next_value(const target& t) {
+    for (;;) {
+        if (!in_.skip_to_nonblank()) return found::end_of_file;
+        char ch = in_.peek();
+        if (ch == '/') return found::slash;
+        if (ch != ',') {
+            last_ = last_mark::value;
+            return read_value(t, nullptr);
+        }
+        in_.skip();
+        // A comma right after a value, on its record or an earlier one, only separates; any
+        // other encloses a null value.
+        bool separator = last_ == last_mark::value;
+        last_ = last_mark::comma;
+        if (!separator) return found::null;
+    }
+}
+
+// Reads the value at the cursor into `t`; `keep`, given for the value after a repeat
+// count, receives what the copies are to be.
+found free_form_read::read_value(const target& t, repeated_value* keep) {
+    char ch = in_.peek();
+    if (starts_truth(ch, in_.peek_next())) {
+        std::string_view word = in_.take_until(ends_truth);
+        char letter = word[0] == '.' ? word[1] : word[0];
+        bool truth = letter == 'T' || letter == 't';
+        store_truth(truth, t);
+        if (keep != nullptr) keep->form = repeated_value::kind::truth, keep->truth = truth;
+        return found::value;
+    }
+    if (starts_number(ch, in_.peek_next())) {
+        std::string_view text = in_.take_until(ends_number);
+        if (in_.next_is('*')) {
+            if (keep != nullptr) fail(failure::syntax_error); // a repeat count of a repeat
+            return read_repeated(text, t);
+        }
+        store_number(text, t);
+        if (keep != nullptr) keep->form = repeated_value::kind::number, keep->text = text;
+        return found::value;
+    }
+    if (ch == '\'' || ch == '"') return read_quoted();
+    if (ch == '(') return read_pair(t, keep);
+    fail(failure::syntax_error);
+}
+
+// r*value: r copies of the value, or r null values when the asterisk stands alone.
+found free_form_read::read_repeated(std::string_view count_text, const target& t) {
+    std::int32_t count = 0;
+    check(read_repeat_count(count_text, count));
+    copies_left_ = std::max(count, 1) - 1;
+    in_.skip(); // the asterisk
+    if (in_.at_end() || is_blank(in_.peek()) || in_.peek() == ',') {
+        // A blank or a comma right after the asterisk goes with it.
+        if (!in_.at_end() && in_.take() == ',') last_ = last_mark::comma;
+        copy_.form = repeated_value::kind::null;
+        return found::null;
+    }
+    return read_value(t, &copy_);
+}
+
+// Quoted text may run over line ends; given for a number it does not convert.
+found free_form_read::read_quoted() {
+    char delimiter = in_.take();
+    std::size_t length = 0;
+    for (;;) {
+        if (in_.at_end()) {
+            if (!in_.fetch()) return found::end_of_file;
+            continue;
+        }
+        if (in_.take() == delimiter) {
+            if (!in_.next_is(delimiter)) fail(failure::conversion_error);
+            in_.skip(); // a doubled delimiter stands for one
+        }
+        if (++length > quoted_text_limit) fail(failure::syntax_error);
+    }
+}
+
+// (first,second): the first number is stored; a double target also requires a well
+// formed second number and the closing parenthesis.
+found free_form_read::read_pair(const target& t, repeated_value* keep) {
+    in_.skip(); // the opening parenthesis
+    if (!in_.skip_to_nonblank()) return found::end_of_file;
+    if (!starts_number(in_.peek(), in_.peek_next())) fail(failure::syntax_error);
+    std::string_view text = in_.take_until(ends_number);
+    if (in_.next_is('*')) fail(failure::syntax_error);
+    store_number(text, t);
+    if (keep != nullptr) keep->form = repeated_value::kind::number, keep->text = text;
+    if (t.type == target::kind::integer) {
+        in_.drop_rest(); // nothing after the first number is looked at
+        return found::value;
+    }
+    if (!in_.skip_to_nonblank()) return found::end_of_file;
+    if (in_.take() != ',' || !read_pair_second()) fail(failure::syntax_error);
+    return found::value;
+}
+
+// Directly after the comma: [sign] digits [. digits] [letter digits] and ')'.
+bool free_form_read::read_pair_second() {
+    auto not_digit = [](char ch) { return !is_digit(ch); };
+    if (in_.next_is('+') || in_.next_is('-')) in_.skip();
+    if (in_.take_until(not_digit).empty()) return false;
+    if (in_.next_is('.')) in_.skip(), in_.take_until(not_digit);
+    if (!in_.at_end() && is_exponent_letter(in_.peek())) in_.skip(), in_.take_until(not_digit);
+    if (!in_.next_is(')')) return false;
+    in_.skip();
+    return true;
+}
+
+void free_form_read::store_number(std::string_view text, const target& t) {
+    if (t.type == target::kind::integer) {
+        std::int32_t value = 0;
+        check(read_integer(text, value));
+        *static_cast<std::int32_t*>(t.ref) = value;
+    } else {
+        double value = 0;
+        check(read_double(text, value));
+        *static_cast<double*>(t.ref) = value;
+    }
+}
+
+void free_form_read::store_copy(const target& t) {
+    switch (copy_.form) {
+    case repeated_value::kind::null:
+        return;
+    case repeated_value::kind::number:
+        return store_number(copy_.text, t);
+    case repeated_value::kind::truth:
+        return store_truth(copy_.truth, t);
+    }
+}
+
+} // namespace
+
+int read_free_form(connection& c, std::span<const target> targets, bool end_branch) {
+    return free_form_read(c).run(targets, end_branch);
 }
 
 } // namespace textio

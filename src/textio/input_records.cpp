@@ -1,36 +1,174 @@
-// STUB: replaced by the input line records.
+// Input line records: the bytes of a connection cut into lines, with the bytes read beyond
+// the current line kept for the next one (except on standard input, which is never taken
+// beyond the current line).
 #include "textio/input_records.h"
 
 #include "platform/files.h"
+#include "textio/reports.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 
 namespace textio {
 
+namespace {
+
+using kind = record_outcome::kind;
+constexpr record_outcome done{kind::done};
+constexpr record_outcome end_of_file{kind::end_of_file};
+constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+// Standard input redirected from a file reads this much ahead: a typical line fits, so a
+// record costs one read and one seek.
+constexpr std::size_t read_ahead = 256;
+
+input_mode choose_mode(const connection& c) {
+    int fd = read_stream(c);
+    if (fd != platform::standard_input || platform::is_terminal(fd)) return input_mode::bulk;
+    return platform::is_seekable(fd) ? input_mode::seek_back : input_mode::byte_wise;
+}
+
+std::size_t read_size(const record_state& r) {
+    std::size_t room = r.buffer.size() - r.kept_end;
+    switch (r.mode) {
+    case input_mode::byte_wise:
+        return 1;
+    case input_mode::seek_back:
+        return std::min(room, read_ahead);
+    default:
+        return room;
+    }
+}
+
+// Resizes the buffer; false when the memory cannot be had.
+bool resize(std::vector<char>& buffer, std::size_t size) {
+    try {
+        buffer.resize(size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+}
+
+bool grow(std::vector<char>& buffer) {
+    return buffer.size() <= buffer.max_size() / 2 && resize(buffer, buffer.size() * 2);
+}
+
+// Moves the kept bytes (a line begun but not ended) to the front of the buffer.
+void compact(record_state& r) {
+    std::copy(r.buffer.begin() + static_cast<std::ptrdiff_t>(r.kept_begin),
+              r.buffer.begin() + static_cast<std::ptrdiff_t>(r.kept_end), r.buffer.begin());
+    r.kept_end -= r.kept_begin;
+    r.kept_begin = 0;
+}
+
+// The index of the first LF among the kept bytes from `from` on, or `none`.
+std::size_t find_line_end(const record_state& r, std::size_t from) {
+    const void* lf = std::memchr(r.buffer.data() + from, '\n', r.kept_end - from);
+    return lf == nullptr ? none
+                         : static_cast<std::size_t>(static_cast<const char*>(lf) - r.buffer.data());
+}
+
+// One platform read appended to the kept bytes, the buffer doubled first when it is full.
+record_outcome read_more(connection& c) {
+    record_state& r = c.records;
+    if (r.kept_end == r.buffer.size() && !grow(r.buffer))
+        return {kind::failure, failure::record_too_long};
+    platform::read_outcome got;
+    {
+        transfer_guard busy(c);
+        got = platform::read_bytes(read_stream(c), r.buffer.data() + r.kept_end, read_size(r));
+    }
+    // A broken pipe on standard input is the end of the input, its text kept for the report.
+    if (got.error == EPIPE && read_stream(c) == platform::standard_input) {
+        c.last_os_error = got.error;
+        got = {0, 0};
+    }
+    if (got.error != 0) {
+        c.last_os_error = got.error;
+        return {kind::failure, failure::read_error};
+    }
+    if (got.bytes == 0) r.data_ended = true;
+    r.kept_end += got.bytes;
+    return done;
+}
+
+// Gives back to standard input the bytes read beyond the current line.
+record_outcome seek_back(connection& c) {
+    record_state& r = c.records;
+    if (r.mode != input_mode::seek_back || r.kept_end == r.kept_begin) return done;
+    int error;
+    {
+        transfer_guard busy(c);
+        error = platform::seek_relative(read_stream(c),
+                                        -static_cast<long long>(r.kept_end - r.kept_begin));
+    }
+    if (error != 0) {
+        c.last_os_error = error;
+        return {kind::failure, failure::read_error};
+    }
+    r.kept_end = r.kept_begin;
+    return done;
+}
+
+// Makes buffer[kept_begin, end) the current record; the next one starts at `next`.
+record_outcome take_record(connection& c, std::size_t end, std::size_t next) {
+    record_state& r = c.records;
+    r.record_begin = r.position = r.kept_begin;
+    r.record_end = end;
+    r.kept_begin = next;
+    bool terminated = next > end;
+    if (terminated && end > r.record_begin && r.buffer[end - 1] == '\r') --r.record_end;
+    if (record_outcome sought = seek_back(c); sought.result != kind::done) return sought;
+    if (r.record_end - r.record_begin == 1 && r.buffer[r.record_begin] == '\x1a') {
+        // The end-of-file mark: nothing after it is handed out.
+        r.data_ended = true;
+        r.kept_begin = r.kept_end;
+        return end_of_file;
+    }
+    r.has_record = true;
+    return done;
+}
+
+} // namespace
+
 record_outcome next_record(connection& c) {
     record_state& r = c.records;
-    r.buffer.clear();
-    char byte;
-    bool any = false;
-    for (;;) {
-        auto got = platform::read_bytes(read_stream(c), &byte, 1);
-        if (got.error != 0) return {record_outcome::kind::failure, 39};
-        if (got.bytes == 0) {
-            if (!any) return {record_outcome::kind::end_of_file};
-            break;
+    r.has_record = false;
+    if (r.mode == input_mode::undecided) r.mode = choose_mode(c);
+    if (r.buffer.empty() && !resize(r.buffer, record_buffer_start))
+        return {kind::failure, failure::no_memory};
+
+    std::size_t line_end = find_line_end(r, r.kept_begin);
+    if (line_end == none) {
+        compact(r);
+        while (line_end == none && !r.data_ended) {
+            std::size_t scanned = r.kept_end;
+            if (record_outcome got = read_more(c); got.result != kind::done) return got;
+            line_end = find_line_end(r, scanned);
         }
-        any = true;
-        if (byte == '\n') break;
-        r.buffer.push_back(byte);
     }
-    if (!r.buffer.empty() && r.buffer.back() == '\r') r.buffer.pop_back();
-    r.record_begin = r.position = 0;
-    r.record_end = r.buffer.size();
-    r.has_record = true;
-    return {record_outcome::kind::done};
+    if (line_end != none) return take_record(c, line_end, line_end + 1);
+    // The data has ended: a line begun without a terminator is the last record.
+    if (r.kept_begin == r.kept_end) return end_of_file;
+    return take_record(c, r.kept_end, r.kept_end);
 }
 
 std::string_view current_record(const connection& c) {
     const record_state& r = c.records;
+    if (!r.has_record) return {};
     return {r.buffer.data() + r.position, r.record_end - r.position};
+}
+
+bool fetch_record(connection& c) {
+    record_outcome got = next_record(c);
+    if (got.result == kind::failure) fail_io(static_cast<std::uint16_t>(got.error), c);
+    return got.result == kind::done;
 }
 
 } // namespace textio

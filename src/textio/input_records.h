@@ -3,6 +3,7 @@
 
 #include "textio/connection.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace textio {
@@ -10,7 +11,7 @@ namespace textio {
 struct record_outcome {
     enum class kind { done, end_of_file, failure };
     kind result;
-    int error = 0; // the report number of a failure (22 or 39)
+    int error = 0; // the report number of a failure (22, 39 or 41)
 };
 
 // Makes the next record of the connection the current one, its position at its first byte.
@@ -20,5 +21,12 @@ record_outcome next_record(connection& c);
 
 // The current record and the readers' position in it.
 std::string_view current_record(const connection& c);
+
+// next_record for a reader that reports every failure: true when a record was made
+// current, false at end of file; a failure ends the run with its report.
+bool fetch_record(connection& c);
+
+// The size of the record buffer before any line has needed more.
+inline constexpr std::size_t record_buffer_start = 8192;
 
 } // namespace textio

@@ -1,0 +1,45 @@
+// Number texts of free-form input: their syntax and their conversions to a 32-bit integer,
+// a double and a repeat count. Pure functions over a text; the reader reports the faults.
+#pragma once
+
+#include "textio/status_code.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace textio {
+
+// What is wrong with a number text, as the report number it gives.
+enum class number_fault : std::uint16_t {
+    none = 0,
+    syntax = failure::syntax_error,         // breaks the number syntax
+    conversion = failure::conversion_error, // well formed, but does not convert
+};
+
+// Only this many significant digits take part in a double; later ones only place the point.
+inline constexpr std::size_t significant_digits = 27;
+
+// E e D d Q q: the letters that may open an exponent.
+bool is_exponent_letter(char ch);
+
+// True when `text` keeps the number syntax: digits, signs, one point and one exponent
+// letter (E e D d Q q), no two signs side by side, a letter only after a digit, and a digit
+// after the last sign.
+bool is_number_text(std::string_view text);
+
+// A number text for a double target: sign, digits with at most one point, an optional
+// exponent (a letter with optional sign and digits, or a sign and digits), correctly
+// rounded to nearest from its first 27 significant digits. Beyond the largest double is a
+// conversion fault; too small gives a subnormal or a zero of the value's sign.
+number_fault read_double(std::string_view text, double& value);
+
+// A number text for an integer target: a signed integer in the 32-bit range, or a text with
+// a point or an exponent converted as a double and truncated toward zero, which must then
+// lie in the 32-bit range too (a wrapped value would be a wrong one).
+number_fault read_integer(std::string_view text, std::int32_t& value);
+
+// The text before the asterisk of a repeat count: a signed integer in the 32-bit range.
+number_fault read_repeat_count(std::string_view text, std::int32_t& count);
+
+} // namespace textio
