@@ -47,6 +47,7 @@ class TerminalDialogue(unittest.TestCase):
         t = self.term
         t.read_until(on_screen(harness.PROMPT_WINDOW))
         t.type(b"\n")
+        t.read_until(on_screen(harness.PROMPT_WINDOW) + b"\r\n")  # the echo of the line end
         self.assertTrue(t.is_waiting())
         self.assertNotIn(b"INPUT", t.screen)
         t.type(b"2\n")
