@@ -1,10 +1,11 @@
 // The fast path over the run state: tests the table indices once, hands raw entries to the
-// vector fits, and splits large work into contiguous runs of centres, one per thread.
+// vector fits, and shares large work among threads in chunks of consecutive centres.
 #include "tool/slope_kernel_fast.h"
 #include "tool/run_state.h"
 #include "tool/slope_kernel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <system_error>
 #include <thread>
@@ -15,49 +16,70 @@ namespace {
 
 // Below this many entry visits a thread's start costs more than its share saves (measured
 // in bench/slope_kernel_bench.cpp).
-constexpr std::int64_t visits_per_worker = 200000;
+constexpr std::int64_t visits_per_worker = 1000000;
 
 bool inside_tables(std::int64_t index) {
     return index >= 1 && index <= max_points;
 }
 
-window_run windows_between(const window_run& w, std::int64_t begin, std::int64_t end) {
-    return {w.x + begin, w.y + begin, w.slope + begin, end - begin, w.width, w.divisor};
+// A multiple of every block of lanes (4, 6 and 12 windows), so only the last chunk has a
+// remainder.
+constexpr std::int64_t chunk_step = 12;
+// About 20 microseconds of work per chunk: small enough to even out the threads, large
+// enough that taking one costs nothing.
+constexpr std::int64_t visits_per_chunk = 100000;
+
+// The windows of one fit, handed out in chunks of consecutive centres from one counter.
+// Threads whose processors are slow (an idle core may take milliseconds to reach its full
+// clock) take fewer chunks, the others more.
+struct shared_windows {
+    const window_run& all;
+    instruction_set set;
+    const fenv_t& env;
+    std::int64_t chunk;
+    std::atomic<std::int64_t> next{0};
+};
+
+void fit_chunks(shared_windows& work) {
+    const window_run& w = work.all;
+    for (;;) {
+        const std::int64_t begin = work.next.fetch_add(work.chunk, std::memory_order_relaxed);
+        if (begin >= w.count) return;
+        const std::int64_t end = std::min(w.count, begin + work.chunk);
+        fit_windows({w.x + begin, w.y + begin, w.slope + begin, end - begin, w.width, w.divisor},
+                    work.set);
+    }
 }
 
-// Halves the work between this thread and a new one, recursively, so the threads start in
-// a tree of depth log2(workers) rather than one after another. Each new thread takes the
-// numeric environment of the thread that began the fit.
-void fit_across(const window_run& w, instruction_set set, unsigned workers, const fenv_t& env) {
+// Starts the threads in a tree of depth log2(workers), each new one half of the rest, so
+// the calling thread starts only a few before it fits chunks itself. Each new thread takes
+// the numeric environment of the thread that began the fit.
+void start_workers(shared_windows& work, unsigned workers) {
     if (workers <= 1) {
-        fit_windows(w, set);
+        fit_chunks(work);
         return;
     }
-    const unsigned left_workers = workers / 2;
-    const std::int64_t split = w.count * left_workers / workers;
-    const window_run left = windows_between(w, 0, split);
-    const window_run right = windows_between(w, split, w.count);
-    const unsigned right_workers = workers - left_workers;
+    const unsigned theirs = workers - workers / 2;
     std::thread helper;
     try {
-        helper = std::thread([&] {
-            std::fesetenv(&env);
-            fit_across(right, set, right_workers, env);
+        helper = std::thread([&work, theirs] {
+            std::fesetenv(&work.env);
+            start_workers(work, theirs);
         });
     } catch (const std::system_error&) {
-        fit_across(right, set, right_workers, env); // no thread to be had: fit it here
+        // No thread to be had: the chunks are fitted by the threads there are.
     }
-    fit_across(left, set, left_workers, env);
+    start_workers(work, workers / 2);
     if (helper.joinable()) helper.join();
 }
 
 } // namespace
 
 unsigned worker_count(std::int64_t windows, std::int64_t width) {
+    const std::int64_t wanted = std::min(windows, windows * width / visits_per_worker);
+    if (wanted <= 1) return 1; // without asking the machine, which costs a file read
     const std::int64_t processors = std::max(1u, std::thread::hardware_concurrency());
-    const std::int64_t wanted = windows * width / visits_per_worker;
-    return static_cast<unsigned>(std::clamp<std::int64_t>(
-        wanted, 1, std::max<std::int64_t>(1, std::min(processors, windows))));
+    return static_cast<unsigned>(std::min(wanted, processors));
 }
 
 void compute_slopes_fast(instruction_set set, unsigned workers) {
@@ -78,7 +100,10 @@ void compute_slopes_fast(instruction_set set, unsigned workers) {
                        static_cast<double>(run.window_divisor)};
     fenv_t env;
     std::fegetenv(&env);
-    fit_across(w, set, workers != 0 ? workers : worker_count(w.count, w.width), env);
+    const std::int64_t chunk =
+        std::max<std::int64_t>(1, visits_per_chunk / (w.width * chunk_step)) * chunk_step;
+    shared_windows work{w, set, env, chunk};
+    start_workers(work, workers != 0 ? workers : worker_count(w.count, w.width));
 }
 
 } // namespace tool

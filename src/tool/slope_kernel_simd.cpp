@@ -26,6 +26,8 @@ template <class V, int groups>
 [[gnu::always_inline]] inline void fit_block(const window_run& w, std::int64_t first) {
     constexpr std::int64_t lanes = lane_count<V>;
     V sum_x[groups], sum_y[groups], sum_xy[groups], sum_xx[groups];
+    // Unrolled throughout, so the sums live in registers rather than in memory.
+#pragma GCC unroll 4
     for (int g = 0; g < groups; ++g)
         sum_x[g] = sum_y[g] = sum_xy[g] = sum_xx[g] = V{};
     for (std::int64_t j = 0; j < w.width; ++j) {
@@ -42,6 +44,7 @@ template <class V, int groups>
         }
     }
     const V divisor = V{} + w.divisor; // every lane holds the divisor (0 + d is d exactly)
+#pragma GCC unroll 4
     for (int g = 0; g < groups; ++g) {
         const V denominator = sum_xx[g] - ((sum_x[g] * sum_x[g]) / divisor);
         const V numerator = sum_xy[g] - ((sum_x[g] * sum_y[g]) / divisor);
