@@ -3,6 +3,7 @@
 #include "tool/slope_kernel.h"
 
 #include "tool/run_state.h"
+#include "tool/slope_kernel_fast.h"
 
 namespace tool {
 
@@ -30,10 +31,14 @@ double window_slope(std::int64_t c) {
     return numerator / denominator;
 }
 
-void compute_slopes() {
+void compute_slopes_reference() {
     if (run.half_width < 0) return; // no window holds any entry
     for (std::int64_t c = first_centre(); c <= last_centre(); ++c)
         run.slope_table.at(c) = window_slope(c);
+}
+
+void compute_slopes() {
+    compute_slopes_fast(widest_supported(), 0);
 }
 
 } // namespace tool

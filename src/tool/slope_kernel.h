@@ -14,7 +14,12 @@ std::int64_t last_centre();
 // ascending order of entries, each product rounded before it is added.
 double window_slope(std::int64_t c);
 
-// Fits every full window and stores its slope in slope_table(c).
+// Fits every full window and stores its slope in slope_table(c), one window after another
+// with window_slope: the definition of the slopes, which the fast path must match bit for bit.
+void compute_slopes_reference();
+
+// Fits every full window and stores its slope in slope_table(c): the same bits as
+// compute_slopes_reference, through the fast path of slope_kernel_fast.h.
 void compute_slopes();
 
 } // namespace tool

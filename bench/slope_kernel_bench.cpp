@@ -1,0 +1,131 @@
+// The slope kernel on 20000 points: the defining loop beside the fast path for each vector
+// width, on one thread and on all of them, in entry visits per nanosecond (a window of w
+// entries costs w visits). The "split" family times small work on 1 to all threads, which
+// sets the point where compute_slopes starts threads.
+#include "tool/run_state.h"
+#include "tool/slope_kernel.h"
+#include "tool/slope_kernel_fast.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using tool::instruction_set;
+using tool::run;
+
+void load_curve(std::int32_t window_points) {
+    for (std::int64_t i = 1; i <= tool::max_points; ++i) {
+        const double x = 0.001 * static_cast<double>(i);
+        run.x_table.at(i) = x;
+        run.y_table.at(i) = std::sin(x) + 1e-3 * std::cos(37 * x);
+    }
+    run.point_count = tool::max_points;
+    run.window_points = window_points;
+    run.half_width = window_points / 2;
+    run.window_divisor = 2 * run.half_width + 1;
+}
+
+double visits() {
+    const double windows = static_cast<double>(tool::last_centre() - tool::first_centre() + 1);
+    return windows * run.window_divisor;
+}
+
+template <class Fit>
+void time_fit(benchmark::State& state, std::int32_t window_points, Fit fit) {
+    load_curve(window_points);
+    for (auto _ : state) {
+        fit();
+        benchmark::DoNotOptimize(run.slope_table);
+    }
+    // Counted per iteration and as a rate: visits per second, shown scaled to per ns.
+    state.counters["visits_per_ns"] =
+        benchmark::Counter(visits() * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+const char* name_of(instruction_set set) {
+    switch (set) {
+    case instruction_set::scalar:
+        return "scalar";
+    case instruction_set::sse2:
+        return "sse2";
+    case instruction_set::avx2:
+        return "avx2";
+    }
+    return "?";
+}
+
+void add(const std::string& name, std::int32_t window_points, instruction_set set,
+         unsigned workers) {
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [=](benchmark::State& state) {
+                                     time_fit(state, window_points,
+                                              [=] { tool::compute_slopes_fast(set, workers); });
+                                 })
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
+// Every benchmark thread fits the whole table into a slope table of its own, again and again:
+// the vector fit's throughput per core once the cores are running, apart from the cost of
+// starting threads on idle ones.
+void fit_on_every_thread(benchmark::State& state) {
+    if (state.thread_index() == 0) load_curve(1000);
+    static std::vector<std::vector<double>> own(std::thread::hardware_concurrency() + 1);
+    std::vector<double>& slopes = own[static_cast<std::size_t>(state.thread_index())];
+    slopes.assign(tool::max_points, 0.0);
+    const std::int64_t half = 500;
+    const tool::window_run w{run.x_table.range(1, tool::max_points),
+                             run.y_table.range(1, tool::max_points),
+                             slopes.data(),
+                             tool::max_points - 2 * half,
+                             2 * half + 1,
+                             2.0 * half + 1};
+    for (auto _ : state) {
+        tool::fit_windows(w, tool::widest_supported());
+        benchmark::DoNotOptimize(slopes.data());
+    }
+    // Each thread's rate, averaged over the threads: against threads:1 it is the scaling
+    // efficiency.
+    const double visits = static_cast<double>(state.iterations()) * w.count * w.width;
+    state.counters["visits_per_ns_per_thread"] =
+        benchmark::Counter(visits * 1e-9, benchmark::Counter::kAvgThreadsRate);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const unsigned all = std::max(1u, std::thread::hardware_concurrency());
+    for (std::int32_t window : {2, 10, 100, 1000, 10000}) {
+        const std::string w = "/window:" + std::to_string(window);
+        benchmark::RegisterBenchmark(("reference" + w).c_str(),
+                                     [=](benchmark::State& state) {
+                                         time_fit(state, window,
+                                                  [] { tool::compute_slopes_reference(); });
+                                     })
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+        for (auto set : {instruction_set::scalar, instruction_set::sse2, instruction_set::avx2})
+            if (tool::is_supported(set))
+                add(std::string("fast/") + name_of(set) + w + "/threads:1", window, set, 1);
+        const instruction_set best = tool::widest_supported();
+        add(std::string("fast/") + name_of(best) + w + "/threads:" + std::to_string(all), window,
+            best, all);
+        add("compute_slopes" + w, window, best, 0);
+    }
+    for (std::int32_t window : {64, 128, 256, 512, 1024, 2048})
+        for (unsigned workers : {1u, 2u, 3u, 4u, 6u, 8u, all})
+            add("split/window:" + std::to_string(window) + "/threads:" + std::to_string(workers),
+                window, tool::widest_supported(), workers);
+    benchmark::RegisterBenchmark("per_core/window:1000", fit_on_every_thread)
+        ->ThreadRange(1, static_cast<int>(all))
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

@@ -1,0 +1,120 @@
+// The window fits of the fast path, one window per vector lane. Lane i of a group holds the
+// window one entry after lane i - 1's, so step j of every lane reads one contiguous run of
+// entries; each lane adds its entries in ascending order and applies the formula grouped as
+// in window_slope, so its slope has the defining bits.
+#include "tool/slope_kernel_fast.h"
+
+#include <cstring>
+
+namespace tool {
+
+namespace {
+
+// GCC vector types: their operators work lane by lane with IEEE rounding, and their
+// instructions are those of the function they are inlined into (SSE2 or AVX2, never FMA:
+// contraction is off for the whole build).
+using lanes2 = double __attribute__((vector_size(16)));
+using lanes4 = double __attribute__((vector_size(32)));
+
+template <class V>
+inline constexpr std::int64_t lane_count = sizeof(V) / sizeof(double);
+
+// Fits `groups` groups of lanes, windows `first` on. Each group has its own four sums, so
+// the additions of different groups overlap in the processor instead of waiting on one
+// another, while every sum still takes its entries one after another.
+template <class V, int groups>
+[[gnu::always_inline]] inline void fit_block(const window_run& w, std::int64_t first) {
+    constexpr std::int64_t lanes = lane_count<V>;
+    V sum_x[groups], sum_y[groups], sum_xy[groups], sum_xx[groups];
+    // Unrolled throughout, so the sums live in registers rather than in memory.
+#pragma GCC unroll 4
+    for (int g = 0; g < groups; ++g)
+        sum_x[g] = sum_y[g] = sum_xy[g] = sum_xx[g] = V{};
+    for (std::int64_t j = 0; j < w.width; ++j) {
+#pragma GCC unroll 4
+        for (int g = 0; g < groups; ++g) {
+            const std::int64_t entry = first + g * lanes + j;
+            V x, y;
+            std::memcpy(&x, w.x + entry, sizeof x);
+            std::memcpy(&y, w.y + entry, sizeof y);
+            sum_x[g] = sum_x[g] + x;
+            sum_y[g] = sum_y[g] + y;
+            sum_xy[g] = (x * y) + sum_xy[g];
+            sum_xx[g] = (x * x) + sum_xx[g];
+        }
+    }
+    const V divisor = V{} + w.divisor; // every lane holds the divisor (0 + d is d exactly)
+#pragma GCC unroll 4
+    for (int g = 0; g < groups; ++g) {
+        const V denominator = sum_xx[g] - ((sum_x[g] * sum_x[g]) / divisor);
+        const V numerator = sum_xy[g] - ((sum_x[g] * sum_y[g]) / divisor);
+        const V slope = numerator / denominator;
+        std::memcpy(w.slope + first + g * lanes, &slope, sizeof slope);
+    }
+}
+
+// Every window of `w`: whole blocks, then single groups, then the last group once more
+// shifted back to end at the last window. Its overlapping windows get the same bits again,
+// so a short remainder costs less than one lane at a time.
+template <class V, int groups>
+[[gnu::always_inline]] inline void fit_all(const window_run& w) {
+    constexpr std::int64_t lanes = lane_count<V>;
+    std::int64_t i = 0;
+    for (; i + groups * lanes <= w.count; i += groups * lanes)
+        fit_block<V, groups>(w, i);
+    for (; i + lanes <= w.count; i += lanes)
+        fit_block<V, 1>(w, i);
+    if (i == w.count) return;
+    if (w.count >= lanes) {
+        fit_block<V, 1>(w, w.count - lanes);
+        return;
+    }
+    for (; i < w.count; ++i)
+        fit_block<double, 1>(w, i);
+}
+
+// Group counts chosen by measurement (bench/slope_kernel_bench.cpp): enough sums in flight
+// to cover the addition latency, few enough to stay in the vector registers.
+void fit_scalar(const window_run& w) {
+    fit_all<double, 4>(w);
+}
+void fit_sse2(const window_run& w) {
+    fit_all<lanes2, 3>(w);
+}
+[[gnu::target("avx2")]] void fit_avx2(const window_run& w) {
+    fit_all<lanes4, 3>(w);
+}
+
+} // namespace
+
+bool is_supported(instruction_set set) {
+    switch (set) {
+    case instruction_set::scalar:
+    case instruction_set::sse2:
+        return true;
+    case instruction_set::avx2:
+#if defined(__x86_64__)
+        return __builtin_cpu_supports("avx2");
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+instruction_set widest_supported() {
+    return is_supported(instruction_set::avx2) ? instruction_set::avx2 : instruction_set::sse2;
+}
+
+void fit_windows(const window_run& w, instruction_set set) {
+    switch (set) {
+    case instruction_set::scalar:
+        return fit_scalar(w);
+    case instruction_set::sse2:
+        return fit_sse2(w);
+    case instruction_set::avx2:
+        return fit_avx2(w);
+    }
+}
+
+} // namespace tool

@@ -1,0 +1,116 @@
+// The defining slopes: least-squares values, the centres that are fitted, the entries left
+// alone, and the index test that ends a run whose table would be overrun.
+#include "tool/slope_kernel.h"
+
+#include "slope_fixture.h"
+#include "tool/run_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace tool_test {
+namespace {
+
+using tool::run;
+
+class slope_kernel : public slope_fixture {};
+
+TEST_F(slope_kernel, StraightLineHasItsSlopeAtEveryFittedCentre) {
+    load({{1, 2}, {2, 4}, {3, 6}, {4, 8}}, 2);
+    tool::compute_slopes();
+    EXPECT_EQ(run.slope_table.at(1), 0); // centre 1 has no full window
+    EXPECT_EQ(run.slope_table.at(2), 2);
+    EXPECT_EQ(run.slope_table.at(3), 2);
+    EXPECT_EQ(run.slope_table.at(4), 0);
+}
+
+TEST_F(slope_kernel, OddWindowIsTheLeastSquaresSlope) {
+    // Window 3 is one entry each side, divisor 3: the slope of (0,0) (1,1) (2,4) is 2.
+    load({{0, 0}, {1, 1}, {2, 4}}, 3);
+    tool::compute_slopes();
+    EXPECT_EQ(run.slope_table.at(2), 2);
+}
+
+TEST_F(slope_kernel, OnePointWindowsAreNaN) {
+    for (int window : {-1, 0, 1}) {
+        SetUp();
+        load({{1, 2}, {3, 5}}, window);
+        tool::compute_slopes();
+        EXPECT_TRUE(std::isnan(run.slope_table.at(1))) << window;
+        EXPECT_TRUE(std::isnan(run.slope_table.at(2))) << window;
+    }
+}
+
+TEST_F(slope_kernel, EqualAbscissaeGiveWhatTheRoundingGives) {
+    // Three equal x values: the denominator is zero or a rounding residue, nothing tests it.
+    struct row {
+        double x;
+        double y1, y2, y3;
+        double slope;
+    };
+    const row rows[] = {
+        {1.1, 1, 2, 4, std::numeric_limits<double>::infinity()}, // +0 below a residue
+        {0.1, 1, 2, 4, 32},                                      // residue over residue
+    };
+    for (const row& r : rows) {
+        load({{r.x, r.y1}, {r.x, r.y2}, {r.x, r.y3}}, 2);
+        tool::compute_slopes();
+        EXPECT_EQ(run.slope_table.at(2), r.slope) << r.x;
+    }
+    load({{1, 0}, {1, 1}, {1, 1}}, 2); // 0 over 0
+    tool::compute_slopes();
+    EXPECT_TRUE(std::isnan(run.slope_table.at(2)));
+}
+
+TEST_F(slope_kernel, WindowsWithoutAFullSpanFitNothing) {
+    struct row {
+        std::int32_t window_points;
+        std::int32_t point_count;
+    };
+    const row rows[] = {
+        {-2, 5}, // negative half width: no window holds an entry
+        {std::numeric_limits<std::int32_t>::min(), 5},
+        {6, 6},              // needs 7 points
+        {2147483647, 20000}, // half width 1073741823: no 32-bit overflow anywhere
+        {4, 0},
+    };
+    for (const row& r : rows) {
+        SetUp();
+        for (std::int64_t i = 1; i <= tool::max_points; ++i)
+            run.x_table.at(i) = run.y_table.at(i) = static_cast<double>(i);
+        run.point_count = r.point_count;
+        set_window(r.window_points);
+        tool::compute_slopes();
+        for (std::int64_t i = 1; i <= tool::max_points; ++i)
+            ASSERT_EQ(run.slope_table.at(i), 0) << r.window_points << " at " << i;
+    }
+}
+
+TEST_F(slope_kernel, FullTablesFitUpToTheLastEntry) {
+    for (std::int64_t i = 1; i <= tool::max_points; ++i) {
+        run.x_table.at(i) = static_cast<double>(i);
+        run.y_table.at(i) = 3.0 * static_cast<double>(i);
+    }
+    run.point_count = tool::max_points;
+    set_window(10);
+    tool::compute_slopes();
+    EXPECT_EQ(run.slope_table.at(5), 0);
+    EXPECT_EQ(run.slope_table.at(6), 3);
+    EXPECT_EQ(run.slope_table.at(tool::max_points - 5), 3);
+    EXPECT_EQ(run.slope_table.at(tool::max_points - 4), 0);
+}
+
+using slope_kernel_death = slope_kernel;
+
+TEST_F(slope_kernel_death, ReadPastTheTablesEndsTheRunWithReport161) {
+    // A point count past the tables: the windows reach entry 20001, which the index test
+    // refuses before it is read.
+    run.point_count = tool::max_points + 1;
+    set_window(2);
+    EXPECT_EXIT(tool::compute_slopes(), ::testing::ExitedWithCode(161), "array bounds exceeded");
+}
+
+} // namespace
+} // namespace tool_test
