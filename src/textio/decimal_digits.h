@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -52,27 +53,20 @@ inline std::uint64_t scaled_round(binary_value v, int t) {
     return n + ((lost | (n & 1)) > half);
 }
 
-inline constexpr std::array<char, 200> digit_pairs = [] {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
-// The two digits of n < 100.
-inline void write_2_digits(std::uint32_t n, char* out) {
-    std::memcpy(out, &digit_pairs[2 * n], 2);
-}
-
-// The eight digits of n < 10^8, with leading zeros.
+// The eight digits of n < 10^8, with leading zeros, as eight characters in memory order. The
+// halves, quarters and digits are split in lanes of one word: 10486 / 2^20 and 103 / 2^10 are
+// close enough to 1/100 and 1/10 to give the exact quotients below 10^4 and 10^2, and no lane
+// reaches into the next one.
 inline void write_8_digits(std::uint32_t n, char* out) {
-    std::uint32_t high = n / 10000, low = n % 10000;
-    write_2_digits(high / 100, out);
-    write_2_digits(high % 100, out + 2);
-    write_2_digits(low / 100, out + 4);
-    write_2_digits(low % 100, out + 6);
+    std::uint64_t halves = (n / 10000) | (std::uint64_t{n % 10000} << 32);
+    std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
+    std::uint64_t quarters = hundreds | ((halves - 100 * hundreds) << 16);
+    std::uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000F;
+    std::uint64_t digits = tens | ((quarters - 10 * tens) << 8);
+    // The first digit is in the lowest byte.
+    if constexpr (std::endian::native == std::endian::big) digits = __builtin_bswap64(digits);
+    digits += 0x3030303030303030; // '0' in every byte
+    std::memcpy(out, &digits, 8);
 }
 
 // The sixteen digits of n < 10^16, with leading zeros.

@@ -118,7 +118,8 @@ void exponent_layout(std::uint64_t n, int p, bool negative, char* out) {
     out[20] = p < 0 ? '-' : '+';
     auto magnitude = static_cast<std::uint32_t>(p < 0 ? -p : p);
     out[21] = static_cast<char>('0' + magnitude / 100);
-    write_2_digits(magnitude % 100, out + 22);
+    out[22] = static_cast<char>('0' + magnitude / 10 % 10);
+    out[23] = static_cast<char>('0' + magnitude % 10);
 }
 
 // The binary exponents of values that, scaled by 10^(15 - p) for their decimal exponent p,
