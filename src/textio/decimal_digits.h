@@ -16,7 +16,7 @@ struct binary_value {
 };
 
 // The magnitude of a finite double; for a normal one m holds its implicit leading bit.
-inline binary_value binary_value_of(std::uint64_t bits) {
+constexpr binary_value binary_value_of(std::uint64_t bits) {
     std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     int field = static_cast<int>((bits >> 52) & 0x7FF);
     if (field == 0) return {fraction, -1074};
@@ -39,7 +39,7 @@ inline constexpr std::array<std::uint64_t, max_scale + 1> powers_of_five = [] {
 // q + t from -63 to -1, where it is below 2^64. As m * 5^t * 2^(q + t): the product
 // m * 5^t < 2^53 * 2^63 fits in 128 bits, and the division by 2^-(q + t) is a shift whose
 // lost bits decide the rounding exactly.
-inline std::uint64_t scaled_round(binary_value v, int t) {
+constexpr std::uint64_t scaled_round(binary_value v, int t) {
     __extension__ using uint128 = unsigned __int128;
     uint128 product = static_cast<uint128>(v.m) * powers_of_five[t];
     int shift = -(v.q + t);

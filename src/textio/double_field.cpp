@@ -74,6 +74,22 @@ constexpr bool fixed_scales_fit() {
 }
 static_assert(fixed_scales_fit());
 
+constexpr std::uint64_t ten_13 = 10'000'000'000'000, ten_14 = 10 * ten_13, ten_15 = 10 * ten_14;
+
+// Rounding is monotone, so the least and greatest double of each bound's range give the least
+// and greatest integer of its fixed shape: from 10^13 on (14 or 15 significant digits) and
+// below 10^15.
+constexpr bool fixed_digits_fit() {
+    for (int k = 0; k <= 15; ++k) {
+        auto least = binary_value_of(std::bit_cast<std::uint64_t>(bounds[k]));
+        auto greatest = binary_value_of(std::bit_cast<std::uint64_t>(bounds[k + 1]) - 1);
+        if (scaled_round(least, 15 - k) < ten_13 || scaled_round(greatest, 15 - k) >= ten_15)
+            return false;
+    }
+    return true;
+}
+static_assert(fixed_digits_fit());
+
 // Fills the field with blanks and puts `text` right-justified in its first `columns`.
 void right_justify(std::string_view text, std::size_t columns, char* out) {
     std::memset(out, ' ', double_field_width);
@@ -85,24 +101,26 @@ void word_shape(std::string_view word, char* out) {
     std::memcpy(out + 1, word.data(), word.size());
 }
 
-// The double of `bits` rounded to `places` digits after the point, which the bounds keep below
-// 10^15 as an integer; with no places the text still ends with the point.
+// The double of `bits` rounded to `places` digits after the point; with no places the text
+// still ends with the point. No branch depends on the digits, which are hard to predict.
 void fixed_shape(std::uint64_t bits, int places, char* out) {
     // Room past the field for moves of a fixed length, which the compiler keeps inline.
     char text[40];
     std::memset(text, ' ', sizeof text);
     // Sixteen digits in columns 3 to 18; those after the point move one column right, to end
     // in column 19.
-    write_16_digits(scaled_round(binary_value_of(bits), places), text + 2);
+    std::uint64_t n = scaled_round(binary_value_of(bits), places);
+    write_16_digits(n, text + 2);
     char* point = text + 18 - places;
     std::memmove(point + 1, point, 16);
     *point = '.';
     std::memset(text + 19, ' ', 5);
-    // Blank the leading zeros of the integer part, all but its last digit.
-    char* first = text + 2;
-    while (first < point - 1 && *first == '0')
-        *first++ = ' ';
-    if (bits >> 63 != 0) first[-1] = '-';
+    // From 10^13 to 10^15, n has one or two leading zeros among its sixteen digits: blank
+    // those before the integer part's last digit, and put the sign in front.
+    int zeros = std::min(n < ten_14 ? 2 : 1, 15 - places);
+    text[2] = zeros >= 1 ? ' ' : text[2];
+    text[3] = zeros >= 2 ? ' ' : text[3];
+    text[1 + zeros] = bits >> 63 != 0 ? '-' : ' ';
     std::memcpy(out, text, double_field_width);
 }
 
@@ -143,7 +161,7 @@ static_assert(exponent_scales_fit());
 void scaled_exponent_shape(std::uint64_t bits, int e, char* out) {
     binary_value v = binary_value_of(bits);
     int scale = 15 - floor_log10_pow2(e);
-    constexpr std::uint64_t ten_15 = 1'000'000'000'000'000, ten_16 = 10 * ten_15;
+    constexpr std::uint64_t ten_16 = 10 * ten_15;
     std::uint64_t n = scaled_round(v, scale);
     if (n > ten_16) n = scaled_round(v, --scale); // the decimal exponent was the one more
     if (n == ten_16) n = ten_15, --scale;         // the rounding carried into a new digit
@@ -179,22 +197,23 @@ constexpr char zero_form[] = "0.000000000000000E+000";
 } // namespace
 
 void double_field(double value, char* out) {
-    // 1. NaN of either sign and any payload, and the infinities, take words.
-    if (std::isnan(value)) return word_shape("NaN", out);
-    if (std::isinf(value)) return word_shape(value > 0 ? "Infinity" : "-Infinity", out);
-    // 2. Zero of either sign shows no sign.
-    double magnitude = std::fabs(value);
-    if (magnitude == 0) return right_justify(zero_form, double_field_width, out);
-    // 3. The binary exponent; subnormals get -1023, far below the first bound.
+    // 1. The binary exponent e, 2^e <= |value| < 2^(e+1); zero and the subnormals get -1023,
+    // NaN and the infinities 1024, all far from the fixed shape.
     auto bits = std::bit_cast<std::uint64_t>(value);
     int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
-    // 4. The places after the point from the bounds of the 17-place (24-digit) rounding: k is
+    // 2. The places after the point from the bounds of the 17-place (24-digit) rounding: k is
     // the bound at or below the magnitude, -1 below the first and 16 from the last on.
+    double magnitude = std::fabs(value);
     if (e >= least_fixed_exponent && e <= greatest_fixed_exponent) {
         int k = floor_log10_pow2(e) + 1;
         k += magnitude >= bounds[static_cast<std::size_t>(k + 1)];
         if (k >= 0 && k <= 15) return fixed_shape(bits, 15 - k, out);
     }
+    // 3. NaN of either sign and any payload, and the infinities, take words.
+    if (std::isnan(value)) return word_shape("NaN", out);
+    if (std::isinf(value)) return word_shape(value > 0 ? "Infinity" : "-Infinity", out);
+    // 4. Zero of either sign shows no sign.
+    if (magnitude == 0) return right_justify(zero_form, double_field_width, out);
     exponent_shape(value, bits, e, out);
 }
 
