@@ -23,7 +23,7 @@ namespace {
 // a carry judged from that rounding adds a digit). Rounding is monotone, so each edge is the
 // least double whose rounding reaches it: found with exact rational arithmetic, and checked
 // with the double below each against an exact reference in the tests.
-constexpr std::array<double, 17> bounds = {
+constexpr std::array<double, 17> fixed_shape_bounds = {
     0x1.9999999999996p-4,  0x1.ffffffffffffcp-1,  0x1.3fffffffffffep+3,  0x1.8fffffffffffdp+6,
     0x1.f3ffffffffffcp+9,  0x1.387fffffffffep+13, 0x1.869fffffffffdp+16, 0x1.e847ffffffffcp+19,
     0x1.312cffffffffep+23, 0x1.7d783fffffffdp+26, 0x1.dcd64fffffffcp+29, 0x1.2a05f1ffffffep+33,
@@ -50,9 +50,9 @@ constexpr bool one_bound_per_binade() {
     for (int e = least_fixed_exponent; e <= greatest_fixed_exponent; ++e, power *= 2) {
         int k = floor_log10_pow2(e) + 1;
         if (k < -1 || k > 15) return false;
-        if (k >= 0 && bounds[k] > power) return false;
-        if (power >= bounds[k + 1]) return false;
-        if (k + 2 <= 16 && 2 * power > bounds[k + 2]) return false;
+        if (k >= 0 && fixed_shape_bounds[k] > power) return false;
+        if (power >= fixed_shape_bounds[k + 1]) return false;
+        if (k + 2 <= 16 && 2 * power > fixed_shape_bounds[k + 2]) return false;
     }
     return true;
 }
@@ -81,8 +81,9 @@ constexpr std::uint64_t ten_13 = 10'000'000'000'000, ten_14 = 10 * ten_13, ten_1
 // below 10^15.
 constexpr bool fixed_digits_fit() {
     for (int k = 0; k <= 15; ++k) {
-        auto least = binary_value_of(std::bit_cast<std::uint64_t>(bounds[k]));
-        auto greatest = binary_value_of(std::bit_cast<std::uint64_t>(bounds[k + 1]) - 1);
+        auto least = binary_value_of(std::bit_cast<std::uint64_t>(fixed_shape_bounds[k]));
+        auto greatest =
+            binary_value_of(std::bit_cast<std::uint64_t>(fixed_shape_bounds[k + 1]) - 1);
         if (scaled_round(least, 15 - k) < ten_13 || scaled_round(greatest, 15 - k) >= ten_15)
             return false;
     }
@@ -206,7 +207,7 @@ void double_field(double value, char* out) {
     double magnitude = std::fabs(value);
     if (e >= least_fixed_exponent && e <= greatest_fixed_exponent) {
         int k = floor_log10_pow2(e) + 1;
-        k += magnitude >= bounds[static_cast<std::size_t>(k + 1)];
+        k += magnitude >= fixed_shape_bounds[static_cast<std::size_t>(k + 1)];
         if (k >= 0 && k <= 15) return fixed_shape(bits, 15 - k, out);
     }
     // 3. NaN of either sign and any payload, and the infinities, take words.
