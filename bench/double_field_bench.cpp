@@ -3,6 +3,22 @@
 // and places known beforehand; then over values of one kind each: the fields of a slope
 // file of a damped sine, the fixed shape alone, the exponent shape worked out in integers
 // (small slopes) and the exponent shape left to the library (huge and tiny values).
+//
+// Figures from 2026-12-18 (RelWithDebInfo, g++ 12.2, one core of the 15-core AMD EPYC guest,
+// other builds running beside): ns per field, median of 5, and instructions per field
+// (callgrind), with the library's precision conversion for every shape, then with the integer
+// paths. The snprintf baseline took 391 and 386 ns.
+//
+//   benchmark              ns before  ns after  instr. before  instr. after
+//   double_field_mix            89.3      27.5            763           201
+//   slope_file                  74.1      26.9            732           163
+//   fixed_shape                 96.5      25.1            765           158
+//   exponent_shape_small       101        23.1            884           188
+//   exponent_shape_far         112       104              851           783
+//
+// Two dead ends: digits two at a time from a 200-byte table cost the same instructions as the
+// lanes of one word; four groups of four from independent divisions, to shorten the chain of
+// multiplications, took 5 more instructions and no fewer nanoseconds.
 #include "textio/double_field.h"
 
 #include <benchmark/benchmark.h>

@@ -312,11 +312,20 @@ double scaled(std::uint64_t j, int power, bool negative) {
     return negative ? -v : v;
 }
 
-// v and the doubles next to it, which lie just off a halfway value.
-void push_with_neighbours(std::vector<double>& values, double v) {
-    values.push_back(std::nextafter(v, 0.0));
-    values.push_back(v);
-    values.push_back(std::nextafter(v, 2 * v));
+// `count` odd multiples of 2^power from `least` to `greatest`, of alternating signs, each with
+// the doubles either side of it: values exactly halfway at the place of 2^(power + 1), and
+// values just off halfway.
+void push_odd_multiples(std::vector<double>& values, std::mt19937_64& random, double least,
+                        double greatest, int power, int count) {
+    std::uniform_int_distribution<std::uint64_t> half(
+        static_cast<std::uint64_t>(std::ldexp(least, -power - 1)),
+        static_cast<std::uint64_t>(std::ldexp(greatest, -power - 1)) - 1);
+    for (int i = 0; i < count; ++i) {
+        double v = scaled(2 * half(random) + 1, power, i % 2 == 1);
+        values.push_back(std::nextafter(v, 0.0));
+        values.push_back(v);
+        values.push_back(std::nextafter(v, 2 * v));
+    }
 }
 
 // Random full significands in every binade that holds fixed-shape values, 2^-4 to 2^49,
@@ -340,13 +349,9 @@ TEST(DoubleField, FixedShapeAgreesOverRandomSignificands) {
 TEST(DoubleField, FixedShapeHalfwayValuesAtEveryPlace) {
     std::mt19937_64 random(13);
     std::vector<double> values;
-    for (int f = 0; f <= 15; ++f) {
-        double low = std::ldexp(std::pow(10.0, 14 - f), f + 1);
-        std::uniform_int_distribution<std::uint64_t> odd(static_cast<std::uint64_t>(low) / 2,
-                                                         static_cast<std::uint64_t>(10 * low) / 2);
-        for (int i = 0; i < 300; ++i)
-            push_with_neighbours(values, scaled(2 * odd(random) + 1, -(f + 1), i % 2 == 1));
-    }
+    for (int f = 0; f <= 15; ++f)
+        push_odd_multiples(values, random, std::pow(10.0, 14 - f), std::pow(10.0, 15 - f), -(f + 1),
+                           300);
     expect_agreement(values);
 }
 
@@ -363,17 +368,9 @@ TEST(DoubleField, ExponentShapeAgreesOverRandomAndHalfwayValues) {
             values.push_back(scaled(m, e - 52, i % 2 == 1));
         }
     }
-    for (int p = -8; p <= -2; ++p) {
-        double low = std::ldexp(std::pow(10.0, p), 16 - p);
-        std::uniform_int_distribution<std::uint64_t> odd(static_cast<std::uint64_t>(low) / 2,
-                                                         static_cast<std::uint64_t>(10 * low) / 2);
-        for (int i = 0; i < 100; ++i)
-            push_with_neighbours(values, scaled(2 * odd(random) + 1, p - 16, i % 2 == 1));
-    }
-    std::uniform_int_distribution<std::uint64_t> whole(1'000'000'000'000'000,
-                                                       (std::uint64_t{1} << 50) - 1);
-    for (int i = 0; i < 300; ++i)
-        push_with_neighbours(values, scaled(2 * whole(random) + 1, -1, i % 2 == 1));
+    for (int p = -8; p <= -2; ++p)
+        push_odd_multiples(values, random, std::pow(10.0, p), std::pow(10.0, p + 1), p - 16, 100);
+    push_odd_multiples(values, random, 1e15, std::ldexp(1.0, 50), -1, 300);
     expect_agreement(values);
 }
 
