@@ -269,10 +269,11 @@ TEST(DoubleField, AgreesWithExactReferenceInEveryBinade) {
 }
 
 // A few doubles each side of every decimal edge of the shape choice: the powers of ten and
-// the values 0.9999999999999995e(k-1) at which the 15-digit rounding carries.
+// the values 0.9999999999999995e(k-1) at which the 15-digit rounding carries; the powers of
+// ten from 1e-13 on are also where the exponent shape's decimal exponent steps.
 TEST(DoubleField, AgreesWithExactReferenceAtShapeEdges) {
     std::vector<double> values;
-    for (int k = -3; k <= 17; ++k) {
+    for (int k = -13; k <= 17; ++k) {
         for (std::string mantissa : {"1", "0.9999999999999995", "0.99999999999999995"}) {
             double edge = parse((mantissa + "e" + std::to_string(k)).c_str());
             double v = edge;
@@ -302,6 +303,74 @@ TEST(DoubleField, AgreesWithExactReferenceOnHalfwayValues) {
     }
     for (int i = 0; i < 2000; ++i)
         values.push_back(std::ldexp(1.0, 51) + static_cast<double>(random() >> 13) + 0.5);
+    expect_agreement(values);
+}
+
+// The double j * 2^power, of the given sign.
+double scaled(std::uint64_t j, int power, bool negative) {
+    double v = std::ldexp(static_cast<double>(j), power);
+    return negative ? -v : v;
+}
+
+// `count` odd multiples of 2^power from `least` to `greatest`, of alternating signs, each with
+// the doubles either side of it: values exactly halfway at the place of 2^(power + 1), and
+// values just off halfway.
+void push_odd_multiples(std::vector<double>& values, std::mt19937_64& random, double least,
+                        double greatest, int power, int count) {
+    std::uniform_int_distribution<std::uint64_t> half(
+        static_cast<std::uint64_t>(std::ldexp(least, -power - 1)),
+        static_cast<std::uint64_t>(std::ldexp(greatest, -power - 1)) - 1);
+    for (int i = 0; i < count; ++i) {
+        double v = scaled(2 * half(random) + 1, power, i % 2 == 1);
+        values.push_back(std::nextafter(v, 0.0));
+        values.push_back(v);
+        values.push_back(std::nextafter(v, 2 * v));
+    }
+}
+
+// Random full significands in every binade that holds fixed-shape values, 2^-4 to 2^49,
+// with the least and greatest significand of each.
+TEST(DoubleField, FixedShapeAgreesOverRandomSignificands) {
+    std::mt19937_64 random(11);
+    std::vector<double> values;
+    for (int e = -4; e <= 49; ++e) {
+        values.push_back(std::ldexp(1.0, e));
+        values.push_back(-std::nextafter(std::ldexp(1.0, e + 1), 0.0));
+        for (int i = 0; i < 1000; ++i) {
+            std::uint64_t m = (std::uint64_t{1} << 52) | (random() >> 12);
+            values.push_back(scaled(m, e - 52, i % 2 == 1));
+        }
+    }
+    expect_agreement(values);
+}
+
+// Odd multiples of 2^-(f+1) lie exactly halfway at f places; drawn across the whole range of
+// the f-place fixed shape, 10^(14-f) to 10^(15-f), with the doubles either side of each.
+TEST(DoubleField, FixedShapeHalfwayValuesAtEveryPlace) {
+    std::mt19937_64 random(13);
+    std::vector<double> values;
+    for (int f = 0; f <= 15; ++f)
+        push_odd_multiples(values, random, std::pow(10.0, 14 - f), std::pow(10.0, 15 - f), -(f + 1),
+                           300);
+    expect_agreement(values);
+}
+
+// The exponent shape below 0.1 and from 10^15 - 0.5, where it is worked out in integers down
+// to about 7e-12 and up to 2^50: random significands in the binades around both ends of that
+// range, and values exactly halfway at 16 significant digits (odd multiples of 2^-(16-p)
+// between 10^p and 10^(p+1), and n + 0.5 from 10^15 to 2^50) with their neighbours.
+TEST(DoubleField, ExponentShapeAgreesOverRandomAndHalfwayValues) {
+    std::mt19937_64 random(17);
+    std::vector<double> values;
+    for (int e : {-40, -39, -38, -37, -36, -20, -5, -4, 49, 50, 51}) {
+        for (int i = 0; i < 500; ++i) {
+            std::uint64_t m = (std::uint64_t{1} << 52) | (random() >> 12);
+            values.push_back(scaled(m, e - 52, i % 2 == 1));
+        }
+    }
+    for (int p = -8; p <= -2; ++p)
+        push_odd_multiples(values, random, std::pow(10.0, p), std::pow(10.0, p + 1), p - 16, 100);
+    push_odd_multiples(values, random, 1e15, std::ldexp(1.0, 50), -1, 300);
     expect_agreement(values);
 }
 
