@@ -4,6 +4,7 @@
 #include "textio/free_form_reader.h"
 
 #include "textio/number_text.h"
+#include "textio/plain_double.h"
 #include "textio/reports.h"
 #include "textio/value_cursor.h"
 
@@ -80,6 +81,7 @@ class free_form_read {
     found read_quoted();
     found read_pair(const target& t, repeated_value* keep);
     bool read_pair_second();
+    bool read_plain_number(const target& t, repeated_value* keep);
     void store_number(std::string_view text, const target& t);
     void store_copy(const target& t);
 
@@ -144,6 +146,7 @@ found free_form_read::read_value(const target& t, repeated_value* keep) {
         return found::value;
     }
     if (starts_number(ch, in_.peek_next())) {
+        if (t.type == target::kind::real && read_plain_number(t, keep)) return found::value;
         std::string_view text = in_.take_until(ends_number);
         if (in_.next_is('*')) {
             if (keep != nullptr) fail(failure::syntax_error); // a repeat count of a repeat
@@ -218,6 +221,21 @@ bool free_form_read::read_pair_second() {
     if (!in_.at_end() && is_exponent_letter(in_.peek())) in_.skip(), in_.take_until(not_digit);
     if (!in_.next_is(')')) return false;
     in_.skip();
+    return true;
+}
+
+// The usual number for a double target, converted where it stands in the record; false,
+// with the cursor unmoved, for a text that needs the full rules.
+bool free_form_read::read_plain_number(const target& t, repeated_value* keep) {
+    std::string_view rest = in_.rest();
+    double value;
+    std::size_t length = read_plain_double(rest, value);
+    if (length == 0) return false;
+    if (length < rest.size() && (!ends_number(rest[length]) || rest[length] == '*')) return false;
+    *static_cast<double*>(t.ref) = value;
+    if (keep != nullptr)
+        keep->form = repeated_value::kind::number, keep->text = rest.substr(0, length);
+    in_.skip(length);
     return true;
 }
 

@@ -1,6 +1,8 @@
 // Number texts: the syntax check, the integer rules and the correctly rounded double.
 #include "textio/number_text.h"
 
+#include "textio/plain_double.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -188,6 +190,12 @@ bool is_number_text(std::string_view text) {
 }
 
 number_fault read_double(std::string_view text, double& value) {
+    // The quick path only when it takes the whole text, so a refused text leaves `value`.
+    double quick;
+    if (std::size_t plain = read_plain_double(text, quick); plain != 0 && plain == text.size()) {
+        value = quick;
+        return number_fault::none;
+    }
     decimal_text d;
     if (!split_decimal(text, d))
         return is_number_text(text) ? number_fault::conversion : number_fault::syntax;
