@@ -40,6 +40,11 @@ bool ends_truth(char ch) {
 bool ends_number(char ch) {
     return (value_ends[static_cast<unsigned char>(ch)] & number_end) != 0;
 }
+// A number text ended by anything but the asterisk of a repeat count: the same bytes as a
+// truth value.
+bool ends_plain_number(char ch) {
+    return ends_truth(ch);
+}
 bool starts_truth(char ch, char next) {
     return is_truth_letter(ch) || (ch == '.' && is_truth_letter(next));
 }
@@ -81,7 +86,7 @@ class free_form_read {
     found read_quoted();
     found read_pair(const target& t, repeated_value* keep);
     bool read_pair_second();
-    bool read_plain_number(const target& t, repeated_value* keep);
+    bool read_plain_number(const target& t);
     void store_number(std::string_view text, const target& t);
     void store_copy(const target& t);
 
@@ -122,6 +127,7 @@ found free_form_read::next_value(const target& t) {
         if (ch == '/') return found::slash;
         if (ch != ',') {
             last_ = last_mark::value;
+            if (t.type == target::kind::real && read_plain_number(t)) return found::value;
             return read_value(t, nullptr);
         }
         in_.skip();
@@ -146,7 +152,6 @@ found free_form_read::read_value(const target& t, repeated_value* keep) {
         return found::value;
     }
     if (starts_number(ch, in_.peek_next())) {
-        if (t.type == target::kind::real && read_plain_number(t, keep)) return found::value;
         std::string_view text = in_.take_until(ends_number);
         if (in_.next_is('*')) {
             if (keep != nullptr) fail(failure::syntax_error); // a repeat count of a repeat
@@ -225,16 +230,14 @@ bool free_form_read::read_pair_second() {
 }
 
 // The usual number for a double target, converted where it stands in the record; false,
-// with the cursor unmoved, for a text that needs the full rules.
-bool free_form_read::read_plain_number(const target& t, repeated_value* keep) {
+// with the cursor unmoved, for any other text (a text that does not start a number gives
+// no plain number either).
+bool free_form_read::read_plain_number(const target& t) {
     std::string_view rest = in_.rest();
     double value;
     std::size_t length = read_plain_double(rest, value);
-    if (length == 0) return false;
-    if (length < rest.size() && (!ends_number(rest[length]) || rest[length] == '*')) return false;
+    if (length == 0 || (length < rest.size() && !ends_plain_number(rest[length]))) return false;
     *static_cast<double*>(t.ref) = value;
-    if (keep != nullptr)
-        keep->form = repeated_value::kind::number, keep->text = rest.substr(0, length);
     in_.skip(length);
     return true;
 }

@@ -151,20 +151,6 @@ number_fault plain_integer(std::string_view text, std::int32_t& value) {
 
 } // namespace
 
-bool is_exponent_letter(char ch) {
-    switch (ch) {
-    case 'E':
-    case 'e':
-    case 'D':
-    case 'd':
-    case 'Q':
-    case 'q':
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool is_number_text(std::string_view text) {
     bool digit_since_sign = false; // a digit since the start or since the last sign
     bool point = false, letter = false, after_sign = false;
