@@ -27,22 +27,20 @@ inline wide multiply(std::uint64_t a, std::uint64_t b) {
 }
 
 constexpr int exponent_bias = 1023;
+
+// The powers of ten that doubles hold exactly.
+inline constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int exact_power_limit = 22;
 constexpr std::uint64_t low_nine = 0x1FF;
 
-} // namespace short_decimal_detail
-
-// Sets `value` to the double nearest to digits * 10^exponent, negated when `negative`, and
-// returns true; returns false, leaving `value` alone, when one 64 x 128-bit product cannot
-// decide the rounding or the result is no normal double (a subnormal, an overflow) or the
-// exponent lies outside the table of powers. A zero `digits` gives a zero of the sign.
-inline bool short_decimal_to_double(std::uint64_t digits, int exponent, bool negative,
-                                    double& value) {
-    using namespace short_decimal_detail;
-    std::uint64_t sign = negative ? std::uint64_t{1} << 63 : 0;
-    if (digits == 0) {
-        value = std::bit_cast<double>(sign);
-        return true;
-    }
+// The double nearest to digits * 10^exponent (digits not zero) from one 64 x 128-bit
+// product with the power's mantissa; false when the product's error leaves the rounding
+// open, or the result is no normal double (a subnormal, an overflow), or the exponent lies
+// outside the table.
+inline bool product_to_double(std::uint64_t digits, int exponent, std::uint64_t sign,
+                              double& value) {
     if (exponent < min_power_ten || exponent > max_power_ten) return false;
     const power_ten& power = power_ten_table[exponent - min_power_ten];
 
@@ -88,6 +86,37 @@ inline bool short_decimal_to_double(std::uint64_t digits, int exponent, bool neg
     value =
         std::bit_cast<double>(sign | biased << 52 | (mantissa & ((std::uint64_t{1} << 52) - 1)));
     return true;
+}
+
+// Digits and power both exact as doubles: one division or product rounds correctly (to
+// nearest, the arithmetic of every run). This settles the exact binary fractions such as
+// 0.125, whose product above lands on the edge it cannot decide.
+inline bool quotient_to_double(std::uint64_t digits, int exponent, bool negative, double& value) {
+    if (digits > std::uint64_t{1} << 53 || exponent < -exact_power_limit ||
+        exponent > exact_power_limit)
+        return false;
+    double exact = static_cast<double>(digits);
+    exact = exponent < 0 ? exact / exact_powers[-exponent] : exact * exact_powers[exponent];
+    value = negative ? -exact : exact;
+    return true;
+}
+
+} // namespace short_decimal_detail
+
+// Sets `value` to the double nearest to digits * 10^exponent, negated when `negative`, and
+// returns true; returns false, leaving `value` alone, when neither quick way can decide the
+// rounding or the result is no normal double (a subnormal, an overflow). A zero `digits`
+// gives a zero of the sign.
+inline bool short_decimal_to_double(std::uint64_t digits, int exponent, bool negative,
+                                    double& value) {
+    using namespace short_decimal_detail;
+    std::uint64_t sign = negative ? std::uint64_t{1} << 63 : 0;
+    if (digits == 0) {
+        value = std::bit_cast<double>(sign);
+        return true;
+    }
+    return product_to_double(digits, exponent, sign, value) ||
+           quotient_to_double(digits, exponent, negative, value);
 }
 
 } // namespace textio
