@@ -19,9 +19,6 @@ namespace {
 // The longest quoted text a value may hold.
 constexpr std::size_t quoted_text_limit = 2049;
 
-bool is_digit(char ch) {
-    return ch >= '0' && ch <= '9';
-}
 bool is_truth_letter(char ch) {
     return ch == 'T' || ch == 't' || ch == 'F' || ch == 'f';
 }

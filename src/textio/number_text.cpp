@@ -11,12 +11,6 @@ namespace textio {
 
 namespace {
 
-bool is_digit(char ch) {
-    return ch >= '0' && ch <= '9';
-}
-bool is_sign(char ch) {
-    return ch == '+' || ch == '-';
-}
 // A decimal exponent this large already puts any value far outside the doubles; growing
 // no further keeps arbitrarily long exponents from overflowing.
 constexpr std::int64_t exponent_cap = 1'000'000'000'000'000;

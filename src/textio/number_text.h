@@ -20,6 +20,13 @@ enum class number_fault : std::uint16_t {
 // Only this many significant digits take part in a double; later ones only place the point.
 inline constexpr std::size_t significant_digits = 27;
 
+inline bool is_digit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+inline bool is_sign(char ch) {
+    return ch == '+' || ch == '-';
+}
+
 // E e D d Q q: the letters that may open an exponent.
 inline bool is_exponent_letter(char ch) {
     switch (ch) {

@@ -14,13 +14,6 @@ namespace textio {
 
 namespace {
 
-bool is_digit(char ch) {
-    return ch >= '0' && ch <= '9';
-}
-bool is_sign(char ch) {
-    return ch == '+' || ch == '-';
-}
-
 constexpr std::uint64_t zero_digits = 0x3030303030303030; // "00000000"
 constexpr std::array<std::uint64_t, 9> powers_of_ten = {1,      10,      100,      1000,     10000,
                                                         100000, 1000000, 10000000, 100000000};
