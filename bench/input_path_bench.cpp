@@ -1,5 +1,25 @@
 // The whole input path (records and free-form reads of two doubles per line) over a data
 // file of typical pairs, beside a plain strtod loop over the same bytes.
+//
+//     build/bench/input_path_bench --benchmark_min_time=0.5
+//
+// Figures on a KVM guest of an AMD EPYC (family 23), build/ (RelWithDebInfo, -O2, g++ 12.2),
+// 20000 pairs of texts of up to 17 digits (0.66 MB), best of three runs, rates as the
+// benchmark library reports them:
+//
+// | reader                                      | input_path ms | MB/s | strtod_loop MB/s |
+// |---------------------------------------------|--------------:|-----:|-----------------:|
+// | every double through the 27-digit text      |          3.07 |  214 |              130 |
+// | usual texts read where they stand (now)     |          1.36 |  485 |              122 |
+//
+// Instructions, under callgrind, of the whole dydx process on the 20000 points of
+// bench/whole_process.sh (x = i * 0.001, y = sin(x) exp(-x/7), both written "%.17g",
+// window 4): load_points took 36.9 M (1840 a pair), of which the double conversion 23.3 M;
+// now 14.2 M (710 a pair): about 205 for each number text (digits about 90, the 64 x 128-bit
+// product or the exact quotient about 45, the rest the sign, point and exponent), 150 for
+// the reader's course through the two values, 117 for cutting the line record (memchr and
+// the record bookkeeping, untouched here) and 19 in load_points itself. Measured dead end:
+// defining the quick path in a header, so the reader inlines it, gave 0.14 M more.
 #include "platform/files.h"
 #include "textio/connection.h"
 #include "textio/free_form_reader.h"

@@ -4,6 +4,7 @@
 #include "textio/free_form_reader.h"
 
 #include "textio/number_text.h"
+#include "textio/plain_double.h"
 #include "textio/reports.h"
 #include "textio/value_cursor.h"
 
@@ -18,9 +19,6 @@ namespace {
 // The longest quoted text a value may hold.
 constexpr std::size_t quoted_text_limit = 2049;
 
-bool is_digit(char ch) {
-    return ch >= '0' && ch <= '9';
-}
 bool is_truth_letter(char ch) {
     return ch == 'T' || ch == 't' || ch == 'F' || ch == 'f';
 }
@@ -38,6 +36,11 @@ bool ends_truth(char ch) {
 }
 bool ends_number(char ch) {
     return (value_ends[static_cast<unsigned char>(ch)] & number_end) != 0;
+}
+// A number text ended by anything but the asterisk of a repeat count: the same bytes as a
+// truth value.
+bool ends_plain_number(char ch) {
+    return ends_truth(ch);
 }
 bool starts_truth(char ch, char next) {
     return is_truth_letter(ch) || (ch == '.' && is_truth_letter(next));
@@ -80,6 +83,7 @@ class free_form_read {
     found read_quoted();
     found read_pair(const target& t, repeated_value* keep);
     bool read_pair_second();
+    bool read_plain_number(const target& t);
     void store_number(std::string_view text, const target& t);
     void store_copy(const target& t);
 
@@ -120,6 +124,7 @@ found free_form_read::next_value(const target& t) {
         if (ch == '/') return found::slash;
         if (ch != ',') {
             last_ = last_mark::value;
+            if (t.type == target::kind::real && read_plain_number(t)) return found::value;
             return read_value(t, nullptr);
         }
         in_.skip();
@@ -218,6 +223,19 @@ bool free_form_read::read_pair_second() {
     if (!in_.at_end() && is_exponent_letter(in_.peek())) in_.skip(), in_.take_until(not_digit);
     if (!in_.next_is(')')) return false;
     in_.skip();
+    return true;
+}
+
+// The usual number for a double target, converted where it stands in the record; false,
+// with the cursor unmoved, for any other text (a text that does not start a number gives
+// no plain number either).
+bool free_form_read::read_plain_number(const target& t) {
+    std::string_view rest = in_.rest();
+    double value;
+    std::size_t length = read_plain_double(rest, value);
+    if (length == 0 || (length < rest.size() && !ends_plain_number(rest[length]))) return false;
+    *static_cast<double*>(t.ref) = value;
+    in_.skip(length);
     return true;
 }
 

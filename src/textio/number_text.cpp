@@ -1,6 +1,8 @@
 // Number texts: the syntax check, the integer rules and the correctly rounded double.
 #include "textio/number_text.h"
 
+#include "textio/plain_double.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -9,12 +11,6 @@ namespace textio {
 
 namespace {
 
-bool is_digit(char ch) {
-    return ch >= '0' && ch <= '9';
-}
-bool is_sign(char ch) {
-    return ch == '+' || ch == '-';
-}
 // A decimal exponent this large already puts any value far outside the doubles; growing
 // no further keeps arbitrarily long exponents from overflowing.
 constexpr std::int64_t exponent_cap = 1'000'000'000'000'000;
@@ -149,20 +145,6 @@ number_fault plain_integer(std::string_view text, std::int32_t& value) {
 
 } // namespace
 
-bool is_exponent_letter(char ch) {
-    switch (ch) {
-    case 'E':
-    case 'e':
-    case 'D':
-    case 'd':
-    case 'Q':
-    case 'q':
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool is_number_text(std::string_view text) {
     bool digit_since_sign = false; // a digit since the start or since the last sign
     bool point = false, letter = false, after_sign = false;
@@ -188,6 +170,12 @@ bool is_number_text(std::string_view text) {
 }
 
 number_fault read_double(std::string_view text, double& value) {
+    // The quick path only when it takes the whole text, so a refused text leaves `value`.
+    double quick;
+    if (std::size_t plain = read_plain_double(text, quick); plain != 0 && plain == text.size()) {
+        value = quick;
+        return number_fault::none;
+    }
     decimal_text d;
     if (!split_decimal(text, d))
         return is_number_text(text) ? number_fault::conversion : number_fault::syntax;

@@ -20,8 +20,27 @@ enum class number_fault : std::uint16_t {
 // Only this many significant digits take part in a double; later ones only place the point.
 inline constexpr std::size_t significant_digits = 27;
 
+inline bool is_digit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+inline bool is_sign(char ch) {
+    return ch == '+' || ch == '-';
+}
+
 // E e D d Q q: the letters that may open an exponent.
-bool is_exponent_letter(char ch);
+inline bool is_exponent_letter(char ch) {
+    switch (ch) {
+    case 'E':
+    case 'e':
+    case 'D':
+    case 'd':
+    case 'Q':
+    case 'q':
+        return true;
+    default:
+        return false;
+    }
+}
 
 // True when `text` keeps the number syntax: digits, signs, one point and one exponent
 // letter (E e D d Q q), no two signs side by side, a letter only after a digit, and a digit

@@ -42,6 +42,9 @@ class value_cursor {
     bool next_is(char ch) const { return at_ < text_.size() && text_[at_] == ch; }
     char take() { return text_[at_++]; }
     void skip() { ++at_; }
+    void skip(std::size_t count) { at_ += count; }
+    // The bytes from here to the end of the record.
+    std::string_view rest() const { return {text_.data() + at_, text_.size() - at_}; }
     void drop_rest() { at_ = text_.size(); }
 
     // The bytes from here up to the first one for which `stop` holds, or the record's end.

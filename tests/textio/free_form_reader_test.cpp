@@ -104,6 +104,12 @@ TEST(FreeFormReader, DataLines) {
         {"(1.5\n ,-2e3) 4\n", 1.5, 4.0},
         {"( 1.5 ,2.)4\n", 1.5, 4.0},
         {"(1.5\n", 1.5, kept_y, eof},
+        // The usual numbers, converted where they stand: each byte that may end one.
+        {"0.72908800722492262\t-1.0010000000000001e-3/\n", 0.72908800722492262,
+         -1.0010000000000001e-3},
+        {"0.12345678,0.5)\n", 0.12345678, 0.5},
+        {"0.0019994273201012817 0.12345678901234567890123\n", 0.0019994273201012817,
+         0.12345678901234567890123}, // 23 significant digits take the full conversion
     };
     for (const pair_case& row : rows) {
         SCOPED_TRACE(row.bytes.substr(0, 40));
@@ -142,6 +148,8 @@ TEST(FreeFormReaderDeathTest, DataLineFailuresNameTheFile) {
         doubled2049 += "''";
     const failure_case rows[] = {
         {"1.0;2.0\n", 59},
+        {"0.12345678x 2\n", 59}, // a whole chunk of digits, then a byte no number holds
+        {"0.1234567\xb5 2\n", 59},
         {"x y\n", 59},
         {"Time Value\n", 59},
         {"1e400\n", 64},

@@ -2,11 +2,17 @@
 // bit for bit, against the peer decimal-to-double vectors.
 #include "textio/number_text.h"
 
+#include "textio/plain_double.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <span>
 #include <sstream>
 #include <string>
@@ -92,6 +98,23 @@ TEST(NumberText, Double) {
         {"1.00000000000000011102230246251565404236316680908203125001", 0x3ff0000000000000},
         {"1.00000000000000011102230247", 0x3ff0000000000001},
         {"123456789012345678901234567891", 0x45f8ee90ff6c373e}, // later digits place the point
+        // The 28th digit would lift the value over the halfway point; it is dropped.
+        {"1.000000000000000111022302463", 0x3ff0000000000000},
+        {"1234567890123456789", std::bit_cast<std::uint64_t>(1234567890123456789.0)},
+        {"12345678901234567891", std::bit_cast<std::uint64_t>(12345678901234567891.0)},
+        {"0.0001234567890123456789", std::bit_cast<std::uint64_t>(0.0001234567890123456789)},
+        {"9007199254740993", 0x4340000000000000}, // halfway: ties go to the even neighbour
+        {"9007199254740995", 0x4340000000000002},
+        {"0.125", 0x3fc0000000000000},
+        {"-0.00000000000000000000", 0x8000000000000000},
+        {"2.2250738585072014e-308", 0x0010000000000000}, // the smallest normal double
+        {"2.2250738585072011e-308", 0x000fffffffffffff}, // just below it, a subnormal
+        {"8.98846567431158e307", 0x7fe0000000000000},
+        {"2e308", 0, number_fault::conversion},
+        {"1e0000000000000000000005", std::bit_cast<std::uint64_t>(1e5)},
+        {"1e100001", 0, number_fault::conversion},
+        {"0e99999999999", 0},
+        {"1.5e+", 0, number_fault::syntax},
         {"1e5.0", 0, number_fault::conversion},
         {"1e5+3", 0, number_fault::conversion},
         {"1-.5", 0, number_fault::conversion},
@@ -105,6 +128,63 @@ TEST(NumberText, Double) {
         if (row.fault == number_fault::none) {
             EXPECT_EQ(std::bit_cast<std::uint64_t>(value), row.bits);
         }
+    }
+}
+
+// Formatted doubles and random digit strings read back exactly as the standard conversion
+// reads them, with and without a minus sign.
+TEST(NumberText, DoubleAgreesWithTheStandardConversion) {
+    std::mt19937_64 random(20261218);
+    for (int i = 0; i < 40000; ++i) {
+        char text[64];
+        if (i % 2 == 0) {
+            double d = std::bit_cast<double>(random() >> 1);
+            if (!std::isfinite(d)) continue;
+            std::snprintf(text, sizeof text, "%.*g", static_cast<int>(random() % 17) + 1, d);
+        } else {
+            std::uint64_t digits = random() % 10000000000000000000u;
+            int exponent = static_cast<int>(random() % 700) - 360;
+            std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(digits),
+                          exponent);
+        }
+        for (std::string written : {std::string(text), "-" + std::string(text)}) {
+            double expected = 0;
+            const char* end = written.data() + written.size();
+            if (std::from_chars(written.data(), end, expected).ec != std::errc()) continue;
+            double value = 0;
+            ASSERT_EQ(textio::read_double(written, value), number_fault::none) << written;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
+                << written;
+        }
+    }
+}
+
+// The quick path takes the usual texts where they start, and leaves every other one.
+TEST(NumberText, PlainDoubleLength) {
+    const struct {
+        const char* text;
+        std::size_t length;
+    } rows[] = {
+        {"1.5 2", 3},
+        {"-0.72908800722492262", 20},
+        {"0.123456789012345678,", 20}, // digits up to the end of a word, then a comma
+        {"1.5*2", 3},                  // the reader tells a repeat count by the asterisk
+        {"1e5.0", 3},
+        {"2.5D+3)", 6},
+        {"7.q", 3},
+        {"1+", 0},
+        {".e5", 0},
+        {"T", 0},
+        {"", 0},
+        {"12345678901234567890", 0}, // 20 significant digits take the full conversion
+        {"1e-400", 0},
+        {"1.2345678\xb5", 9}, // a byte above 0x7F ends the digits inside their chunk
+        {"1.2345678:", 9},    // the bytes next to the digits end them too
+        {"1.2345678/", 9},
+    };
+    for (const auto& row : rows) {
+        double value = 7.0;
+        EXPECT_EQ(textio::read_plain_double(row.text, value), row.length) << row.text;
     }
 }
 
