@@ -1,0 +1,195 @@
+// The dydx run with every call of the platform's system-call table recorded, and one of them
+// made to fail: the fault-injection sweep runs it once to list the calls of a normal run, then
+// once for each of those calls with each error that call can meet.
+//
+//   fault_run [--log PATH] [--fail K ERRNO] [--short K ERRNO]
+//
+//   --log PATH    one line per call, written as it returns: its number, the call, the
+//                 descriptor (-1 when none), the path or the byte count or offset it was
+//                 given (- when none), and its result
+//   --fail K E    call K fails with errno E and changes nothing
+//   --short K E   call K, a write, writes only the first half of its bytes; the write after
+//                 it fails with errno E (as at a file size limit)
+#include "platform/numeric_environment.h"
+#include "platform/signals.h"
+#include "platform/syscall_table.h"
+#include "textio/reports.h"
+#include "tool/run_driver.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const platform::syscall_table& real = platform::real_syscalls;
+
+struct fault_plan {
+    unsigned long long call = 0; // the call to fail, counted from 1; 0 for none
+    int error = 0;
+    bool shorten = false;
+};
+
+fault_plan plan;
+std::atomic<unsigned long long> calls{0};
+std::atomic<int> refuse_next_write{0}; // set by a shortened write
+int log_fd = -1;
+
+// Writes one line of the log with the real write; errno is kept for the caller.
+void note(unsigned long long k, const char* call, int fd, const std::string& detail,
+          long long result) {
+    if (log_fd < 0) return;
+    int saved = errno;
+    char line[4200];
+    int n = std::snprintf(line, sizeof line, "%llu %s %d %s %lld\n", k, call, fd,
+                          detail.empty() ? "-" : detail.c_str(), result);
+    if (n > 0)
+        real.write(log_fd, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
+    errno = saved;
+}
+
+// The number of this call, and the errno to fail it with (0: make it).
+struct call_turn {
+    unsigned long long k;
+    int error;
+};
+
+call_turn next_call() {
+    unsigned long long k = ++calls;
+    bool chosen = k == plan.call && !plan.shorten;
+    return {k, chosen ? plan.error : 0};
+}
+
+template <typename Result>
+Result refused(int error, Result failure) {
+    errno = error;
+    return failure;
+}
+
+int logged_open(const char* path, int flags, mode_t mode) {
+    call_turn t = next_call();
+    int fd = t.error ? refused(t.error, -1) : real.open(path, flags, mode);
+    note(t.k, "open", -1, path, fd);
+    return fd;
+}
+
+ssize_t logged_read(int fd, void* buffer, size_t count) {
+    call_turn t = next_call();
+    ssize_t n = t.error ? refused(t.error, ssize_t{-1}) : real.read(fd, buffer, count);
+    note(t.k, "read", fd, std::to_string(count), n);
+    return n;
+}
+
+ssize_t logged_write(int fd, const void* buffer, size_t count) {
+    call_turn t = next_call();
+    if (int pending = refuse_next_write.exchange(0); pending != 0) t.error = pending;
+    ssize_t n;
+    if (t.error != 0) {
+        n = refused(t.error, ssize_t{-1});
+    } else if (plan.shorten && t.k == plan.call && count > 1) {
+        n = real.write(fd, buffer, count / 2);
+        refuse_next_write = plan.error;
+    } else {
+        n = real.write(fd, buffer, count);
+    }
+    note(t.k, "write", fd, std::to_string(count), n);
+    return n;
+}
+
+int logged_close(int fd) {
+    call_turn t = next_call();
+    int rc = t.error ? refused(t.error, -1) : real.close(fd);
+    note(t.k, "close", fd, {}, rc);
+    return rc;
+}
+
+int logged_flock(int fd, int operation) {
+    call_turn t = next_call();
+    int rc = t.error ? refused(t.error, -1) : real.flock(fd, operation);
+    note(t.k, "flock", fd, std::to_string(operation), rc);
+    return rc;
+}
+
+int logged_fstat(int fd, struct stat* status) {
+    call_turn t = next_call();
+    int rc = t.error ? refused(t.error, -1) : real.fstat(fd, status);
+    note(t.k, "fstat", fd, {}, rc);
+    return rc;
+}
+
+off_t logged_lseek(int fd, off_t offset, int whence) {
+    call_turn t = next_call();
+    off_t at = t.error ? refused(t.error, off_t{-1}) : real.lseek(fd, offset, whence);
+    note(t.k, "lseek", fd, std::to_string(offset), at);
+    return at;
+}
+
+int logged_isatty(int fd) {
+    call_turn t = next_call();
+    int rc = t.error ? refused(t.error, 0) : real.isatty(fd);
+    note(t.k, "isatty", fd, {}, rc);
+    return rc;
+}
+
+char* logged_getcwd(char* buffer, size_t size) {
+    call_turn t = next_call();
+    char* path =
+        t.error ? refused(t.error, static_cast<char*>(nullptr)) : real.getcwd(buffer, size);
+    note(t.k, "getcwd", -1, {}, path != nullptr ? 0 : -1);
+    return path;
+}
+
+int logged_ftruncate(int fd, off_t length) {
+    call_turn t = next_call();
+    int rc = t.error ? refused(t.error, -1) : real.ftruncate(fd, length);
+    note(t.k, "ftruncate", fd, std::to_string(length), rc);
+    return rc;
+}
+
+// The end of the process is recorded, never failed.
+void logged_exit(int status) {
+    note(++calls, "exit", -1, {}, status);
+    real.exit(status);
+}
+
+void usage() {
+    std::fputs("usage: fault_run [--log PATH] [--fail K ERRNO] [--short K ERRNO]\n", stderr);
+    std::exit(2);
+}
+
+void read_arguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--log" && i + 1 < argc) {
+            log_fd = ::open(argv[++i], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (log_fd < 0) usage();
+        } else if ((option == "--fail" || option == "--short") && i + 2 < argc) {
+            plan = {std::strtoull(argv[i + 1], nullptr, 10), std::atoi(argv[i + 2]),
+                    option == "--short"};
+            i += 2;
+        } else {
+            usage();
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    read_arguments(argc, argv);
+    platform::sys = {logged_open,   logged_read,      logged_write, logged_close,
+                     logged_flock,  logged_fstat,     logged_lseek, logged_isatty,
+                     logged_getcwd, logged_ftruncate, logged_exit};
+    // From here on as dydx's own start.
+    platform::set_numeric_environment();
+    platform::install_processor_exception_handlers(
+        static_cast<platform::processor_exception_handler>(textio::on_processor_exception));
+    platform::ignore_broken_pipe();
+    platform::start_console_event_thread(textio::on_console_event);
+    tool::run_tool();
+}
