@@ -55,20 +55,27 @@ class Call:
 
 
 def parse_log(text):
-    """The calls of the log with the connection each was made on."""
+    """The calls of the log with the connection each was made on, and the allocations (as
+    calls named "new", numbered apart) with the state of the output file at each."""
     roles = {"0": "cin", "1": "cout"}
-    calls, made, lines = [], False, 0
+    calls, allocations, made, lines = [], [], False, 0
     for line in text.decode().splitlines():
         k, name, fd, detail, result = line.split(" ")
         role = roles.get(fd, "")
         if name == "open":
             role = "input" if detail.endswith("/in.dat") else "output"
             roles[result] = role
-        calls.append(Call(int(k), name, role, detail, made, lines))
+        (allocations if name == "new" else calls).append(
+            Call(int(k), name, role, detail, made, lines))
         made = made or (name == "open" and role == "output" and int(result) >= 0)
         if name == "write" and role == "output" and int(result) > 0:
             lines += 1
-    return calls
+    return calls, allocations
+
+
+def same_call(call):
+    """What makes a call the same in two runs (their folders differ)."""
+    return call.name, call.role, os.path.basename(call.detail)
 
 
 @dataclasses.dataclass
@@ -83,6 +90,11 @@ UNITS = {"cin": -4, "cout": -1, "input": 7, "output": 8}
 
 def expected(call, how, error):
     """What a run does when `call` fails with `error`, by the failure tables."""
+    if how == "--fail-allocation":
+        # The first allocation is the console-event thread's: without the thread the run goes
+        # on, the interrupts keeping their default action. Any other is memory that a
+        # connection or a transfer needs.
+        return Expected() if call.k == 1 else Expected(41, 0, False)
     if how == "--short":
         return Expected(38, 8, True)  # the rest of the line is refused
     if error == errno.EINTR and call.name in ("read", "write"):
@@ -140,7 +152,7 @@ class FaultSweepTest(unittest.TestCase):
         s = Sweep(stdin_kind)
         normal = s.run()
         self.assertEqual((normal.status, normal.stderr), (0, b""))
-        calls = parse_log(normal.files.pop(LOG))
+        calls, allocations = parse_log(normal.files.pop(LOG))
         self.assertEqual(normal.stdout, harness.PROMPTS + harness.count_line(POINTS))
         self.assertEqual(normal.files["out.dat"], reference.slope_lines(
             [(float(i), float(i * i % 97)) for i in range(1, POINTS + 1)], 2))
@@ -150,27 +162,32 @@ class FaultSweepTest(unittest.TestCase):
                 plans.append((call, "--fail", error))
             if call.name == "write" and call.role == "output":
                 plans.extend((call, "--short", error) for error in SHORT_ERRORS)
+        plans.extend((allocation, "--fail-allocation", 0) for allocation in allocations)
         workers = min(32, (os.cpu_count() or 2) * 2)
         with concurrent.futures.ThreadPoolExecutor(workers) as pool:
             failures = list(filter(None, pool.map(lambda p: self.check(s, normal, *p), plans)))
         print(f"\nfault sweep, {POINTS} points, standard input a {stdin_kind}: "
-              f"{len(calls) - 1} calls swept, {len(plans)} runs, {len(failures)} failures")
+              f"{len(calls) - 1} calls and {len(allocations)} allocations swept, {len(plans)} runs, "
+              f"{len(failures)} failures")
         made = collections.Counter(c.name for c in calls)
         for name, errors in ERRORS.items():
             shown = [NAMES.get(e, errno.errorcode[e]) for e in errors]
             if name == "write":
                 shown += [f"short+{errno.errorcode[e]}" for e in SHORT_ERRORS]
             print(f"  {name:<7} {made[name]:>6} calls   {' '.join(shown)}")
+        print(f"  {'new':<7} {len(allocations):>6} allocations, each finding no memory")
         self.assertEqual(failures[:10], [])
 
     def check(self, sweep, normal, call, how, error):
         """'' when the run with `call` failing keeps the promise, else what went wrong."""
-        r = sweep.run(how, str(call.k), str(error))
-        where = f"call {call.k} ({call.name} {call.role} {call.detail}) {how} " \
-                f"{errno.errorcode[error]}"
-        log = parse_log(r.files.pop(LOG, b""))
+        allocating = how == "--fail-allocation"
+        r = sweep.run(how, str(call.k), *([] if allocating else [str(error)]))
+        where = f"{call.name} {call.k} ({call.role} {call.detail}) {how} " \
+                f"{'' if allocating else errno.errorcode[error]}"
+        calls, allocations = parse_log(r.files.pop(LOG, b""))
+        made = allocations if allocating else calls
         problems = []
-        if len(log) < call.k or log[call.k - 1].name != call.name:
+        if len(made) < call.k or same_call(made[call.k - 1]) != same_call(call):
             problems.append("the calls of the run differ from the normal run's")
         want = expected(call, how, error)
         status = r.status
@@ -182,7 +199,7 @@ class FaultSweepTest(unittest.TestCase):
             if want.with_os_text and lines[0] != b"numrun: " + os.strerror(error).encode():
                 problems.append(f"platform text line {lines[0]!r}")
             prefix = f"numrun: severe ({want.report}): ".encode()
-            unit = f", unit {want.unit}, file ".encode()
+            unit = f", unit {want.unit}, file ".encode() if want.unit else b"virtual memory"
             if not report.startswith(prefix) or unit not in report:
                 problems.append(f"report line {report!r}")
         elif r.stderr:
