@@ -14,8 +14,8 @@ import subprocess
 import tempfile
 import time
 
-BUILD_DIR = os.environ.get(
-    "DYDX_BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
+BUILD_DIR = os.path.abspath(os.environ.get(
+    "DYDX_BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build")))
 SHARED_DIR = os.environ.get(
     "DYDX_SHARED_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "..", "shared"))
 
@@ -23,6 +23,16 @@ PROMPT_WINDOW = b"  Enter the number of points for diff. (2,4,6..)\r\n"
 PROMPT_INPUT = b"  Enter INPUT FileName (----.dat)\r\n"
 PROMPT_OUTPUT = b"  Enter OUTPUT FileName (----.dat)\r\n"
 PROMPTS = PROMPT_WINDOW + PROMPT_INPUT + PROMPT_OUTPUT
+
+
+def sanitized_build():
+    """True for a build under the address and undefined-behaviour sanitizers, whose runtime
+    needs descriptors and memory of its own and so cannot run under the tightest limits."""
+    try:
+        with open(os.path.join(BUILD_DIR, "CMakeCache.txt")) as cache:
+            return "DYDX_SANITIZE:BOOL=ON" in cache.read()
+    except OSError:
+        return False
 
 
 def program(name="dydx"):

@@ -109,6 +109,7 @@ class RefusedOpens(unittest.TestCase):
         self.assertEqual(r.status, 30)
         self.assertEqual(r.files, {"in.dat": POINTS})
 
+    @unittest.skipIf(harness.sanitized_build(), "the sanitizers' runtime needs descriptors")
     def test_too_many_open_files(self):
         # Room for the input's descriptor only: the output's open is refused, and no
         # platform text comes first.

@@ -20,13 +20,6 @@ def first_line(data):
     return data[:data.index(b"\n") + 1] if b"\n" in data else data
 
 
-def sanitized_build():
-    try:
-        with open(os.path.join(harness.BUILD_DIR, "CMakeCache.txt")) as cache:
-            return "DYDX_SANITIZE:BOOL=ON" in cache.read()
-    except OSError:
-        return False
-
 
 class RedirectedInput:
     """Standard input from a file or a pipe holding `data`; `rest()` reads what the run left."""
@@ -97,7 +90,7 @@ class TerminalInput(unittest.TestCase):
             t.close()
 
 
-@unittest.skipIf(sanitized_build(), "the sanitizers' allocator does not fail softly")
+@unittest.skipIf(harness.sanitized_build(), "the sanitizers' allocator does not fail softly")
 class LineTooLong(unittest.TestCase):
     def test_line_beyond_the_memory_is_report_22(self):
         with tempfile.TemporaryFile() as stream:
