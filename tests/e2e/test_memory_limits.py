@@ -17,14 +17,6 @@ MB = 1 << 20
 LIMIT = 240 * MB  # the tool itself needs some 15 MB
 
 
-def sanitized_build():
-    try:
-        with open(os.path.join(harness.BUILD_DIR, "CMakeCache.txt")) as cache:
-            return "DYDX_SANITIZE:BOOL=ON" in cache.read()
-    except OSError:
-        return False
-
-
 def sparse_line(path, size):
     """A line of `size` NUL bytes and no line end, with no disk blocks behind it."""
     with open(path, "wb") as f:
@@ -51,7 +43,7 @@ ROWS = [
 ]
 
 
-@unittest.skipIf(sanitized_build(), "the sanitizers cannot run in a small address space")
+@unittest.skipIf(harness.sanitized_build(), "the sanitizers cannot run in a small address space")
 class MemoryLimitTest(unittest.TestCase):
     def test_lines_too_long_for_the_memory(self):
         for what, write, number, text in ROWS:
