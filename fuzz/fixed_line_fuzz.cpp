@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     fuzz::begin(data, chunks[bytes[0] >> 3 & 3]);
     std::vector<std::string_view> records = records_of(data);
     textio::connection c;
-    fuzz::make_file_connection(c);
+    textio_test::make_file_connection(c);
     std::string field(width, '#');
     std::size_t read = 0;
     try {

@@ -52,7 +52,7 @@ void check(bool holds) {
 outcome run(std::string_view data, const layout& l, std::size_t chunk, bool console) {
     fuzz::begin(data, chunk);
     textio::connection c;
-    console ? fuzz::make_console_connection(c) : fuzz::make_file_connection(c);
+    console ? fuzz::make_console_connection(c) : textio_test::make_file_connection(c);
     outcome o;
     std::int32_t integers[4];
     double reals[4];

@@ -5,6 +5,7 @@
 
 #include "platform/syscall_table.h"
 #include "textio/connection.h"
+#include "textio/memory_source.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -73,14 +74,6 @@ inline void install_platform() {
 inline void begin(std::string_view bytes, std::size_t chunk) {
     input = {bytes, 0, chunk};
     error_output.clear();
-}
-
-// The data file, unit 7, on a descriptor that the memory serves in bulk reads.
-inline void make_file_connection(textio::connection& c) {
-    c.number = 7;
-    c.name = "/data/points.dat";
-    c.stream = 99;
-    c.kind = textio::stream_kind::file;
 }
 
 // The console's default input, unit -4, on standard input that is a pipe.

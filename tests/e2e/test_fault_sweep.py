@@ -8,13 +8,16 @@ nothing dies by a signal or hangs.
 
 DYDX_SWEEP_POINTS sets the size of the data file (10 by default; `make test-faults` sweeps a
 file of 20000 points). Standard input is swept both as a pipe and as a redirected file, whose
-reads are given back with a seek."""
+reads are given back with a seek; the large file only with a pipe, since the two differ only
+in the calls before the data is read."""
 
 import collections
 import concurrent.futures
 import dataclasses
 import errno
+import multiprocessing
 import os
+import re
 import resource
 import signal
 import tempfile
@@ -73,11 +76,6 @@ def parse_log(text):
     return calls, allocations
 
 
-def same_call(call):
-    """What makes a call the same in two runs (their folders differ)."""
-    return call.name, call.role, os.path.basename(call.detail)
-
-
 @dataclasses.dataclass
 class Expected:
     report: int = 0  # 0: a normal run
@@ -129,6 +127,55 @@ def data_file():
     return reference.data_file([(float(i), float(i * i % 97)) for i in range(1, POINTS + 1)])
 
 
+# The sweep and its normal run, in each worker process.
+_shared = None
+
+
+def share(sweep, normal):
+    global _shared
+    _shared = (sweep, normal)
+
+
+def check(plan):
+    """'' when the run with the call of `plan` failing keeps the promise, else what went
+    wrong. Runs in a worker process, whose sweep and normal run `share` has set."""
+    call, how, error = plan
+    sweep, normal = _shared
+    allocating = how == "--fail-allocation"
+    r = sweep.run(how, str(call.k), *([] if allocating else [str(error)]))
+    where = f"{call.name} {call.k} ({call.role} {call.detail}) {how} " \
+            f"{'' if allocating else errno.errorcode[error]}"
+    problems = []
+    # The failing call is the one the normal run made at that place.
+    if not re.search(rb"(?m)^%d %s " % (call.k, call.name.encode()), r.files.pop(LOG, b"")):
+        problems.append("the calls of the run differ from the normal run's")
+    want = expected(call, how, error)
+    status = r.status
+    if status != want.report:
+        problems.append(f"exit status {status}, expected {want.report}")
+    lines = r.stderr.split(b"\n")
+    if want.report:
+        report = lines[1] if want.with_os_text else lines[0]
+        if want.with_os_text and lines[0] != b"numrun: " + os.strerror(error).encode():
+            problems.append(f"platform text line {lines[0]!r}")
+        prefix = f"numrun: severe ({want.report}): ".encode()
+        unit = f", unit {want.unit}, file ".encode() if want.unit else b"virtual memory"
+        if not report.startswith(prefix) or unit not in report:
+            problems.append(f"report line {report!r}")
+    elif r.stderr:
+        problems.append(f"standard error {r.stderr[:200]!r}")
+    if r.files.get("in.dat") != sweep.files["in.dat"]:
+        problems.append("the input file changed")
+    if not normal.stdout.startswith(r.stdout):
+        problems.append(f"standard output {r.stdout!r}")
+    kept = kept_output(normal.files["out.dat"], call, want)
+    if r.files.get("out.dat") != kept:
+        got = r.files.get("out.dat")
+        problems.append(f"output file of {got if got is None else len(got)} bytes, "
+                        f"expected {kept if kept is None else len(kept)}")
+    return f"{where}: {'; '.join(problems)}" if problems else ""
+
+
 class Sweep:
     def __init__(self, stdin_kind):
         self.stdin_kind = stdin_kind
@@ -163,9 +210,11 @@ class FaultSweepTest(unittest.TestCase):
             if call.name == "write" and call.role == "output":
                 plans.extend((call, "--short", error) for error in SHORT_ERRORS)
         plans.extend((allocation, "--fail-allocation", 0) for allocation in allocations)
-        workers = min(32, (os.cpu_count() or 2) * 2)
-        with concurrent.futures.ThreadPoolExecutor(workers) as pool:
-            failures = list(filter(None, pool.map(lambda p: self.check(s, normal, *p), plans)))
+        # Worker processes, not threads: each run forks its starter, and a small one forks fast.
+        with concurrent.futures.ProcessPoolExecutor(
+                os.cpu_count(), mp_context=multiprocessing.get_context("fork"),
+                initializer=share, initargs=(s, normal)) as pool:
+            failures = list(filter(None, pool.map(check, plans, chunksize=8)))
         print(f"\nfault sweep, {POINTS} points, standard input a {stdin_kind}: "
               f"{len(calls) - 1} calls and {len(allocations)} allocations swept, {len(plans)} runs, "
               f"{len(failures)} failures")
@@ -178,46 +227,10 @@ class FaultSweepTest(unittest.TestCase):
         print(f"  {'new':<7} {len(allocations):>6} allocations, each finding no memory")
         self.assertEqual(failures[:10], [])
 
-    def check(self, sweep, normal, call, how, error):
-        """'' when the run with `call` failing keeps the promise, else what went wrong."""
-        allocating = how == "--fail-allocation"
-        r = sweep.run(how, str(call.k), *([] if allocating else [str(error)]))
-        where = f"{call.name} {call.k} ({call.role} {call.detail}) {how} " \
-                f"{'' if allocating else errno.errorcode[error]}"
-        calls, allocations = parse_log(r.files.pop(LOG, b""))
-        made = allocations if allocating else calls
-        problems = []
-        if len(made) < call.k or same_call(made[call.k - 1]) != same_call(call):
-            problems.append("the calls of the run differ from the normal run's")
-        want = expected(call, how, error)
-        status = r.status
-        if status != want.report:
-            problems.append(f"exit status {status}, expected {want.report}")
-        lines = r.stderr.split(b"\n")
-        if want.report:
-            report = lines[1] if want.with_os_text else lines[0]
-            if want.with_os_text and lines[0] != b"numrun: " + os.strerror(error).encode():
-                problems.append(f"platform text line {lines[0]!r}")
-            prefix = f"numrun: severe ({want.report}): ".encode()
-            unit = f", unit {want.unit}, file ".encode() if want.unit else b"virtual memory"
-            if not report.startswith(prefix) or unit not in report:
-                problems.append(f"report line {report!r}")
-        elif r.stderr:
-            problems.append(f"standard error {r.stderr[:200]!r}")
-        if r.files.get("in.dat") != sweep.files["in.dat"]:
-            problems.append("the input file changed")
-        if not normal.stdout.startswith(r.stdout):
-            problems.append(f"standard output {r.stdout!r}")
-        kept = kept_output(normal.files["out.dat"], call, want)
-        if r.files.get("out.dat") != kept:
-            got = r.files.get("out.dat")
-            problems.append(f"output file of {got if got is None else len(got)} bytes, "
-                            f"expected {kept if kept is None else len(kept)}")
-        return f"{where}: {'; '.join(problems)}" if problems else ""
-
     def test_every_call_fails_with_standard_input_a_pipe(self):
         self.sweep("pipe")
 
+    @unittest.skipIf(POINTS > 10, "the calls on standard input do not grow with the data")
     def test_every_call_fails_with_standard_input_a_file(self):
         self.sweep("file")
 

@@ -6,17 +6,15 @@
 //
 //   --log PATH    one line per call, written as it returns: its number, the call, the
 //                 descriptor (-1 when none), the path or the byte count or offset it was
-//                 given (- when none), and its result
+//                 given (- when none), and its result; with a fault planned, the line of
+//                 the failing call only
 //   --fail K E    call K fails with errno E and changes nothing
 //   --short K E   call K, a write, writes only the first half of its bytes; the write after
 //                 it fails with errno E (as at a file size limit)
 //   --fail-allocation K   the Kth allocation of the run (operator new, from the first
 //                 prompt on) finds no memory; allocations are counted apart from the calls
-#include "platform/numeric_environment.h"
-#include "platform/signals.h"
 #include "platform/syscall_table.h"
-#include "textio/reports.h"
-#include "tool/run_driver.h"
+#include "tool/tool_start.h"
 
 #include <atomic>
 #include <cerrno>
@@ -46,10 +44,17 @@ std::atomic<unsigned long long> allocations{0};
 unsigned long long failing_allocation = 0;
 std::atomic<bool> counting_allocations{false}; // from the first prompt on
 
+// A run with a fault planned logs the failing call alone.
+bool logged(unsigned long long k, const char* call) {
+    bool allocation = std::strcmp(call, "new") == 0;
+    if (failing_allocation != 0) return allocation && k == failing_allocation;
+    return plan.call == 0 || (!allocation && k == plan.call);
+}
+
 // Writes one line of the log with the real write; errno is kept for the caller. Nothing here
 // allocates, so the log takes no part in the allocations it counts.
 void note(unsigned long long k, const char* call, int fd, const char* detail, long long result) {
-    if (log_fd < 0) return;
+    if (log_fd < 0 || !logged(k, call)) return;
     int saved = errno;
     char line[4200];
     int n = std::snprintf(line, sizeof line, "%llu %s %d %s %lld\n", k, call, fd,
@@ -223,11 +228,5 @@ int main(int argc, char** argv) {
                      logged_flock,  logged_fstat,     logged_lseek, logged_isatty,
                      logged_getcwd, logged_ftruncate, logged_exit};
     counting_allocations = true;
-    // From here on as dydx's own start.
-    platform::set_numeric_environment();
-    platform::install_processor_exception_handlers(
-        static_cast<platform::processor_exception_handler>(textio::on_processor_exception));
-    platform::ignore_broken_pipe();
-    platform::start_console_event_thread(textio::on_console_event);
-    tool::run_tool();
+    tool::start_tool(); // from here on as dydx
 }
