@@ -4,7 +4,7 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo run test test-sanitize bench clean
+.PHONY: all build demo run test test-sanitize test-faults fuzz bench clean
 
 all: build
 
@@ -30,5 +30,23 @@ test-sanitize:
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
+# The fault sweep of the tests over a data file of 20000 points: every platform call and
+# every allocation of the run made to fail in turn (some minutes).
+test-faults: build
+	DYDX_SWEEP_POINTS=20000 DYDX_BUILD_DIR=$(abspath $(BUILD)) \
+	  DYDX_SHARED_DIR=$(abspath ../shared) python3 tests/e2e/test_fault_sweep.py -v
+
+# Builds the fuzz targets with clang (libFuzzer, address and undefined-behaviour sanitizers)
+# and runs each for FUZZ_SECONDS on FUZZ_JOBS processes (fuzz/run.sh).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
+FUZZ_TARGETS = free_form_fuzz fixed_line_fuzz double_field_fuzz
+
+fuzz:
+	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

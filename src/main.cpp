@@ -1,14 +1,6 @@
 // dydx: estimates the first derivative dy/dx of a sampled curve.
-#include "platform/numeric_environment.h"
-#include "platform/signals.h"
-#include "textio/reports.h"
-#include "tool/run_driver.h"
+#include "tool/tool_start.h"
 
 int main() {
-    platform::set_numeric_environment();
-    platform::install_processor_exception_handlers(
-        static_cast<platform::processor_exception_handler>(textio::on_processor_exception));
-    platform::ignore_broken_pipe();
-    platform::start_console_event_thread(textio::on_console_event);
-    tool::run_tool();
+    tool::start_tool();
 }

@@ -73,19 +73,32 @@ read_outcome read_bytes(int fd, void* buffer, std::size_t count) {
     }
 }
 
-int write_bytes(int fd, const void* buffer, std::size_t count) {
+write_outcome write_all(int fd, const void* buffer, std::size_t count) {
     const char* bytes = static_cast<const char*>(buffer);
-    while (count > 0) {
-        ssize_t n = sys.write(fd, bytes, count);
+    std::size_t written = 0;
+    while (written < count) {
+        ssize_t n = sys.write(fd, bytes + written, count - written);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return errno;
+            return {written, errno};
         }
-        if (n == 0) return EIO; // a write that makes no progress would loop for ever
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
+        if (n == 0) return {written, EIO}; // a write that makes no progress would loop for ever
+        written += static_cast<std::size_t>(n);
     }
-    return 0;
+    return {written, 0};
+}
+
+int write_bytes(int fd, const void* buffer, std::size_t count) {
+    return write_all(fd, buffer, count).error;
+}
+
+int cut_back(int fd, std::size_t count) {
+    off_t end = sys.lseek(fd, 0, SEEK_CUR);
+    if (end == -1) return errno;
+    if (static_cast<std::size_t>(end) < count) return EINVAL;
+    off_t kept = end - static_cast<off_t>(count);
+    if (sys.ftruncate(fd, kept) != 0) return errno;
+    return sys.lseek(fd, kept, SEEK_SET) == -1 ? errno : 0;
 }
 
 int seek_relative(int fd, long long offset) {

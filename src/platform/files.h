@@ -43,8 +43,20 @@ struct read_outcome {
 // One read of at most `count` bytes; EINTR is retried.
 read_outcome read_bytes(int fd, void* buffer, std::size_t count);
 
-// Writes all `count` bytes, retrying EINTR and short writes; returns 0 or the errno.
+struct write_outcome {
+    std::size_t written; // bytes that went before a refusal (all of them on success)
+    int error;           // errno of the refusal, 0 on success
+};
+
+// Writes all `count` bytes, retrying EINTR and short writes.
+write_outcome write_all(int fd, const void* buffer, std::size_t count);
+
+// write_all for a caller that needs only the errno (0 on success).
 int write_bytes(int fd, const void* buffer, std::size_t count);
+
+// Takes back the last `count` bytes written before the file position of a regular file: the
+// file is cut there and the position set there. Returns 0 or the errno.
+int cut_back(int fd, std::size_t count);
 
 // Moves the file position by `offset` bytes from where it stands; returns 0 or the errno.
 int seek_relative(int fd, long long offset);

@@ -1,14 +1,19 @@
 // Process end through the operating system.
 #include "platform/process.h"
 
+#include "platform/syscall_table.h"
+
 #include <csignal>
 #include <unistd.h>
 
 namespace platform {
 
+// Nothing is buffered above us to flush. Should a swapped entry come back, the process still
+// ends here.
 void exit_process(int status) {
+    sys.exit(status);
     ::_exit(status);
-} // nothing is buffered above us to flush
+}
 
 void die_by_signal(int signal_number) {
     struct sigaction action {};

@@ -6,6 +6,7 @@
 #include "platform/process.h"
 
 #include <csignal>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <ucontext.h>
@@ -95,9 +96,10 @@ void start_console_event_thread(console_event_handler handler) {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     try {
         std::thread(take_console_events, set, handler).detach();
-    } catch (const std::system_error&) {
-        // Without the thread, nothing would take the blocked signals: give them back their
-        // default behaviour rather than let an interrupt go unheard.
+    } catch (const std::exception&) {
+        // No thread (the system refused one, or there was no memory for it): nothing would
+        // take the blocked signals, so give them back their default behaviour rather than
+        // let an interrupt go unheard.
         pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     }
 }

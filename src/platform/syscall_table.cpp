@@ -13,7 +13,8 @@ int real_open(const char* path, int flags, mode_t mode) {
 } // namespace
 
 const syscall_table real_syscalls = {
-    real_open, ::read, ::write, ::close, ::flock, ::fstat, ::lseek, ::isatty, ::getcwd,
+    real_open, ::read,   ::write,  ::close,     ::flock, ::fstat,
+    ::lseek,   ::isatty, ::getcwd, ::ftruncate, ::_exit,
 };
 
 syscall_table sys = real_syscalls;

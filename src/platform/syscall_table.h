@@ -1,6 +1,6 @@
 // The one table through which the platform layer makes every system call. Tests swap an
 // entry to make the Nth open, read, write or close fail with a chosen errno, so that every
-// report path of the tool really runs.
+// report path of the tool really runs, or to catch the end of the process in-process.
 #pragma once
 
 #include <sys/file.h>
@@ -19,6 +19,8 @@ struct syscall_table {
     off_t (*lseek)(int fd, off_t offset, int whence);
     int (*isatty)(int fd);
     char* (*getcwd)(char* buffer, size_t size);
+    int (*ftruncate)(int fd, off_t length);
+    void (*exit)(int status); // ends the process; a test may swap it to catch the end
 };
 
 // The calls in force; starts as the real system calls.

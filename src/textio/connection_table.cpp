@@ -8,6 +8,7 @@
 #include "textio/reports.h"
 
 #include <atomic>
+#include <new>
 
 namespace textio {
 
@@ -78,6 +79,17 @@ void release_slot(slot& s) {
     s.state.store(slot_state::free, std::memory_order_release);
 }
 
+// The name a connection opens, or report 41 when there is no memory for it.
+resolved_name resolve_for(connection& c, std::string_view name_field) {
+    try {
+        resolved_name resolved = resolve_file_name(name_field);
+        c.name = resolved.name;
+        return resolved;
+    } catch (const std::bad_alloc&) {
+        fail_io(failure::no_memory, c);
+    }
+}
+
 } // namespace
 
 connection* find_connection(std::int32_t number) {
@@ -101,8 +113,7 @@ connection& connection_for(std::int32_t number) {
 void connect_file(std::int32_t number, std::string_view name_field, file_status status) {
     slot& s = take_slot(number);
     connection& c = s.entry;
-    resolved_name resolved = resolve_file_name(name_field);
-    c.name = resolved.name;
+    resolved_name resolved = resolve_for(c, name_field);
     if (find_slot(number) != nullptr) fail_io(failure::open_failure, c); // one stream a number
     open_resolved(c, resolved, status);
     publish(s);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <string>
 
 namespace textio {
@@ -265,7 +266,12 @@ void free_form_read::store_copy(const target& t) {
 } // namespace
 
 int read_free_form(connection& c, std::span<const target> targets, bool end_branch) {
-    return free_form_read(c).run(targets, end_branch);
+    try {
+        return free_form_read(c).run(targets, end_branch);
+    } catch (const std::bad_alloc&) {
+        // The copy of a repeated value is the one thing a read allocates beyond its record.
+        fail_io(failure::no_memory, c);
+    }
 }
 
 } // namespace textio

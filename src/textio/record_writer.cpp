@@ -28,11 +28,17 @@ class line_builder {
         fresh_ = false;
     }
 
-    // One platform write for the line and its CR LF; a refusal ends the run.
+    // One platform write for the line and its CR LF; a refusal ends the run. A file keeps
+    // no part of a refused line (a write that the platform shortened, then refused, as at a
+    // file size limit): it is cut back to the end of the last whole line.
     void emit() {
         std::memcpy(line_ + size_, "\r\n", 2);
-        int error = platform::write_bytes(write_stream(c_), line_, size_ + 2);
-        if (error != 0) fail_io(failure::write_error, c_, error);
+        platform::write_outcome wrote = platform::write_all(write_stream(c_), line_, size_ + 2);
+        if (wrote.error != 0) {
+            if (wrote.written > 0 && c_.kind == stream_kind::file)
+                platform::cut_back(c_.stream, wrote.written);
+            fail_io(failure::write_error, c_, wrote.error);
+        }
         size_ = 0;
         fresh_ = true;
     }
