@@ -24,6 +24,10 @@ for target in "$@"; do
   if [ "$found" -ne 0 ]; then
     ls "$artifacts"
     status=1
+  elif [ "$runs" -eq 0 ]; then
+    echo "$target ran no input:"
+    tail -n 20 "$logs/run.log" "$logs"/fuzz-*.log 2>/dev/null || true
+    status=1
   fi
 done
 exit $status
