@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     while (read(in, buffer, sizeof buffer) > 0) {
     }
     char line[50];
-    for (int i = 0; i < 48; ++i) line[i] = ' ';
+    for (int i = 0; i < 48; ++i)
+        line[i] = ' ';
     line[48] = '\r';
     line[49] = '\n';
     for (long n = std::atol(argv[3]); n > 0; --n)
