@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 namespace textio {
@@ -94,7 +95,7 @@ class free_form_read {
 
     value_cursor in_;
     last_mark last_ = last_mark::nothing;
-    repeated_value copy_;
+    std::optional<repeated_value> copy_; // made by the first repeat count of the read
     std::int32_t copies_left_ = 0;
 };
 
@@ -168,14 +169,15 @@ found free_form_read::read_repeated(std::string_view count_text, const target& t
     std::int32_t count = 0;
     check(read_repeat_count(count_text, count));
     copies_left_ = std::max(count, 1) - 1;
+    repeated_value& copy = copy_.emplace();
     in_.skip(); // the asterisk
     if (in_.at_end() || is_blank(in_.peek()) || in_.peek() == ',') {
         // A blank or a comma right after the asterisk goes with it.
         if (!in_.at_end() && in_.take() == ',') last_ = last_mark::comma;
-        copy_.form = repeated_value::kind::null;
+        copy.form = repeated_value::kind::null;
         return found::null;
     }
-    return read_value(t, &copy_);
+    return read_value(t, &copy);
 }
 
 // Quoted text may run over line ends; given for a number it does not convert.
@@ -252,13 +254,13 @@ void free_form_read::store_number(std::string_view text, const target& t) {
 }
 
 void free_form_read::store_copy(const target& t) {
-    switch (copy_.form) {
+    switch (copy_->form) {
     case repeated_value::kind::null:
         return;
     case repeated_value::kind::number:
-        return store_number(copy_.text, t);
+        return store_number(copy_->text, t);
     case repeated_value::kind::truth:
-        return store_truth(copy_.truth, t);
+        return store_truth(copy_->truth, t);
     }
 }
 
