@@ -78,6 +78,7 @@ class free_form_read {
     int run(std::span<const target> targets, bool end_branch);
 
   private:
+    std::size_t take_plain_values(std::span<const target> targets);
     found next_value(const target& t);
     found read_value(const target& t, repeated_value* keep);
     found read_repeated(std::string_view count_text, const target& t);
@@ -101,7 +102,8 @@ class free_form_read {
 
 int free_form_read::run(std::span<const target> targets, bool end_branch) {
     bool ended = !in_.fetch();
-    for (std::size_t i = 0; !ended && i < targets.size(); ++i) {
+    std::size_t i = ended ? 0 : take_plain_values(targets);
+    for (; !ended && i < targets.size(); ++i) {
         if (copies_left_ > 0) {
             --copies_left_;
             store_copy(targets[i]);
@@ -114,6 +116,30 @@ int free_form_read::run(std::span<const target> targets, bool end_branch) {
     if (!ended) return read_complete;
     if (!end_branch) fail(failure::end_of_file);
     return read_end_of_file;
+}
+
+// The usual course of a read, kept in registers: double targets whose values stand on the
+// current record as plain number texts after blanks. Stops before the first target that
+// needs more (the end of the record, a comma, a slash, any other text), with the blanks
+// before it passed over, and returns how many targets it filled; the full course goes on
+// from there as if it had read them itself.
+std::size_t free_form_read::take_plain_values(std::span<const target> targets) {
+    const char* at = in_.here();
+    const char* end = in_.end();
+    std::size_t filled = 0;
+    for (; filled < targets.size() && targets[filled].type == target::kind::real; ++filled) {
+        while (at != end && is_blank(*at))
+            ++at;
+        if (at == end || *at == '/' || *at == ',') break;
+        double value;
+        std::size_t length = read_plain_double({at, static_cast<std::size_t>(end - at)}, value);
+        if (length == 0 || (at + length != end && !ends_plain_number(at[length]))) break;
+        *static_cast<double*>(targets[filled].ref) = value;
+        at += length;
+        last_ = last_mark::value;
+    }
+    in_.move_to(at);
+    return filled;
 }
 
 // Finds the next value and stores it into `t`, passing over blanks, line ends and the

@@ -47,6 +47,11 @@ class value_cursor {
     // The bytes from here to the end of the record.
     std::string_view rest() const { return {at_, static_cast<std::size_t>(end_ - at_)}; }
     void drop_rest() { at_ = end_; }
+    // The rest as two pointers, for a loop that keeps them itself and hands back where it
+    // stopped.
+    const char* here() const { return at_; }
+    const char* end() const { return end_; }
+    void move_to(const char* at) { at_ = at; }
 
     // The bytes from here up to the first one for which `stop` holds, or the record's end.
     template <typename Stop>
