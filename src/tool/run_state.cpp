@@ -7,7 +7,7 @@ namespace tool {
 
 run_state run;
 
-void index_trap() {
+void bounds_trap() {
     textio::on_processor_exception(platform::exception_kind::array_bounds_exceeded);
 }
 
