@@ -1,5 +1,6 @@
-// The one-pass reader of usual number texts: digits taken eight at a time as one word, the
-// exponent, then the quick exact conversion.
+// The one-pass reader of usual number texts: the digits after a point sixteen at a time in one
+// vector where the text allows, else eight at a time as one word, the exponent, then the
+// quick exact conversion.
 #include "textio/plain_double.h"
 
 #include "textio/number_text.h"
