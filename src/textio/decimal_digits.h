@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace textio {
 
 // A double's magnitude as significand times a power of two: m * 2^q, with m < 2^53.
@@ -69,10 +73,48 @@ inline void write_8_digits(std::uint32_t n, char* out) {
     std::memcpy(out, &digits, 8);
 }
 
-// The sixteen digits of n < 10^16, with leading zeros.
+#if defined(__SSE2__)
+namespace digits_detail {
+
+// The digits of the four-digit values x in the 16-bit lanes 4x, x repeated in four lanes: the
+// quotients by 1000, 100, 10 and 1 as two high-half products (x * 4 fits in 16 bits, and the
+// pairs of factors are exact for every x up to 9999), less ten times the quotient before.
+inline __m128i four_digit_lanes(__m128i times_four) {
+    const __m128i reciprocals = _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108,
+                                               -32768); // 2^23 / 1000 .. 2^15 / 1, rounded up
+    // Unsigned factors 2^7, 2^11, 2^13 and 2^15 (the last one's bits read as -2^15).
+    const __m128i shifts =
+        _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -0x8000, 1 << 7, 1 << 11, 1 << 13, -0x8000);
+    __m128i quotients = _mm_mulhi_epu16(_mm_mulhi_epu16(times_four, reciprocals), shifts);
+    __m128i tens = _mm_slli_epi64(_mm_mullo_epi16(quotients, _mm_set1_epi16(10)), 16);
+    return _mm_sub_epi16(quotients, tens);
+}
+
+} // namespace digits_detail
+#endif
+
+// The sixteen digits of n < 10^16, with leading zeros. Split into four-digit values once, all
+// sixteen digits come from the same few vector steps where the processor has them.
 inline void write_16_digits(std::uint64_t n, char* out) {
-    write_8_digits(static_cast<std::uint32_t>(n / 100000000), out);
-    write_8_digits(static_cast<std::uint32_t>(n % 100000000), out + 8);
+    auto high = static_cast<std::uint32_t>(n / 100000000);
+    auto low = static_cast<std::uint32_t>(n % 100000000);
+#if defined(__SSE2__)
+    using digits_detail::four_digit_lanes;
+    // The halves in the two 64-bit lanes, then each half's two four-digit values in 16-bit
+    // lanes 0 and 1 of its lane, times four: 0xD1B71759 / 2^45 gives the quotient by 10^4.
+    __m128i halves = _mm_set_epi64x(low, high);
+    __m128i upper = _mm_srli_epi64(_mm_mul_epu32(halves, _mm_set1_epi32(0x0D1B71759)), 45);
+    __m128i lower = _mm_sub_epi32(halves, _mm_mul_epu32(upper, _mm_set1_epi32(10000)));
+    __m128i quads = _mm_slli_epi64(_mm_or_si128(upper, _mm_slli_epi64(lower, 16)), 2);
+    __m128i first = _mm_unpacklo_epi16(quads, quads);  // high half's values, twice each
+    __m128i second = _mm_unpackhi_epi16(quads, quads); // low half's
+    __m128i digits = _mm_packus_epi16(four_digit_lanes(_mm_unpacklo_epi32(first, first)),
+                                      four_digit_lanes(_mm_unpacklo_epi32(second, second)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(digits, _mm_set1_epi8('0')));
+#else
+    write_8_digits(high, out);
+    write_8_digits(low, out + 8);
+#endif
 }
 
 } // namespace textio

@@ -171,7 +171,7 @@ void scaled_exponent_shape(std::uint64_t bits, int e, char* out) {
 
 // `value` rounded to 16 significant digits by the library's conversion, exact for every
 // double, with the exponent widened to exactly three digits.
-void library_exponent_shape(double value, char* out) {
+[[gnu::noinline]] void library_exponent_shape(double value, char* out) {
     char text[40];
     auto [end, ec] =
         std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 15);

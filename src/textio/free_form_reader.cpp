@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace textio {
@@ -78,6 +79,7 @@ class free_form_read {
     int run(std::span<const target> targets, bool end_branch);
 
   private:
+    std::size_t take_plain_values(std::span<const target> targets);
     found next_value(const target& t);
     found read_value(const target& t, repeated_value* keep);
     found read_repeated(std::string_view count_text, const target& t);
@@ -95,13 +97,14 @@ class free_form_read {
 
     value_cursor in_;
     last_mark last_ = last_mark::nothing;
-    repeated_value copy_;
+    std::optional<repeated_value> copy_; // made by the first repeat count of the read
     std::int32_t copies_left_ = 0;
 };
 
 int free_form_read::run(std::span<const target> targets, bool end_branch) {
     bool ended = !in_.fetch();
-    for (std::size_t i = 0; !ended && i < targets.size(); ++i) {
+    std::size_t i = ended ? 0 : take_plain_values(targets);
+    for (; !ended && i < targets.size(); ++i) {
         if (copies_left_ > 0) {
             --copies_left_;
             store_copy(targets[i]);
@@ -114,6 +117,30 @@ int free_form_read::run(std::span<const target> targets, bool end_branch) {
     if (!ended) return read_complete;
     if (!end_branch) fail(failure::end_of_file);
     return read_end_of_file;
+}
+
+// The usual course of a read, kept in registers: double targets whose values stand on the
+// current record as plain number texts after blanks. Stops before the first target that
+// needs more (the end of the record, a comma, a slash, any other text), with the blanks
+// before it passed over, and returns how many targets it filled; the full course goes on
+// from there as if it had read them itself.
+std::size_t free_form_read::take_plain_values(std::span<const target> targets) {
+    const char* at = in_.here();
+    const char* end = in_.end();
+    std::size_t filled = 0;
+    for (; filled < targets.size() && targets[filled].type == target::kind::real; ++filled) {
+        while (at != end && is_blank(*at))
+            ++at;
+        if (at == end || *at == '/' || *at == ',') break;
+        double value;
+        std::size_t length = read_plain_double({at, static_cast<std::size_t>(end - at)}, value);
+        if (length == 0 || (at + length != end && !ends_plain_number(at[length]))) break;
+        *static_cast<double*>(targets[filled].ref) = value;
+        at += length;
+        last_ = last_mark::value;
+    }
+    in_.move_to(at);
+    return filled;
 }
 
 // Finds the next value and stores it into `t`, passing over blanks, line ends and the
@@ -169,14 +196,15 @@ found free_form_read::read_repeated(std::string_view count_text, const target& t
     std::int32_t count = 0;
     check(read_repeat_count(count_text, count));
     copies_left_ = std::max(count, 1) - 1;
+    repeated_value& copy = copy_.emplace();
     in_.skip(); // the asterisk
     if (in_.at_end() || is_blank(in_.peek()) || in_.peek() == ',') {
         // A blank or a comma right after the asterisk goes with it.
         if (!in_.at_end() && in_.take() == ',') last_ = last_mark::comma;
-        copy_.form = repeated_value::kind::null;
+        copy.form = repeated_value::kind::null;
         return found::null;
     }
-    return read_value(t, &copy_);
+    return read_value(t, &copy);
 }
 
 // Quoted text may run over line ends; given for a number it does not convert.
@@ -253,13 +281,13 @@ void free_form_read::store_number(std::string_view text, const target& t) {
 }
 
 void free_form_read::store_copy(const target& t) {
-    switch (copy_.form) {
+    switch (copy_->form) {
     case repeated_value::kind::null:
         return;
     case repeated_value::kind::number:
-        return store_number(copy_.text, t);
+        return store_number(copy_->text, t);
     case repeated_value::kind::truth:
-        return store_truth(copy_.truth, t);
+        return store_truth(copy_->truth, t);
     }
 }
 

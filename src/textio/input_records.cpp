@@ -159,16 +159,4 @@ record_outcome next_record(connection& c) {
     return take_record(c, r.kept_end, r.kept_end);
 }
 
-std::string_view current_record(const connection& c) {
-    const record_state& r = c.records;
-    if (!r.has_record) return {};
-    return {r.buffer.data() + r.position, r.record_end - r.position};
-}
-
-bool fetch_record(connection& c) {
-    record_outcome got = next_record(c);
-    if (got.result == kind::failure) fail_io(static_cast<std::uint16_t>(got.error), c);
-    return got.result == kind::done;
-}
-
 } // namespace textio

@@ -1,5 +1,6 @@
-// The one-pass reader of usual number texts: digits taken eight at a time as one word, the
-// exponent, then the quick exact conversion.
+// The one-pass reader of usual number texts: the digits after a point sixteen at a time in one
+// vector where the text allows, else eight at a time as one word, the exponent, then the
+// quick exact conversion.
 #include "textio/plain_double.h"
 
 #include "textio/number_text.h"
@@ -10,13 +11,24 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace textio {
 
 namespace {
 
 constexpr std::uint64_t zero_digits = 0x3030303030303030; // "00000000"
-constexpr std::array<std::uint64_t, 9> powers_of_ten = {1,      10,      100,      1000,     10000,
-                                                        100000, 1000000, 10000000, 100000000};
+constexpr auto powers_of_ten = [] {
+    std::array<std::uint64_t, 17> powers{};
+    std::uint64_t p = 1;
+    for (auto& power : powers) {
+        power = p;
+        p *= 10;
+    }
+    return powers;
+}();
 
 // Exponents and fraction lengths beyond this lie far outside the table of powers; such a
 // text is left to the full conversion, which keeps their exact effect.
@@ -77,9 +89,65 @@ const char* take_digit_chunks(const char* at, const char* end, std::uint64_t& di
     return take_digits(at, end, digits);
 }
 
+#if defined(__SSE2__)
+// The value of sixteen digit values (0 to 9, one a byte, the first the most significant):
+// pairs, then fours, then eights joined by multiply-adds of neighbouring lanes.
+std::uint64_t sixteen_digit_value(__m128i values) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i pairs = _mm_packs_epi32(
+        _mm_madd_epi16(_mm_unpacklo_epi8(values, zero), _mm_set1_epi32(0x0001000A)),
+        _mm_madd_epi16(_mm_unpackhi_epi8(values, zero), _mm_set1_epi32(0x0001000A)));
+    __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
+    __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));
+    auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+    return (both & 0xFFFFFFFF) * 100000000 + (both >> 32);
+}
+
+// Lanes from 16 - count on kept, the ones before cleared: the mask at `count`.
+constexpr auto tail_lanes = [] {
+    std::array<unsigned char, 32> masks{};
+    for (std::size_t i = 16; i < masks.size(); ++i)
+        masks[i] = 0xFF;
+    return masks;
+}();
+#endif
+
+// The digits after a point, from `at` on, appended to `digits`. Where sixteen bytes can be
+// looked at, one vector compare finds the digits among them: sixteen digits join in one
+// step, and fewer are loaded again ending where they end, the bytes before them cleared,
+// when the text before reaches back that far. Anything else goes eight at a time.
+const char* take_fraction(const char* begin, const char* at, const char* end,
+                          std::uint64_t& digits) {
+#if defined(__SSE2__)
+    if (end - at >= 16) {
+        const __m128i zero_text = _mm_set1_epi8('0');
+        __m128i values =
+            _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), zero_text);
+        // A digit's value is at most 9, so nothing is left when 9 is taken off it.
+        __m128i over_nine = _mm_subs_epu8(values, _mm_set1_epi8(9));
+        auto digit_lanes = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(over_nine, _mm_setzero_si128())));
+        int count = std::countr_one(digit_lanes);
+        if (count == 16) {
+            // Rarely more than a few digits follow.
+            digits = digits * powers_of_ten[16] + sixteen_digit_value(values);
+            return take_digits(at + 16, end, digits);
+        }
+        if (at + count - begin >= 16) {
+            __m128i ending = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + count - 16));
+            __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&tail_lanes[count]));
+            values = _mm_and_si128(_mm_sub_epi8(ending, zero_text), keep);
+            digits = digits * powers_of_ten[count] + sixteen_digit_value(values);
+            return at + count;
+        }
+    }
+#endif
+    return take_digit_chunks(at, end, digits);
+}
+
 // True when the first `zeros` digits from `at` are zeros (a point among them passed over):
 // the digits then hold at most that many fewer significant ones.
-bool starts_with_zeros(const char* at, std::ptrdiff_t zeros) {
+[[gnu::noinline]] bool starts_with_zeros(const char* at, std::ptrdiff_t zeros) {
     for (; zeros > 0; ++at) {
         if (*at == '.') continue;
         if (*at != '0') return false;
@@ -91,8 +159,8 @@ bool starts_with_zeros(const char* at, std::ptrdiff_t zeros) {
 // The written exponent after the digits: a letter with an optional sign and digits (none
 // meaning 0), or a sign and digits. Null for a sign without digits or an exponent beyond
 // the limit; `at` itself when no exponent is written.
-const char* take_exponent(const char* at, const char* end, int& exponent) {
-    if (at == end) return at;
+[[gnu::noinline]] const char* take_written_exponent(const char* at, const char* end,
+                                                    int& exponent) {
     bool letter = is_exponent_letter(*at);
     if (letter) ++at;
     bool sign = at != end && is_sign(*at);
@@ -107,6 +175,10 @@ const char* take_exponent(const char* at, const char* end, int& exponent) {
     if (sign && at == digits_from) return nullptr;
     exponent = negative ? -value : value;
     return at;
+}
+const char* take_exponent(const char* at, const char* end, int& exponent) {
+    if (at == end || !(is_exponent_letter(*at) || is_sign(*at))) return at;
+    return take_written_exponent(at, end, exponent);
 }
 
 } // namespace
@@ -125,7 +197,7 @@ std::size_t read_plain_double(std::string_view text, double& value) {
     const char* fraction_from = nullptr;
     if (at != end && *at == '.') {
         fraction_from = ++at;
-        at = take_digit_chunks(at, end, digits);
+        at = take_fraction(begin, at, end, digits);
     }
     bool point = fraction_from != nullptr;
     std::ptrdiff_t fraction = point ? at - fraction_from : 0;

@@ -22,6 +22,16 @@ class line_builder {
     std::size_t room() const { return record_length - size_; }
     bool fresh() const { return fresh_; }
 
+    // The next `count` characters of the line, for the caller to fill: the line is emitted
+    // first when they do not fit.
+    char* claim(std::size_t count) {
+        if (room() < count) emit();
+        char* at = line_ + size_;
+        size_ += count;
+        fresh_ = false;
+        return at;
+    }
+
     void append(std::string_view text) {
         std::memcpy(line_ + size_, text.data(), text.size());
         size_ += text.size();
@@ -50,12 +60,6 @@ class line_builder {
     bool fresh_ = true;
 };
 
-// A number brings its own leading blanks, so it is never preceded by a separator.
-void place_field(line_builder& line, std::string_view field) {
-    if (line.room() < field.size()) line.emit();
-    line.append(field);
-}
-
 // A text joins a line that already holds something when it fits; otherwise it starts a line
 // with one blank in front, cut into pieces of 79 when it is longer than that.
 void place_text(line_builder& line, std::string_view text) {
@@ -73,17 +77,16 @@ void place_text(line_builder& line, std::string_view text) {
     }
 }
 
+// A number brings its own leading blanks, so it is never preceded by a separator; its field
+// is written straight into the line.
 void place(line_builder& line, const item& it) {
-    char field[double_field_width];
     switch (it.type) {
     case item::kind::text:
         return place_text(line, it.text);
     case item::kind::integer:
-        integer_field(it.integer, field);
-        return place_field(line, {field, integer_field_width});
+        return integer_field(it.integer, line.claim(integer_field_width));
     case item::kind::real:
-        double_field(it.real, field);
-        return place_field(line, {field, double_field_width});
+        return double_field(it.real, line.claim(double_field_width));
     }
 }
 

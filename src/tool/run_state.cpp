@@ -1,4 +1,4 @@
-// The one run state, and the index test of its tables.
+// The one run state, and the trap of its tables' index test.
 #include "tool/run_state.h"
 
 #include "textio/reports.h"
@@ -7,9 +7,8 @@ namespace tool {
 
 run_state run;
 
-void check_index(std::int64_t index) {
-    if (index < 1 || index > max_points)
-        textio::on_processor_exception(platform::exception_kind::array_bounds_exceeded);
+void bounds_trap() {
+    textio::on_processor_exception(platform::exception_kind::array_bounds_exceeded);
 }
 
 } // namespace tool

@@ -11,9 +11,15 @@ namespace tool {
 
 inline constexpr std::int32_t max_points = 20000;
 
+// The array-bounds trap of a table index test: ends the run with report 161.
+[[noreturn]] void bounds_trap();
+
 // Tests a table index against 1 to max_points; an index outside raises the array-bounds
-// trap, which ends the run with report 161 before the access is made.
-void check_index(std::int64_t index);
+// trap before the access is made. Inline, since every table access of the run makes one.
+inline void check_index(std::int64_t index) {
+    if (index < 1 || index > max_points) [[unlikely]]
+        bounds_trap();
+}
 
 // A table of max_points doubles indexed 1 to max_points, every access tested.
 class point_table {

@@ -11,8 +11,15 @@ namespace tool {
 void write_slopes() {
     if (run.half_width < 0) return; // nothing was fitted
     textio::connection& output = textio::connection_for(textio::output_unit);
-    for (std::int64_t c = first_centre(); c <= last_centre(); ++c)
-        textio::write_free_form(output, {run.x_table.at(c), run.slope_table.at(c)});
+    // The run state does not change while the lines are written: the last centre is worked
+    // out once, and the two items of a line are filled in place for each line.
+    const std::int64_t last = last_centre();
+    textio::item line[] = {0.0, 0.0};
+    for (std::int64_t c = first_centre(); c <= last; ++c) {
+        line[0].real = run.x_table.at(c);
+        line[1].real = run.slope_table.at(c);
+        textio::write_free_form(output, line);
+    }
 }
 
 } // namespace tool

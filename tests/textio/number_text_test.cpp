@@ -3,6 +3,7 @@
 #include "textio/number_text.h"
 
 #include "textio/plain_double.h"
+#include "textio/short_decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,44 @@ TEST(NumberText, PlainDoubleLength) {
     for (const auto& row : rows) {
         double value = 7.0;
         EXPECT_EQ(textio::read_plain_double(row.text, value), row.length) << row.text;
+    }
+}
+
+// Every count of digits before and after the point, in texts long enough for the digits to
+// be looked at sixteen bytes at a time and too short for it, at the end of the text or with
+// more after them: the quick path gives the standard conversion's value and the number
+// text's length, or declines only past 19 significant digits.
+TEST(NumberText, PlainDoubleAtEveryDigitCount) {
+    std::mt19937_64 random(20261219);
+    auto digits = [&](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += static_cast<char>('0' + (i == 0 ? 1 + random() % 9 : random() % 10));
+        return text;
+    };
+    for (int whole = 0; whole <= 8; ++whole) {
+        for (int fraction = whole == 0 ? 1 : 0; fraction <= 21; ++fraction) {
+            for (const char* sign : {"", "-"}) {
+                for (const char* exponent : {"", "e-3"}) {
+                    std::string number = sign + digits(whole) + "." + digits(fraction) + exponent;
+                    for (const char* after : {"", " 2.5", ",", "\xb5", " 0.125 0.25 0.5 1"}) {
+                        std::string text = number + after;
+                        SCOPED_TRACE(text);
+                        double value = 7.0;
+                        std::size_t length = textio::read_plain_double(text, value);
+                        if (whole + fraction > textio::short_decimal_digits) {
+                            EXPECT_EQ(length, 0u);
+                            continue;
+                        }
+                        double expected = 0;
+                        std::from_chars(number.data(), number.data() + number.size(), expected);
+                        ASSERT_EQ(length, number.size());
+                        EXPECT_EQ(std::bit_cast<std::uint64_t>(value),
+                                  std::bit_cast<std::uint64_t>(expected));
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -1,0 +1,57 @@
+// The sixteen digits of an integer below 10^16: every four-digit value in every position of
+// the number, and the ends of the range, against the library's formatting.
+#include "textio/decimal_digits.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string sixteen_digits(std::uint64_t n) {
+    char out[16];
+    textio::write_16_digits(n, out);
+    return {out, sizeof out};
+}
+
+std::string library_digits(std::uint64_t n) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llu", static_cast<unsigned long long>(n));
+    return text;
+}
+
+TEST(DecimalDigits, EdgesOfTheRange) {
+    const std::uint64_t values[] = {
+        0,
+        1,
+        9999,
+        10000,
+        99999999,
+        100000000, // the first value with a digit in the upper half
+        9999999999999999,
+        1000000000000000,
+        1234567890123456,
+        9000000000000009,
+        10000000000001,
+    };
+    for (std::uint64_t n : values)
+        EXPECT_EQ(sixteen_digits(n), library_digits(n)) << n;
+}
+
+// The four-digit groups are split and converted lane by lane, so one value repeated in all
+// four groups, and the same value alone in each group, cover every lane with every value.
+TEST(DecimalDigits, EveryFourDigitValueInEveryGroup) {
+    constexpr std::uint64_t groups[] = {1, 10000, 100000000, 1000000000000};
+    for (std::uint64_t g = 0; g < 10000; ++g) {
+        std::uint64_t all = g * (groups[0] + groups[1] + groups[2] + groups[3]);
+        ASSERT_EQ(sixteen_digits(all), library_digits(all)) << all;
+        for (std::uint64_t place : groups) {
+            std::uint64_t n = g * place + (9999 - g) * (place == 1 ? 10000 : 1);
+            ASSERT_EQ(sixteen_digits(n), library_digits(n)) << n;
+        }
+    }
+}
+
+} // namespace
