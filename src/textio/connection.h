@@ -22,8 +22,9 @@ struct connection {
     int stream = -1;  // the descriptor (unused for `console`)
     stream_kind kind = stream_kind::file;
     bool read_only = false;
-    int last_os_error = 0;         // errno of the last refused request on this connection
-    std::atomic<bool> busy{false}; // a transfer is working on it; read by the event thread
+    int last_os_error = 0;            // errno of the last refused request on this connection
+    std::atomic<bool> busy{false};    // a transfer is working on it; read by the event thread
+    std::atomic<bool> writing{false}; // a line is being handed to the platform
     record_state records;
 };
 

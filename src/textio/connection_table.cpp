@@ -8,7 +8,9 @@
 #include "textio/reports.h"
 
 #include <atomic>
+#include <chrono>
 #include <new>
+#include <thread>
 
 namespace textio {
 
@@ -26,7 +28,8 @@ constexpr std::size_t slot_count = 16;
 
 struct connection_table {
     slot slots[slot_count];
-    std::atomic<bool> pass_made{false}; // the end-of-run pass runs at most once
+    std::atomic<bool> pass_made{false};      // the end-of-run pass runs at most once
+    std::atomic<bool> writes_stopped{false}; // the run is ending on another thread
 } table;
 
 slot* find_slot(std::int32_t number) {
@@ -127,6 +130,32 @@ void release_all_connections() {
     if (table.pass_made.exchange(true)) return;
     for (slot& s : table.slots)
         if (!s.entry.busy.load()) release_slot(s); // a busy one is in a transfer elsewhere
+}
+
+void begin_line_write(connection& c) {
+    // Both flags are sequentially consistent, so either this write sees the stop and waits
+    // for the process to end, or the stopping thread sees this write and waits for it.
+    c.writing.store(true);
+    if (!table.writes_stopped.load()) return;
+    c.writing.store(false);
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+void end_line_write(connection& c) {
+    c.writing.store(false);
+}
+
+void stop_line_writes() {
+    table.writes_stopped.store(true);
+    // Only writes to files are waited for: a write to a pipe or a terminal may block for as
+    // long as its reader stalls, and an interrupt must still end the run then. A file write
+    // takes microseconds; the bound only guards against a stalled file system.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (slot& s : table.slots)
+        while (s.entry.kind == stream_kind::file && s.entry.writing.load() &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
 } // namespace textio

@@ -41,4 +41,15 @@ void release_connection(std::int32_t number);
 // busy in a transfer on another thread. Runs at most once per run.
 void release_all_connections();
 
+// A line write and an end of the run on another thread (a console event). The process must
+// not die in the middle of a write, since the platform may then leave part of the line in
+// the file: a write in progress is let finish, and none starts once the end has begun.
+// begin_line_write returns only when the write may go ahead; end_line_write follows it.
+void begin_line_write(connection& c);
+void end_line_write(connection& c);
+
+// Called by the thread that ends the run: no write starts from here on, and the call returns
+// when every write in progress to a file has finished.
+void stop_line_writes();
+
 } // namespace textio

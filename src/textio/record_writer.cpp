@@ -3,6 +3,7 @@
 #include "textio/record_writer.h"
 
 #include "platform/files.h"
+#include "textio/connection_table.h"
 #include "textio/double_field.h"
 #include "textio/integer_field.h"
 #include "textio/reports.h"
@@ -43,7 +44,10 @@ class line_builder {
     // file size limit): it is cut back to the end of the last whole line.
     void emit() {
         std::memcpy(line_ + size_, "\r\n", 2);
-        platform::write_outcome wrote = platform::write_all(write_stream(c_), line_, size_ + 2);
+        int stream = write_stream(c_);
+        begin_line_write(c_);
+        platform::write_outcome wrote = platform::write_all(stream, line_, size_ + 2);
+        end_line_write(c_);
         if (wrote.error != 0) {
             if (wrote.written > 0 && c_.kind == stream_kind::file)
                 platform::cut_back(c_.stream, wrote.written);

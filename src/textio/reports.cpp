@@ -173,6 +173,7 @@ void on_console_event(int event) {
     claim_end();
     report_condition_at(make_status(failure_class::error, failure::console_event), names[event], 0,
                         0);
+    stop_line_writes();
     release_all_connections();
     platform::die_by_signal(platform::event_signal(event));
 }
