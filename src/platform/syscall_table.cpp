@@ -2,6 +2,7 @@
 #include "platform/syscall_table.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
@@ -10,11 +11,18 @@ namespace {
 int real_open(const char* path, int flags, mode_t mode) {
     return ::open(path, flags, mode);
 }
+
+// The C library's write switches thread cancellation on and off around the call in a
+// process with threads; the tool cancels no thread, and at one write per line the switch
+// costs more than the call's own entry.
+ssize_t real_write(int fd, const void* buffer, size_t count) {
+    return ::syscall(SYS_write, fd, buffer, count);
+}
 } // namespace
 
 const syscall_table real_syscalls = {
-    real_open, ::read,   ::write,  ::close,     ::flock, ::fstat,
-    ::lseek,   ::isatty, ::getcwd, ::ftruncate, ::_exit,
+    real_open, ::read,   real_write, ::close,     ::flock, ::fstat,
+    ::lseek,   ::isatty, ::getcwd,   ::ftruncate, ::_exit,
 };
 
 syscall_table sys = real_syscalls;
