@@ -33,8 +33,7 @@ test-sanitize:
 # The fault sweep of the tests over a data file of 20000 points: every platform call and
 # every allocation of the run made to fail in turn (some minutes).
 test-faults: build
-	DYDX_SWEEP_POINTS=20000 DYDX_BUILD_DIR=$(abspath $(BUILD)) \
-	  DYDX_SHARED_DIR=$(abspath ../shared) python3 tests/e2e/test_fault_sweep.py -v
+	DYDX_SWEEP_POINTS=20000 DYDX_BUILD_DIR=$(abspath $(BUILD)) python3 tests/e2e/test_fault_sweep.py -v
 
 # Builds the fuzz targets with clang (libFuzzer, address and undefined-behaviour sanitizers)
 # and runs each for FUZZ_SECONDS on FUZZ_JOBS processes (fuzz/run.sh).

@@ -16,8 +16,8 @@ import time
 
 BUILD_DIR = os.path.abspath(os.environ.get(
     "DYDX_BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build")))
-SHARED_DIR = os.environ.get(
-    "DYDX_SHARED_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "..", "shared"))
+DATA_DIR = os.environ.get(
+    "DYDX_TEST_DATA_DIR", os.path.join(os.path.dirname(__file__), "..", "data"))
 
 PROMPT_WINDOW = b"  Enter the number of points for diff. (2,4,6..)\r\n"
 PROMPT_INPUT = b"  Enter INPUT FileName (----.dat)\r\n"

@@ -9,7 +9,7 @@ import unittest
 
 import harness
 
-TABLE = os.path.join(harness.SHARED_DIR, "testdata", "savgol-first-derivative.txt")
+TABLE = os.path.join(harness.DATA_DIR, "savgol-first-derivative.txt")
 
 
 def load_table():

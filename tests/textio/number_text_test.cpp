@@ -282,7 +282,7 @@ TEST(NumberText, RepeatCount) {
 
 // Every peer vector converts to exactly its bits, and with a minus sign to the negated bits.
 TEST(NumberText, PeerVectors) {
-    std::ifstream file(DYDX_SHARED_DIR "/testdata/decimal-to-double.txt");
+    std::ifstream file(DYDX_TEST_DATA_DIR "/decimal-to-double.txt");
     ASSERT_TRUE(file) << "cannot open the peer vectors";
     std::string line;
     int checked = 0;
