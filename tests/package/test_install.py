@@ -1,0 +1,88 @@
+"""Installing dydx: `cmake --install` into a prefix and the Debian package unpacked with
+`dpkg -x` into a scratch root each give bin/dydx and its manual page, and the installed binary
+runs the bundled example to the same bytes as the independent reference."""
+
+import glob
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+import harness  # noqa: E402
+import reference  # noqa: E402
+
+SOURCE_DIR = os.environ.get("DYDX_SOURCE_DIR", os.path.join(HERE, "..", ".."))
+BUILD_DIR = harness.BUILD_DIR
+VERSION = os.environ.get("DYDX_VERSION", "")
+CMAKE = os.environ.get("DYDX_CMAKE", "cmake")
+CPACK = os.environ.get("DYDX_CPACK", "cpack")
+EXAMPLE = os.path.join(SOURCE_DIR, "examples", "sine.dat")
+
+
+def example_points():
+    with open(EXAMPLE) as f:
+        return [tuple(float(v) for v in line.split()) for line in f if line.strip()]
+
+
+class InstallTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="dydx-install-")
+        self.addCleanup(self.tmp.cleanup)
+
+    def check_installed(self, prefix):
+        """The two files are in place and the binary runs the example as dydx must."""
+        binary = os.path.join(prefix, "bin", "dydx")
+        self.assertTrue(os.access(binary, os.X_OK), binary)
+        page = os.path.join(prefix, "share", "man", "man1", "dydx.1")
+        with open(page, "rb") as installed, open(os.path.join(SOURCE_DIR, "man", "dydx.1"),
+                                                  "rb") as source:
+            self.assertEqual(installed.read(), source.read())
+        work = os.path.join(self.tmp.name, "run")
+        os.makedirs(work)
+        r = subprocess.run([binary], input=harness.answers(4, EXAMPLE, "slopes.dat"),
+                           cwd=work, capture_output=True, timeout=60)
+        self.assertEqual(r.stderr, b"")
+        self.assertEqual(r.returncode, 0)
+        self.assertEqual(r.stdout, harness.PROMPTS + harness.count_line(400))
+        with open(os.path.join(work, "slopes.dat"), "rb") as f:
+            self.assertEqual(f.read(), reference.slope_lines(example_points(), 4))
+
+    def test_cmake_install(self):
+        prefix = os.path.join(self.tmp.name, "prefix")
+        subprocess.run([CMAKE, "--install", BUILD_DIR, "--prefix", prefix], check=True,
+                       capture_output=True)
+        self.check_installed(prefix)
+
+    def test_debian_package(self):
+        out = os.path.join(self.tmp.name, "package")
+        r = subprocess.run([CPACK, "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"),
+                            "-B", out], capture_output=True, text=True)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        debs = [os.path.basename(p) for p in glob.glob(os.path.join(out, "*.deb"))]
+        self.assertEqual(debs, [f"dydx_{VERSION}_amd64.deb"])
+        deb = os.path.join(out, debs[0])
+
+        def field(name):
+            return subprocess.run(["dpkg-deb", "-f", deb, name], check=True,
+                                  capture_output=True, text=True).stdout.strip()
+        self.assertEqual(field("Package"), "dydx")
+        self.assertEqual(field("Version"), VERSION)
+        depends = field("Depends")
+        self.assertRegex(depends, r"^libc6 \(>= [0-9.]+\)")
+        if not harness.sanitized_build():  # a sanitized build needs the sanitizers' runtimes
+            self.assertEqual(depends.split(",")[0], depends, "libstdc++ is linked in")
+
+        root = os.path.join(self.tmp.name, "root")
+        subprocess.run(["dpkg", "-x", deb, root], check=True)
+        self.assertEqual(sorted(os.path.relpath(p, root) for p in
+                                glob.glob(os.path.join(root, "**"), recursive=True)
+                                if os.path.isfile(p)),
+                         ["usr/bin/dydx", "usr/share/man/man1/dydx.1"])
+        self.check_installed(os.path.join(root, "usr"))
+
+
+if __name__ == "__main__":
+    unittest.main()
