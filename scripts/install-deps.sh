@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that a make target needs, only those that are missing:
 #   scripts/install-deps.sh [--dry-run] GROUP...
-# Groups: build (compiler, CMake, Ninja, header libraries), demo (gnuplot), test (GoogleTest,
+# Groups: build (make, compiler, CMake, Ninja, header libraries), demo (gnuplot), test (GoogleTest,
 # Python, mandoc, the package tools), fuzz (clang and its fuzzer runtime), package (what CPack
 # needs for a .deb), python (the Python module), windows (cross compiler and Wine), bench
 # (Google Benchmark and the timing tools). On a machine that has them all it runs no package
@@ -16,7 +16,7 @@ usage() {
 
 packages_of() {
   case $1 in
-  build) echo cmake ninja-build g++ libfast-float-dev libcli11-dev ;;
+  build) echo make cmake ninja-build g++ libfast-float-dev libcli11-dev ;;
   demo) echo gnuplot-nox ;;
   test) echo libgtest-dev libgmock-dev libbenchmark-dev python3 mandoc dpkg-dev file ;;
   fuzz) echo clang libclang-rt-dev ;;
@@ -32,6 +32,7 @@ packages_of() {
 # come another way than the package). Packages without a sign are asked of dpkg.
 has_sign() {
   case $1 in
+  make) command -v make ;;
   cmake) command -v cmake ;;
   ninja-build) command -v ninja ;;
   g++) command -v g++ ;;
