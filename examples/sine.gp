@@ -1,7 +1,6 @@
 # Draws the demo: the sampled curve y = sin x, dydx's slopes and the exact derivative cos x.
 #   gnuplot -e "points='examples/sine.dat'; slopes='sine-slopes.dat'; picture='sine'" examples/sine.gp
 # writes picture.svg and picture.png. The slope file is read as dydx wrote it (CR LF and all).
-set encoding utf8
 set title "dydx on y = sin x: 400 points, windows of 5 points (every 8th slope shown)"
 set xlabel "x"
 set xrange [0:4*pi]
