@@ -5,7 +5,7 @@ import re
 import subprocess
 import unittest
 
-SOURCE_DIR = os.environ.get("DYDX_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 PAGE = os.path.join(SOURCE_DIR, "man", "dydx.1")
 
 
@@ -20,7 +20,8 @@ class ManualPageTest(unittest.TestCase):
         # Each report of the failure catalogue has its entry under DIAGNOSTICS; the processor
         # exceptions other than the bounds trap share one.
         with open(os.path.join(SOURCE_DIR, "src", "textio", "failure_catalogue.cpp")) as f:
-            numbers = {int(n) for n in re.findall(r"\{(\d+), (?:failure_class::)?(?:info|error|severe),", f.read())}
+            entries = re.findall(r"\{(\d+), (?:failure_class::)?(?:info|error|severe),", f.read())
+        numbers = {int(n) for n in entries}
         self.assertIn(29, numbers)
         with open(PAGE) as f:
             page = f.read()

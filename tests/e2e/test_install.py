@@ -5,21 +5,23 @@ runs the bundled example to the same bytes as the independent reference."""
 import glob
 import os
 import subprocess
-import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-import harness  # noqa: E402
-import reference  # noqa: E402
+import harness
+import reference
 
-SOURCE_DIR = os.environ.get("DYDX_SOURCE_DIR", os.path.join(HERE, "..", ".."))
-BUILD_DIR = harness.BUILD_DIR
-VERSION = os.environ.get("DYDX_VERSION", "")
-CMAKE = os.environ.get("DYDX_CMAKE", "cmake")
-CPACK = os.environ.get("DYDX_CPACK", "cpack")
+SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 EXAMPLE = os.path.join(SOURCE_DIR, "examples", "sine.dat")
+
+
+def cache_value(name):
+    """A value from the build folder's CMake cache: the version, the cmake and cpack used."""
+    with open(os.path.join(harness.BUILD_DIR, "CMakeCache.txt")) as cache:
+        for line in cache:
+            if line.startswith(name + ":"):
+                return line.split("=", 1)[1].strip()
+    raise KeyError(name)
 
 
 def example_points():
@@ -52,24 +54,26 @@ class InstallTest(unittest.TestCase):
 
     def test_cmake_install(self):
         prefix = os.path.join(self.tmp.name, "prefix")
-        subprocess.run([CMAKE, "--install", BUILD_DIR, "--prefix", prefix], check=True,
-                       capture_output=True)
+        subprocess.run([cache_value("CMAKE_COMMAND"), "--install", harness.BUILD_DIR,
+                        "--prefix", prefix], check=True, capture_output=True)
         self.check_installed(prefix)
 
     def test_debian_package(self):
         out = os.path.join(self.tmp.name, "package")
-        r = subprocess.run([CPACK, "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"),
-                            "-B", out], capture_output=True, text=True)
+        config = os.path.join(harness.BUILD_DIR, "CPackConfig.cmake")
+        r = subprocess.run([cache_value("CMAKE_CPACK_COMMAND"), "--config", config, "-B", out],
+                           capture_output=True, text=True)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         debs = [os.path.basename(p) for p in glob.glob(os.path.join(out, "*.deb"))]
-        self.assertEqual(debs, [f"dydx_{VERSION}_amd64.deb"])
+        version = cache_value("CMAKE_PROJECT_VERSION")
+        self.assertEqual(debs, [f"dydx_{version}_amd64.deb"])
         deb = os.path.join(out, debs[0])
 
         def field(name):
             return subprocess.run(["dpkg-deb", "-f", deb, name], check=True,
                                   capture_output=True, text=True).stdout.strip()
         self.assertEqual(field("Package"), "dydx")
-        self.assertEqual(field("Version"), VERSION)
+        self.assertEqual(field("Version"), version)
         depends = field("Depends")
         self.assertRegex(depends, r"^libc6 \(>= [0-9.]+\)")
         if not harness.sanitized_build():  # a sanitized build needs the sanitizers' runtimes
