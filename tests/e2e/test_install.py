@@ -74,10 +74,12 @@ class InstallTest(unittest.TestCase):
                                   capture_output=True, text=True).stdout.strip()
         self.assertEqual(field("Package"), "dydx")
         self.assertEqual(field("Version"), version)
-        depends = field("Depends")
-        self.assertRegex(depends, r"^libc6 \(>= [0-9.]+\)")
+        depends = [d.strip() for d in field("Depends").split(",")]
+        libc = [d for d in depends if d.startswith("libc6 ")]
+        self.assertEqual(len(libc), 1, depends)
+        self.assertRegex(libc[0], r"^libc6 \(>= [0-9.]+\)$")
         if not harness.sanitized_build():  # a sanitized build needs the sanitizers' runtimes
-            self.assertEqual(depends.split(",")[0], depends, "libstdc++ is linked in")
+            self.assertEqual(depends, libc, "libstdc++ is linked in")
 
         root = os.path.join(self.tmp.name, "root")
         subprocess.run(["dpkg", "-x", deb, root], check=True)
