@@ -120,6 +120,36 @@ class RefusedOpens(unittest.TestCase):
         self.assertEqual(r.files, {"in.dat": POINTS})
 
 
+class ClosedStandardStreams(unittest.TestCase):
+    """A standard stream closed when the run starts: no file the run opens takes its number,
+    so no report and no line lands in a file it was not meant for."""
+
+    BAD_FD = b"numrun: " + os.strerror(errno.EBADF).encode() + b"\n"
+    # (the closed descriptor, standard input, the exit status, the report lines, the files
+    # afterwards)
+    ROWS = [
+        # The report of the bad pair goes nowhere; the output file, made before, stays empty.
+        (2, b"2\nCON\ne1.out\n1 2\n2 4\nx y\n", 59, b"", {"e1.out": b""}),
+        (2, b"2\nin.dat\nout.dat\n", 0, b"", None),
+        # A closed standard output refuses the first prompt, as a full device would.
+        (1, b"2\nin.dat\nout.dat\n", 38,
+         BAD_FD + b"numrun: severe (38): error during write, unit -1, file CONOUT$\n", {}),
+        # A closed standard input has ended.
+        (0, b"", 24, b"numrun: severe (24): end-of-file during read, unit -4, file CONIN$\n",
+         {}),
+    ]
+
+    def test_rows(self):
+        lines = ReservedNames().slopes_to_file()
+        for closed, stdin, status, report, made in self.ROWS:
+            with self.subTest(closed=closed, stdin=stdin):
+                r = harness.run(stdin, {"in.dat": POINTS}, closed=(closed,))
+                self.assertEqual(r.status, status)
+                self.assertEqual(report_of(r.stderr), report)
+                expected = {"out.dat": lines} if made is None else made
+                self.assertEqual(r.files, {"in.dat": POINTS, **expected})
+
+
 class ReservedNames(unittest.TestCase):
     def slopes_to_file(self):
         r = harness.run_dydx(2, "in.dat", "out.dat", files={"in.dat": POINTS})
