@@ -43,6 +43,11 @@ def real(directory):
 
 
 LONG = "n" * 300  # one part longer than the platform allows
+FIELD = 4096  # the width of the name fields: the platform's path limit
+# Answers longer than the field, whose first FIELD bytes name a file that exists or that the
+# run could make: refused, shown as far as the field held them (all but its last byte).
+CUT_IN = "./" * 2045 + "in.dat" + "garbage"
+CUT_OUT = "./" * 2046 + "abcdefgh.out"
 
 
 class RefusedOpens(unittest.TestCase):
@@ -73,6 +78,13 @@ class RefusedOpens(unittest.TestCase):
         # The whole name is shown: nothing is cut to make it fit.
         (LONG, "out.dat", 43, 7, "{d}/" + LONG),
         ("in.dat", LONG, 43, 8, "{d}/" + LONG),
+        # Never cut to the field: the name that fitted would be another file.
+        (CUT_IN, "out.dat", 43, 7, CUT_IN[:FIELD - 1]),
+        ("in.dat", CUT_OUT, 43, 8, CUT_OUT[:FIELD - 1]),
+        (" " * (FIELD - 5) + "in.dat", "out.dat", 43, 7, "in.d"),
+        # The platform would end the name at the NUL.
+        ("in.dat\0garbage", "out.dat", 43, 7, "in.dat\0garbage"),
+        ("in.dat", "nul2.out\0evil", 43, 8, "nul2.out\0evil"),
         ("COM1", "out.dat", 42, 7, "COM1"),
         ("in.dat", "aux", 42, 8, "COM1"),
         ("in.dat", "Prn.txt", 42, 8, "Prn"),
@@ -83,7 +95,7 @@ class RefusedOpens(unittest.TestCase):
 
     def test_rows(self):
         for input_name, output_name, number, unit, file in self.ROWS:
-            with self.subTest(input=input_name, output=output_name):
+            with self.subTest(input=input_name[-40:], output=output_name[-40:]):
                 with tempfile.TemporaryDirectory(prefix="dydx-conn-") as d:
                     r = harness.run_dydx(2, input_name, output_name, files=self.FILES,
                                          directory=d)
@@ -200,6 +212,12 @@ class Names(unittest.TestCase):
         r = harness.run_dydx(2, folder + "/in.dat", folder + "/" + "o" * 120, files=files)
         self.assertEqual((r.stderr, r.status), (b"", 0))
         self.assertEqual(set(r.files), {folder + "/in.dat", folder + "/" + "o" * 120})
+
+    def test_a_name_that_fills_its_field_exactly_is_used(self):
+        r = harness.run_dydx(2, " " * (FIELD - 6) + "in.dat", "out.dat",
+                             files={"in.dat": POINTS})
+        self.assertEqual((r.stderr, r.status), (b"", 0))
+        self.assertEqual(sorted(r.files), ["in.dat", "out.dat"])
 
     def test_read_only_input_is_read(self):
         def protect(directory):
