@@ -69,6 +69,9 @@ void write_error_line(std::string line) {
     platform::write_bytes(platform::standard_error, line.data(), line.size());
 }
 
+// How long a console event's report may wait for standard error to take it.
+constexpr int console_event_report_ms = 2000;
+
 // A run ends exactly once. The first thread to end it owns the end; a second thread that
 // tries (a console event during a severe report, or the other way round) waits for the
 // process to go. The owner may report again while ending (a close that fails in the
@@ -171,8 +174,14 @@ void on_processor_exception(platform::exception_kind kind) {
 void on_console_event(int event) {
     static constexpr std::string_view names[] = {"control-C", "control-BREAK", "window-CLOSE"};
     claim_end();
-    report_condition_at(make_status(failure_class::error, failure::console_event), names[event], 0,
-                        0);
+    // An event always ends the run: standard error that takes nothing (a pipe nobody reads)
+    // holds it up for a moment only.
+    std::string line =
+        compose_condition_line(make_status(failure_class::error, failure::console_event),
+                               names[event], 0) +
+        '\n';
+    platform::write_within(platform::standard_error, line.data(), line.size(),
+                           console_event_report_ms);
     stop_line_writes();
     release_all_connections();
     platform::die_by_signal(platform::event_signal(event));

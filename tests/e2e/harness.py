@@ -263,12 +263,27 @@ class Terminal:
             self.screen += chunk
             wait = 0
 
+    def hang_up(self, timeout=10):
+        """Closes the terminal's other side, as closing its window does, and waits for the
+        program to end; returns its status (minus a signal number)."""
+        os.close(self.fd)
+        self.fd = None
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = os.waitstatus_to_exitcode(status)
+                return self.status
+            time.sleep(0.01)
+        raise TimeoutError("program did not end")
+
     def files(self):
         return _snapshot(self.directory)
 
     def close(self):
         try:
-            os.close(self.fd)
+            if self.fd is not None:
+                os.close(self.fd)
         except OSError:
             pass
         if self.status is None:
