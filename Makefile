@@ -31,9 +31,10 @@ test-sanitize:
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 # The fault sweep of the tests over a data file of 20000 points: every platform call and
-# every allocation of the run made to fail in turn (some minutes).
+# every allocation of the run made to fail in turn (some minutes), JOBS runs side by side.
 test-faults: build
-	DYDX_SWEEP_POINTS=20000 DYDX_BUILD_DIR=$(abspath $(BUILD)) python3 tests/e2e/test_fault_sweep.py -v
+	DYDX_SWEEP_POINTS=20000 DYDX_SWEEP_JOBS=$(JOBS) DYDX_BUILD_DIR=$(abspath $(BUILD)) \
+	  python3 tests/e2e/test_fault_sweep.py -v
 
 # Builds the fuzz targets with clang (libFuzzer, address and undefined-behaviour sanitizers)
 # and runs each for FUZZ_SECONDS on FUZZ_JOBS processes (fuzz/run.sh).
