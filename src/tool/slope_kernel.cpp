@@ -1,5 +1,6 @@
 // The moving-window slope, in its defining form: each window's sums from zero over its own
-// entries, then the least-squares formula grouped as written below.
+// entries, measured from the window's centre point, then the least-squares formula grouped as
+// written below.
 #include "tool/slope_kernel.h"
 
 #include "tool/run_state.h"
@@ -15,14 +16,19 @@ std::int64_t last_centre() {
 }
 
 double window_slope(std::int64_t c) {
+    // Coordinates from the centre point: the slope is the same line's, but the sums no longer
+    // carry the abscissae's offset (a time stamp of 1.7e9 at a spacing of 1), which the raw
+    // sums of x and x * x would cancel away in the denominator.
+    const double a = run.x_table.at(c);
+    const double b = run.y_table.at(c);
     double sum_x = 0, sum_y = 0, sum_xy = 0, sum_xx = 0;
     for (std::int64_t j = c - run.half_width; j <= c + run.half_width; ++j) {
-        double x = run.x_table.at(j);
-        double y = run.y_table.at(j);
-        sum_x = sum_x + x;
-        sum_y = sum_y + y;
-        sum_xy = (x * y) + sum_xy;
-        sum_xx = (x * x) + sum_xx;
+        const double u = run.x_table.at(j) - a;
+        const double v = run.y_table.at(j) - b;
+        sum_x = sum_x + u;
+        sum_y = sum_y + v;
+        sum_xy = (u * v) + sum_xy;
+        sum_xx = (u * u) + sum_xx;
     }
     // The squared sum is divided after the multiplication, never sum_x * (sum_x / n).
     double divisor = static_cast<double>(run.window_divisor);

@@ -10,8 +10,9 @@ namespace tool {
 std::int64_t first_centre();
 std::int64_t last_centre();
 
-// The least-squares slope of the window centred on entry c, its sums formed afresh from 0 in
-// ascending order of entries, each product rounded before it is added.
+// The least-squares slope of the window centred on entry c, fitted about its centre point
+// (x_table(c), y_table(c)): its sums of the differences from that point formed afresh from 0
+// in ascending order of entries, each product rounded before it is added.
 double window_slope(std::int64_t c);
 
 // Fits every full window and stores its slope in slope_table(c), one window after another

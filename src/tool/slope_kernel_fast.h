@@ -9,7 +9,8 @@
 namespace tool {
 
 // Consecutive windows over raw table entries: window i sums entries i to i + width - 1 of x
-// and y, in that order, and its slope goes to slope[i].
+// and y, in that order, as differences from its centre entry i + (width - 1) / 2, and its
+// slope goes to slope[i].
 struct window_run {
     const double* x;
     const double* y;

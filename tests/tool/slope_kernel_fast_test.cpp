@@ -210,7 +210,7 @@ TEST_F(slope_kernel_fast, SameBitsInEveryBuild) {
     std::uint64_t digest = 0xcbf29ce484222325;
     for (std::uint64_t b : slope_bits())
         digest = (digest ^ b) * 0x100000001b3;
-    EXPECT_EQ(digest, 0x4e37b2c11492e345u);
+    EXPECT_EQ(digest, 0x4a099cab76e615f9u);
 }
 
 TEST(slope_workers, SmallWorkStaysOnOneThreadAndLargeWorkUsesTheMachine) {
