@@ -3,11 +3,11 @@
 // entries; each lane takes its entries' differences from its own centre point, adds them in
 // ascending order and applies the formula grouped as in window_slope, so its slope has the
 // defining bits.
-#include "tool/slope_kernel_fast.h"
+#include "fit/vector_fit.h"
 
 #include <cstring>
 
-namespace tool {
+namespace fit {
 
 namespace {
 
@@ -52,7 +52,8 @@ template <class V, int groups>
             sum_xx[g] = (u * u) + sum_xx[g];
         }
     }
-    const V divisor = V{} + w.divisor; // every lane holds the divisor (0 + d is d exactly)
+    // Every lane holds the divisor, the window's entry count (0 + d is d exactly).
+    const V divisor = V{} + static_cast<double>(w.width);
 #pragma GCC unroll 4
     for (int g = 0; g < groups; ++g) {
         const V denominator = sum_xx[g] - ((sum_x[g] * sum_x[g]) / divisor);
@@ -96,25 +97,6 @@ void fit_sse2(const window_run& w) {
 
 } // namespace
 
-bool is_supported(instruction_set set) {
-    switch (set) {
-    case instruction_set::scalar:
-    case instruction_set::sse2:
-        return true;
-    case instruction_set::avx2:
-#if defined(__x86_64__)
-        return __builtin_cpu_supports("avx2");
-#else
-        return false;
-#endif
-    }
-    return false;
-}
-
-instruction_set widest_supported() {
-    return is_supported(instruction_set::avx2) ? instruction_set::avx2 : instruction_set::sse2;
-}
-
 void fit_windows(const window_run& w, instruction_set set) {
     switch (set) {
     case instruction_set::scalar:
@@ -126,4 +108,4 @@ void fit_windows(const window_run& w, instruction_set set) {
     }
 }
 
-} // namespace tool
+} // namespace fit

@@ -1,6 +1,6 @@
 // The defining slopes: least-squares values, the centres that are fitted, the entries left
 // alone, and the index test that ends a run whose table would be overrun.
-#include "tool/slope_kernel.h"
+#include "tool/slope_step.h"
 
 #include "slope_fixture.h"
 #include "tool/run_state.h"
