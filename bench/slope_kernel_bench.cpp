@@ -2,6 +2,7 @@
 // fit of src/fit for each vector width, on one thread and on all of them, in entry visits per
 // nanosecond (a window of w entries costs w visits). The "split" family times small work on 1 to
 // all threads, which sets the point where compute_slopes starts threads.
+#include "fit/chosen_fit.h"
 #include "fit/instruction_set.h"
 #include "fit/threaded_fit.h"
 #include "fit/vector_fit.h"

@@ -3,6 +3,7 @@
 // tiny, subnormal, equal, infinite, NaN).
 #include "fit/slope_fit.h"
 
+#include "fit/chosen_fit.h"
 #include "fit/defining_fit.h"
 #include "fit/instruction_set.h"
 #include "fit/threaded_fit.h"
