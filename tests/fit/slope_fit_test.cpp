@@ -173,8 +173,9 @@ TEST(slope_fit, ChosenCasesGiveTheDefiningBits) {
         {30, 2, values::equal_x, 14},  // zero denominators
         {5003, 1, values::huge, 15},   // overflowing sums
         {4099, 3, values::tiny, 16},   // subnormal sums and products
-        {13, 1, values::any_bits, 17}, // 11 windows: fewer than a block of lanes
-        {14, 1, values::ordinary, 18}, // 12 windows: exactly one AVX2 block
+        {9, 1, values::any_bits, 17},  // 7 windows: fewer than an AVX2 block of lanes
+        {10, 1, values::ordinary, 18}, // 8 windows: exactly one AVX2 block
+        {13, 1, values::any_bits, 23}, // 11 windows: a block and a shifted last group
         {20000, 1073741823, values::ordinary, 19},
         {20000, -1073741824, values::ordinary, 20},
         {20000, most, values::ordinary, 21}, // no overflow in the count of windows
