@@ -228,6 +228,23 @@ TEST(slope_fit, FullWindowsAreCountedWithoutOverflow) {
             << r.points << " " << r.half_width;
 }
 
+TEST(slope_fit, SpansAreNeverOverrun) {
+    // Sizes that break the contract: the fit keeps inside every span (the sanitizers watch
+    // the reads) and fits only the windows there is room for.
+    const struct {
+        std::size_t x, y, slopes;
+        std::int64_t written;
+    } rows[] = {{9, 9, 7, 7}, {9, 6, 7, 4}, {6, 9, 7, 4}, {9, 9, 3, 3}, {9, 9, 0, 0}};
+    for (const auto& r : rows) {
+        const std::vector<double> x(r.x, 1.0), y(r.y, 2.0);
+        std::vector<double> slopes(r.slopes + guard, 5.0);
+        fit::fit_slopes(x, y, 1, std::span<double>(slopes).first(r.slopes));
+        const auto nan_count =
+            std::count_if(slopes.begin(), slopes.end(), [](double s) { return std::isnan(s); });
+        EXPECT_EQ(nan_count, r.written) << r.x << " " << r.y << " " << r.slopes;
+    }
+}
+
 TEST(slope_workers, SmallWorkStaysOnOneThreadAndLargeWorkUsesTheMachine) {
     const unsigned all = std::max(1u, std::thread::hardware_concurrency());
     EXPECT_EQ(fit::worker_count(19998, 3), 1u);
