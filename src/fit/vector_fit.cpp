@@ -21,11 +21,12 @@ using lanes4 = double __attribute__((vector_size(32)));
 template <class V>
 inline constexpr std::int64_t lane_count = sizeof(V) / sizeof(double);
 
-// x - a, lane by lane, as the subtraction it is.
+// u = x - a, lane by lane, as the subtraction it is. The vectors go by reference, so no call
+// passes AVX vectors in registers from code compiled without AVX (before it is inlined).
 struct subtract {
     template <class V>
-    [[gnu::always_inline]] static V difference(V x, V a) {
-        return x - a;
+    [[gnu::always_inline]] static void difference(const V& x, const V& a, V& u) {
+        u = x - a;
     }
 };
 
@@ -34,15 +35,11 @@ struct subtract {
 // two others, so the fit's subtractions move beside its products instead of queueing behind
 // its sums (bench/README.md).
 struct fused_subtract {
-    [[gnu::target("avx2,fma")]] static lanes4 difference(lanes4 x, lanes4 a) {
-        return lanes4(_mm256_fmsub_pd(__m256d(x), _mm256_set1_pd(1.0), __m256d(a)));
+    [[gnu::target("avx2,fma")]] static void difference(const lanes4& x, const lanes4& a,
+                                                       lanes4& u) {
+        u = lanes4(_mm256_fmsub_pd(__m256d(x), _mm256_set1_pd(1.0), __m256d(a)));
     }
 };
-
-// A call that passes AVX vectors in registers from a function without AVX would change the
-// calling convention; every such call below is inlined into fit_avx2 (flattened) first.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 // Fits `groups` groups of lanes, windows `first` on. Each group has its own four sums, so
 // the additions of different groups overlap in the processor instead of waiting on one
@@ -68,8 +65,9 @@ template <class V, int groups, class Difference>
             V x, y;
             std::memcpy(&x, w.x + entry, sizeof x);
             std::memcpy(&y, w.y + entry, sizeof y);
-            const V u = Difference::difference(x, a[g]);
-            const V v = Difference::difference(y, b[g]);
+            V u, v;
+            Difference::difference(x, a[g], u);
+            Difference::difference(y, b[g], v);
             sum_x[g] = sum_x[g] + u;
             sum_y[g] = sum_y[g] + v;
             sum_xy[g] = (u * v) + sum_xy[g];
@@ -86,7 +84,6 @@ template <class V, int groups, class Difference>
         std::memcpy(w.slope + first + g * lanes, &slope, sizeof slope);
     }
 }
-#pragma GCC diagnostic pop
 
 // Every window of `w`: whole blocks, then single groups, then the last group once more
 // shifted back to end at the last window. Its overlapping windows get the same bits again,
