@@ -3,7 +3,9 @@
 
 #include "platform/syscall_table.h"
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -26,6 +28,11 @@ void die_by_signal(int signal_number) {
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     ::raise(signal_number);
     ::_exit(128 + signal_number); // not reached when the signal kills, as it must
+}
+
+void park_forever() {
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 } // namespace platform

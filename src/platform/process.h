@@ -1,4 +1,4 @@
-// Ending the process.
+// Ending the process, and holding a thread while another one ends it.
 #pragma once
 
 namespace platform {
@@ -9,5 +9,9 @@ namespace platform {
 // Restores the default disposition of the signal and raises it, so the process dies by it
 // and its parent sees that signal (a shell shows 128 + its number).
 [[noreturn]] void die_by_signal(int signal_number);
+
+// Holds the calling thread for good: for a thread that must not go on while another one
+// ends the process.
+[[noreturn]] void park_forever();
 
 } // namespace platform

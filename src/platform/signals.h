@@ -6,9 +6,10 @@
 
 namespace platform {
 
-// Console events: 0 control-C (SIGINT), 1 control-BREAK (SIGQUIT), 2 window-CLOSE (SIGHUP).
-using console_event_handler = void (*)(int event);
-inline constexpr int window_close_event = 2;
+// The console's interrupt events, each carried here by a signal: control-C by SIGINT,
+// control-BREAK by SIGQUIT, window-CLOSE (the terminal hanging up) by SIGHUP.
+enum class console_event { control_c, control_break, window_close };
+using console_event_handler = void (*)(console_event event);
 
 // Blocks SIGINT, SIGQUIT and SIGHUP in the calling thread, and so in every thread started
 // from it later: an event that comes before its thread runs waits for it. The first step of
@@ -33,24 +34,22 @@ void ignore_write_signals();
 bool terminal_hung_up(int fd);
 
 // The signal that stands for a console event.
-int event_signal(int event);
+int event_signal(console_event event);
 
+// The processor exceptions this platform raises: the faults its signals tell apart, and the
+// array-bounds trap of a table index test.
 enum class exception_kind {
     access_violation,
     datatype_misalignment,
     breakpoint,
     single_step,
     array_bounds_exceeded,
-    denormal_operand,
-    float_stack_check,
     integer_divide_by_zero,
     integer_overflow,
     privileged_instruction,
     in_page_error,
     illegal_instruction,
-    noncontinuable_exception,
     stack_overflow,
-    invalid_disposition,
     other, // `code` holds the signal number
 };
 

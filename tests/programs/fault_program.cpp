@@ -112,8 +112,7 @@ void operator delete(void* p, std::size_t) noexcept {
 
 int main(int argc, char** argv) {
     platform::set_numeric_environment();
-    platform::install_processor_exception_handlers(
-        static_cast<platform::processor_exception_handler>(textio::on_processor_exception));
+    platform::install_processor_exception_handlers(textio::on_processor_fault);
     fault(argc > 1 ? argv[1] : "");
     return 2; // the fault did not end the run
 }
