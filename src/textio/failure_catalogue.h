@@ -19,7 +19,7 @@ struct catalogue_entry {
 };
 
 namespace catalogue_detail {
-constexpr failure_class severe = failure_class::severe;
+inline constexpr failure_class severe = failure_class::severe;
 
 inline constexpr catalogue_entry failure_catalogue[] = {
     {9, severe, "permission to access file denied, unit %d, file %s"},
