@@ -49,3 +49,12 @@ fuzz:
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+
+# The Python module `dydx` (python/) for Debian's python3, built in $(BUILD) with the option on
+# (later builds there keep it), then its tests.
+.PHONY: python
+python:
+	@if [ -x scripts/install-deps.sh ]; then scripts/install-deps.sh python; fi
+	cmake -S . -B $(BUILD) -G Ninja -DDYDX_PYTHON=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L python
