@@ -8,7 +8,7 @@
 #include "textio/reports.h"
 #include "tool/point_loading.h"
 #include "tool/run_state.h"
-#include "tool/slope_kernel.h"
+#include "tool/slope_step.h"
 #include "tool/slope_output.h"
 
 #include <string_view>

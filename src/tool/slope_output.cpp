@@ -4,7 +4,7 @@
 #include "textio/connection_table.h"
 #include "textio/record_writer.h"
 #include "tool/run_state.h"
-#include "tool/slope_kernel.h"
+#include "tool/slope_step.h"
 
 namespace tool {
 

@@ -1,4 +1,4 @@
-// The moving-window least-squares slope.
+// The run's slope step: the fit of every full window of the point tables into slope_table.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +10,15 @@ namespace tool {
 std::int64_t first_centre();
 std::int64_t last_centre();
 
-// The least-squares slope of the window centred on entry c, its sums formed afresh from 0 in
-// ascending order of entries, each product rounded before it is added.
-double window_slope(std::int64_t c);
-
 // Fits every full window and stores its slope in slope_table(c), one window after another
-// with window_slope: the definition of the slopes, which the fast path must match bit for bit.
+// with fit::window_slope on the tables, every entry's index tested as it is read: the
+// definition of the slopes.
 void compute_slopes_reference();
 
 // Fits every full window and stores its slope in slope_table(c): the same bits as
-// compute_slopes_reference, through the fast path of slope_kernel_fast.h.
+// compute_slopes_reference, through fit::fit_slopes on the tables. Their index tests are made
+// once, at both ends; where they would fail it runs compute_slopes_reference, which stores the
+// earlier windows and fails at the same entry with report 161.
 void compute_slopes();
 
 } // namespace tool

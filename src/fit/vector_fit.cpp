@@ -1,12 +1,13 @@
 // The window fits of the fast path, one window per vector lane. Lane i of a group holds the
 // window one entry after lane i - 1's, so step j of every lane reads one contiguous run of
-// entries; each lane adds its entries in ascending order and applies the formula grouped as
-// in window_slope, so its slope has the defining bits.
-#include "tool/slope_kernel_fast.h"
+// entries; each lane takes its entries' differences from its own centre point, adds them in
+// ascending order and applies the formula grouped as in window_slope, so its slope has the
+// defining bits.
+#include "fit/vector_fit.h"
 
 #include <cstring>
 
-namespace tool {
+namespace fit {
 
 namespace {
 
@@ -26,10 +27,16 @@ template <class V, int groups>
 [[gnu::always_inline]] inline void fit_block(const window_run& w, std::int64_t first) {
     constexpr std::int64_t lanes = lane_count<V>;
     V sum_x[groups], sum_y[groups], sum_xy[groups], sum_xx[groups];
+    // Each lane's centre point: the lanes' windows are consecutive, so are their centres.
+    V a[groups], b[groups];
+    const std::int64_t half = (w.width - 1) / 2;
     // Unrolled throughout, so the sums live in registers rather than in memory.
 #pragma GCC unroll 4
-    for (int g = 0; g < groups; ++g)
+    for (int g = 0; g < groups; ++g) {
         sum_x[g] = sum_y[g] = sum_xy[g] = sum_xx[g] = V{};
+        std::memcpy(&a[g], w.x + first + g * lanes + half, sizeof a[g]);
+        std::memcpy(&b[g], w.y + first + g * lanes + half, sizeof b[g]);
+    }
     for (std::int64_t j = 0; j < w.width; ++j) {
 #pragma GCC unroll 4
         for (int g = 0; g < groups; ++g) {
@@ -37,13 +44,16 @@ template <class V, int groups>
             V x, y;
             std::memcpy(&x, w.x + entry, sizeof x);
             std::memcpy(&y, w.y + entry, sizeof y);
-            sum_x[g] = sum_x[g] + x;
-            sum_y[g] = sum_y[g] + y;
-            sum_xy[g] = (x * y) + sum_xy[g];
-            sum_xx[g] = (x * x) + sum_xx[g];
+            const V u = x - a[g];
+            const V v = y - b[g];
+            sum_x[g] = sum_x[g] + u;
+            sum_y[g] = sum_y[g] + v;
+            sum_xy[g] = (u * v) + sum_xy[g];
+            sum_xx[g] = (u * u) + sum_xx[g];
         }
     }
-    const V divisor = V{} + w.divisor; // every lane holds the divisor (0 + d is d exactly)
+    // Every lane holds the divisor, the window's entry count (0 + d is d exactly).
+    const V divisor = V{} + static_cast<double>(w.width);
 #pragma GCC unroll 4
     for (int g = 0; g < groups; ++g) {
         const V denominator = sum_xx[g] - ((sum_x[g] * sum_x[g]) / divisor);
@@ -87,25 +97,6 @@ void fit_sse2(const window_run& w) {
 
 } // namespace
 
-bool is_supported(instruction_set set) {
-    switch (set) {
-    case instruction_set::scalar:
-    case instruction_set::sse2:
-        return true;
-    case instruction_set::avx2:
-#if defined(__x86_64__)
-        return __builtin_cpu_supports("avx2");
-#else
-        return false;
-#endif
-    }
-    return false;
-}
-
-instruction_set widest_supported() {
-    return is_supported(instruction_set::avx2) ? instruction_set::avx2 : instruction_set::sse2;
-}
-
 void fit_windows(const window_run& w, instruction_set set) {
     switch (set) {
     case instruction_set::scalar:
@@ -117,4 +108,4 @@ void fit_windows(const window_run& w, instruction_set set) {
     }
 }
 
-} // namespace tool
+} // namespace fit
