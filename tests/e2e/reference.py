@@ -62,15 +62,16 @@ def double_field(x):
     return (text.rjust(19) + " " * 5).encode()
 
 
-def slope_lines(points, window_points):
-    """The bytes of the slope file for these (x, y) points and window size."""
+def slopes(points, window_points):
+    """The slope of each full window of the (x, y) points, each window fitted about its centre
+    point, as doubles."""
     hw = int(window_points / 2) if window_points >= 0 else -((-window_points) // 2)
     if hw < 0:
-        return b""
+        return []
     divisor = float(2 * hw + 1)
-    out = []
     xs = [p[0] for p in points]
     ys = [p[1] for p in points]
+    out = []
     for c in range(hw, len(points) - hw):  # 0-based centre
         # Each window is fitted about its own centre point.
         a, b = xs[c], ys[c]
@@ -84,8 +85,16 @@ def slope_lines(points, window_points):
             sxx = (u * u) + sxx
         den = sxx - ((sx * sx) / divisor)
         num = sxy - ((sx * sy) / divisor)
-        out.append(double_field(xs[c]) + double_field(_divide(num, den)) + b"\r\n")
-    return b"".join(out)
+        out.append(_divide(num, den))
+    return out
+
+
+def slope_lines(points, window_points):
+    """The bytes of the slope file for these (x, y) points and window size."""
+    hw = int(window_points / 2) if window_points >= 0 else -((-window_points) // 2)
+    centres = [x for x, _ in points[hw:len(points) - hw]] if hw >= 0 else []
+    return b"".join(double_field(x) + double_field(s) + b"\r\n"
+                    for x, s in zip(centres, slopes(points, window_points)))
 
 
 def _divide(a, b):
@@ -101,28 +110,3 @@ def data_file(points):
     """A data file of the points, one pair a line, each value written to round-trip."""
     return "".join(f"{x!r} {y!r}\n" for x, y in points).encode()
 
-
-def slopes(points, window_points):
-    """The slope of each full window of the (x, y) points, each window fitted about its centre
-    point, as doubles."""
-    hw = int(window_points / 2) if window_points >= 0 else -((-window_points) // 2)
-    if hw < 0:
-        return []
-    divisor = float(2 * hw + 1)
-    xs = [p[0] for p in points]
-    ys = [p[1] for p in points]
-    out = []
-    for c in range(hw, len(points) - hw):  # 0-based centre
-        a, b = xs[c], ys[c]
-        sx = sy = sxy = sxx = 0.0
-        for j in range(c - hw, c + hw + 1):
-            u = xs[j] - a
-            v = ys[j] - b
-            sx = sx + u
-            sy = sy + v
-            sxy = (u * v) + sxy
-            sxx = (u * u) + sxx
-        den = sxx - ((sx * sx) / divisor)
-        num = sxy - ((sx * sy) / divisor)
-        out.append(_divide(num, den))
-    return out
