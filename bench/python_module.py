@@ -12,7 +12,7 @@ and two numpy programs of the same fit:
   along it), centred, a block of centres at a time so the arrays stay near 8 MiB;
 - "numpy offsets": bench/peer_numpy.py's fit, a loop over the window's offsets vectorised over
   a block of centres, the sums in the fit's order (the same bits as dydx).
-Prints the median seconds, each program's time over dydx's, the largest relative difference
+Prints the median seconds (runs interleaved; a third of the repeats at window 1000), each program's time over dydx's, the largest relative difference
 from dydx's slopes, and the memory each takes beyond its inputs: the peak of what numpy and
 Python allocate (tracemalloc) and the growth of the peak resident set (reset before each
 call through /proc/self/clear_refs)."""
@@ -69,15 +69,9 @@ def resident_kib():
     return 0
 
 
-def measure(run, repeats):
-    """Median seconds over the repeats, the result, and the memory of one more call beyond
-    what was resident before it: (tracemalloc peak MiB, peak resident growth MiB)."""
-    times = []
-    for _ in range(repeats):
-        start = time.perf_counter()
-        result = run()
-        times.append(time.perf_counter() - start)
-    del result
+def memory(run):
+    """The memory of one call beyond what was resident before it: the peak of what numpy and
+    Python allocate (MiB), and the growth of the peak resident set (MiB)."""
     with open("/proc/self/clear_refs", "w") as refs:
         refs.write("5")  # the peak resident set starts again from what is resident now
     before = resident_kib()
@@ -86,7 +80,19 @@ def measure(run, repeats):
     _, traced = tracemalloc.get_traced_memory()
     tracemalloc.stop()
     grown = (peak_resident_kib() - before) / 1024
-    return statistics.median(times), result, traced / 2 ** 20, grown
+    return result, traced / 2 ** 20, grown
+
+
+def timings(programs, repeats):
+    """Each program's median seconds, the runs interleaved so a change of the machine's pace
+    falls on every program alike."""
+    times = {name: [] for name in programs}
+    for _ in range(repeats):
+        for name, run in programs.items():
+            start = time.perf_counter()
+            run()
+            times[name].append(time.perf_counter() - start)
+    return {name: statistics.median(t) for name, t in times.items()}
 
 
 def main(build_dir, repeats):
@@ -108,15 +114,14 @@ def main(build_dir, repeats):
             "numpy offsets": lambda: centred_slopes(x, y, window),
             "numpy windows": lambda: numpy_windows(x, y, window),
         }
-        numpy_repeats = repeats if window < 100 else max(1, repeats // 3)
-        results = {}
+        seconds = timings(programs, repeats if window < 100 else max(1, repeats // 3))
+        base = programs["dydx.slopes"]()
         for name, run in programs.items():
-            results[name] = measure(run, repeats if name.startswith("dydx") else numpy_repeats)
-        base_seconds, base = results["dydx.slopes"][:2]
-        for name, (seconds, slopes, traced, grown) in results.items():
+            slopes, traced, grown = memory(run)
             with np.errstate(all="ignore"):
                 diff = np.nanmax(np.abs(slopes - base) / np.abs(base))
-            print(f"{window:>6} {name:<18} {seconds:>9.4f} {seconds / base_seconds:>8.1f}"
+            ratio = seconds[name] / seconds["dydx.slopes"]
+            print(f"{window:>6} {name:<18} {seconds[name]:>9.4f} {ratio:>8.1f}"
                   f" {diff:>13.2g} {traced:>10.1f} {grown:>9.1f}")
 
 
