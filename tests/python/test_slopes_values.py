@@ -1,5 +1,6 @@
-"""dydx.slopes beside the independent reference of the fit and beside the real binary on the
-same points: the same bits, window by window, for every edge mode and every thread count."""
+"""dydx.slopes beside the independent reference of the fit and beside the real binary (its
+command line and its dialogue) on the same points: the same bits, window by window, for every
+edge mode and every thread count."""
 
 import math
 import random
@@ -82,6 +83,28 @@ class AgainstReference(unittest.TestCase):
                 with self.subTest(window=window, threads=threads):
                     got = dydx.slopes(x, y, window, threads=threads)
                     self.assertEqual(got.tobytes(), one.tobytes())
+
+
+def command_line_slopes(points, window, edges):
+    """The slopes the command line writes for the points, read back from its exact csv."""
+    r = harness.run(args=["-w", str(window), "--format", "csv", "--edges", edges, "in.dat"],
+                    files={"in.dat": reference.data_file(points)})
+    if r.status != 0:
+        raise AssertionError(f"status {r.status}: {r.stderr!r}")
+    header, *lines = r.stdout.decode().splitlines()
+    assert header == "x,dydx", header
+    return [float(line.split(",")[1]) for line in lines]
+
+
+class AgainstTheCommandLine(unittest.TestCase):
+    def test_table(self):
+        if harness.run(args=["--version"]).status != 0:
+            self.skipTest("this build of dydx has no command line")
+        for family, window, edges in ROWS:
+            with self.subTest(points=family, window=window, edges=edges):
+                points = POINTS[family]
+                self.assertEqual(bits(slopes_of(points, window, edges=edges)),
+                                 bits(command_line_slopes(points, window, edges)))
 
 
 class AgainstTheDialogue(unittest.TestCase):
