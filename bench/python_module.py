@@ -53,18 +53,11 @@ def numpy_windows(x, y, window_points):
     return slopes
 
 
-def peak_resident_kib():
+def status_kib(field):
+    """A memory figure of this process (VmRSS, VmHWM) from /proc/self/status, in KiB."""
     with open("/proc/self/status") as status:
         for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
-
-
-def resident_kib():
-    with open("/proc/self/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1])
     return 0
 
@@ -74,12 +67,12 @@ def memory(run):
     Python allocate (MiB), and the growth of the peak resident set (MiB)."""
     with open("/proc/self/clear_refs", "w") as refs:
         refs.write("5")  # the peak resident set starts again from what is resident now
-    before = resident_kib()
+    before = status_kib("VmRSS")
     tracemalloc.start()
     result = run()
     _, traced = tracemalloc.get_traced_memory()
     tracemalloc.stop()
-    grown = (peak_resident_kib() - before) / 1024
+    grown = (status_kib("VmHWM") - before) / 1024
     return result, traced / 2 ** 20, grown
 
 
