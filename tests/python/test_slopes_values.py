@@ -79,6 +79,11 @@ class AgainstReference(unittest.TestCase):
         for x, y, window in ((few_points, np.sin(few_points), 1000),
                              (many_points, np.cos(many_points), 4)):
             one = dydx.slopes(x, y, window, threads=1)
+            half = window // 2
+            points = list(zip(x.tolist(), y.tolist()))
+            for i in range(0, len(one), len(one) // 37):  # windows spread over every share
+                self.assertEqual(bits([one[i]]),
+                                 bits(reference.slopes(points[i:i + 2 * half + 1], window)))
             for threads in [None, *range(2, 17)]:
                 with self.subTest(window=window, threads=threads):
                     got = dydx.slopes(x, y, window, threads=threads)
