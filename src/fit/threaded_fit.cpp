@@ -2,9 +2,6 @@
 // each chunk fitted by the vector lanes of vector_fit.h.
 #include "fit/threaded_fit.h"
 
-#include "fit/slope_fit.h"
-#include "fit/vector_fit.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cfenv>
@@ -19,9 +16,9 @@ namespace {
 // in bench/slope_kernel_bench.cpp).
 constexpr std::int64_t visits_per_worker = 1000000;
 
-// A multiple of every block of lanes (4, 6 and 12 windows), so only the last chunk has a
+// A multiple of every block of lanes (4, 6 and 8 windows), so only the last chunk has a
 // remainder.
-constexpr std::int64_t chunk_step = 12;
+constexpr std::int64_t chunk_step = 24;
 // About 20 microseconds of work per chunk: small enough to even out the threads, large
 // enough that taking one costs nothing.
 constexpr std::int64_t visits_per_chunk = 100000;
@@ -82,20 +79,14 @@ unsigned worker_count(std::int64_t windows, std::int64_t width, unsigned max_thr
     return static_cast<unsigned>(std::min(wanted, limit));
 }
 
-void fit_slopes_with(std::span<const double> x, std::span<const double> y, std::int64_t half_width,
-                     std::span<double> slopes, instruction_set set, unsigned workers) {
-    // Never past the end of a span, whatever the sizes given.
-    const auto points = static_cast<std::int64_t>(std::min(x.size(), y.size()));
-    const std::int64_t windows = std::min<std::int64_t>(full_windows(points, half_width),
-                                                        static_cast<std::int64_t>(slopes.size()));
-    if (windows <= 0) return;
-    const window_run w{x.data(), y.data(), slopes.data(), windows, 2 * half_width + 1};
+void fit_on_threads(const window_run& w, instruction_set set, unsigned workers) {
+    if (w.count <= 0) return;
     fenv_t env;
     std::fegetenv(&env);
     const std::int64_t chunk =
         std::max<std::int64_t>(1, visits_per_chunk / (w.width * chunk_step)) * chunk_step;
     shared_windows work{w, set, env, chunk};
-    start_workers(work, workers != 0 ? workers : worker_count(w.count, w.width));
+    start_workers(work, workers);
 }
 
 } // namespace fit
