@@ -62,16 +62,21 @@ def double_field(x):
     return (text.rjust(19) + " " * 5).encode()
 
 
-def slopes(points, window_points):
-    """The slope of each full window of the (x, y) points, each window fitted about its centre
-    point, as doubles."""
+def slope_lines(points, window_points):
+    """The bytes of the slope file for these (x, y) points and window size."""
     hw = int(window_points / 2) if window_points >= 0 else -((-window_points) // 2)
     if hw < 0:
-        return []
+        return b""
+    return b"".join(double_field(x) + double_field(s) + b"\r\n"
+                    for x, s in centred_slopes(points, hw))
+
+
+def centred_slopes(points, hw):
+    """(x of the centre, slope) of every full window of 2 * hw + 1 points, hw >= 0."""
     divisor = float(2 * hw + 1)
+    out = []
     xs = [p[0] for p in points]
     ys = [p[1] for p in points]
-    out = []
     for c in range(hw, len(points) - hw):  # 0-based centre
         # Each window is fitted about its own centre point.
         a, b = xs[c], ys[c]
@@ -85,16 +90,8 @@ def slopes(points, window_points):
             sxx = (u * u) + sxx
         den = sxx - ((sx * sx) / divisor)
         num = sxy - ((sx * sy) / divisor)
-        out.append(_divide(num, den))
+        out.append((xs[c], _divide(num, den)))
     return out
-
-
-def slope_lines(points, window_points):
-    """The bytes of the slope file for these (x, y) points and window size."""
-    hw = int(window_points / 2) if window_points >= 0 else -((-window_points) // 2)
-    centres = [x for x, _ in points[hw:len(points) - hw]] if hw >= 0 else []
-    return b"".join(double_field(x) + double_field(s) + b"\r\n"
-                    for x, s in zip(centres, slopes(points, window_points)))
 
 
 def _divide(a, b):
@@ -109,4 +106,3 @@ def _divide(a, b):
 def data_file(points):
     """A data file of the points, one pair a line, each value written to round-trip."""
     return "".join(f"{x!r} {y!r}\n" for x, y in points).encode()
-

@@ -46,7 +46,7 @@ ROWS = [
 
 def expected_slopes(points, window, edges):
     """The reference's slopes, each edge point given its nearest full window's."""
-    full = reference.slopes(points, window)
+    full = [s for _, s in reference.centred_slopes(points, window // 2)]
     if edges == "interp" and full:
         half = window // 2
         return [full[0]] * half + full + [full[-1]] * half
@@ -82,8 +82,8 @@ class AgainstReference(unittest.TestCase):
             half = window // 2
             points = list(zip(x.tolist(), y.tolist()))
             for i in range(0, len(one), len(one) // 37):  # windows spread over every share
-                self.assertEqual(bits([one[i]]),
-                                 bits(reference.slopes(points[i:i + 2 * half + 1], window)))
+                self.assertEqual(bits([one[i]]), bits(
+                    [s for _, s in reference.centred_slopes(points[i:i + 2 * half + 1], half)]))
             for threads in [None, *range(2, 17)]:
                 with self.subTest(window=window, threads=threads):
                     got = dydx.slopes(x, y, window, threads=threads)
