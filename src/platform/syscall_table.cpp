@@ -1,7 +1,9 @@
 // The real system calls behind the swappable table.
 #include "platform/syscall_table.h"
 
+#include <cstdio>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -18,11 +20,36 @@ int real_open(const char* path, int flags, mode_t mode) {
 ssize_t real_write(int fd, const void* buffer, size_t count) {
     return ::syscall(SYS_write, fd, buffer, count);
 }
+int real_rename_noreplace(const char* old_path, const char* new_path) {
+    return ::renameat2(AT_FDCWD, old_path, AT_FDCWD, new_path, RENAME_NOREPLACE);
+}
+
+int real_usable_processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return -1;
+    return CPU_COUNT(&set);
+}
 } // namespace
 
 const syscall_table real_syscalls = {
-    real_open, ::read,   real_write, ::close,     ::flock, ::fstat,
-    ::lseek,   ::isatty, ::getcwd,   ::ftruncate, ::_exit,
+    real_open,
+    ::read,
+    real_write,
+    ::close,
+    ::flock,
+    ::fstat,
+    ::lseek,
+    ::isatty,
+    ::getcwd,
+    ::ftruncate,
+    ::_exit,
+    // Result files and processors.
+    ::linkat,
+    real_rename_noreplace,
+    ::link,
+    ::unlink,
+    real_usable_processors,
 };
 
 syscall_table sys = real_syscalls;

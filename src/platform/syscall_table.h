@@ -21,6 +21,13 @@ struct syscall_table {
     char* (*getcwd)(char* buffer, size_t size);
     int (*ftruncate)(int fd, off_t length);
     void (*exit)(int status); // ends the process; a test may swap it to catch the end
+
+    // Result files that appear whole, and the processors of the process.
+    int (*linkat)(int old_dir, const char* old_path, int new_dir, const char* new_path, int flags);
+    int (*rename_noreplace)(const char* old_path, const char* new_path); // renameat2
+    int (*link)(const char* old_path, const char* new_path);
+    int (*unlink)(const char* path);
+    int (*usable_processors)(); // sched_getaffinity's count, or -1 with errno set
 };
 
 // The calls in force; starts as the real system calls.

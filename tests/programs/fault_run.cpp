@@ -226,7 +226,9 @@ int main(int argc, char** argv) {
     read_arguments(argc, argv);
     platform::sys = {logged_open,   logged_read,      logged_write, logged_close,
                      logged_flock,  logged_fstat,     logged_lseek, logged_isatty,
-                     logged_getcwd, logged_ftruncate, logged_exit};
+                     logged_getcwd, logged_ftruncate, logged_exit,
+                     real.linkat,   real.rename_noreplace, real.link, real.unlink,
+                     real.usable_processors};
     counting_allocations = true;
     tool::start_tool(); // from here on as dydx
 }

@@ -1,0 +1,39 @@
+// The fields of a data line: how they are separated, and the texts they hold.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// Runs of blanks and tabs, or one separator character with blanks allowed around fields.
+enum class separator { blanks, tab, comma, semicolon };
+
+inline bool is_blank(char ch) {
+    return ch == ' ' || ch == '\t';
+}
+
+// The line without the CR of a CR LF line end.
+inline std::string_view without_cr(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+// True for a line that holds no point: only blanks, or a comment (# after any blanks).
+bool is_skipped_line(std::string_view line);
+
+// The separator a line uses: a semicolon, else a comma, else a tab, else blanks. A semicolon
+// wins over a comma, so that a decimal comma shows as a bad number, not as extra fields.
+separator separator_of(std::string_view line);
+
+// The texts of the line's fields, blanks around each one taken off. `needed` fields at most
+// (0: all of them); the result has fewer when the line has fewer.
+std::vector<std::string_view> split_fields(std::string_view line, separator sep,
+                                           std::size_t needed = 0);
+
+// The next field of `line` from `at` on, blanks around it taken off; `at` moves past it and
+// its separator. Returns false when the line has no more field.
+bool next_field(std::string_view line, separator sep, std::size_t& at, std::string_view& field);
+
+} // namespace cli
