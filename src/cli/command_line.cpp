@@ -49,7 +49,7 @@ stream_ends open_ends(const options& chosen, platform::result_file& file) {
 
 } // namespace
 
-void run_command_line(int argc, char** argv) {
+void run_command_line(int argc, char** argv, std::size_t read_bytes) {
     platform::set_numeric_environment();
     platform::install_processor_exception_handlers(
         static_cast<platform::processor_exception_handler>(textio::on_processor_exception));
@@ -71,7 +71,7 @@ void run_command_line(int argc, char** argv) {
     stream_ends ends = open_ends(chosen, file);
     start_progress(!chosen.quiet && platform::is_terminal(platform::standard_error));
     unsigned threads = chosen.threads != 0 ? chosen.threads : platform::usable_processors();
-    run_pipeline(chosen, threads, ends);
+    run_pipeline(chosen, threads, ends, read_bytes);
     finish_run();
 }
 

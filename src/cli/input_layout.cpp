@@ -1,22 +1,28 @@
-// Settling the layout: the first line that holds anything is a header unless all its fields
-// are numbers; the first data line decides the separator, and the header is split with it.
+// Settling the layout: the first line that holds anything is a header unless the fields of
+// the columns chosen by number are numbers there (a column chosen by name always needs one);
+// the first data line decides the separator, and the header is split with it.
 #include "cli/input_layout.h"
 
 #include "number/strict_double.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace cli {
 
 namespace {
 
-bool all_numbers(std::string_view line) {
+// True when the line's fields that the columns choose are numbers.
+bool chosen_are_numbers(std::string_view line, const column_choice& x, const column_choice& y) {
+    if (!x.name.empty() || !y.name.empty()) return false; // a name needs a header
     std::vector<std::string_view> fields = split_fields(line, separator_of(line));
     double value = 0;
-    return std::all_of(fields.begin(), fields.end(), [&](std::string_view field) {
-        return number::strict_double(field, value) == number::strict_outcome::ok;
-    });
+    for (std::size_t column : {x.number, y.number})
+        if (column > fields.size() ||
+            number::strict_double(fields[column - 1], value) != number::strict_outcome::ok)
+            return false;
+    return true;
 }
 
 // A header name as written, without the double quotes a spreadsheet puts around it.
@@ -36,7 +42,7 @@ layout_finder::step layout_finder::take(std::string_view line, std::int64_t numb
     if (is_skipped_line(line)) return step::more;
     if (!first_seen_) {
         first_seen_ = true;
-        if (!all_numbers(line)) {
+        if (!chosen_are_numbers(line, x_, y_)) {
             header_ = std::string(line);
             header_line_ = number;
             header_sep_ = separator_of(line);
@@ -66,11 +72,9 @@ bool layout_finder::resolve(const column_choice& choice, std::size_t& column, st
         column = choice.number - 1;
         return true;
     }
-    if (!header_) {
-        problem_ = {number, "no header line to find the column '" + choice.name + "' in"};
-        return false;
-    }
-    std::vector<std::string_view> names = split_fields(*header_, layout_.sep);
+    // A name makes the first line the header, so there is one here.
+    std::string_view header = header_ ? std::string_view(*header_) : std::string_view();
+    std::vector<std::string_view> names = split_fields(header, layout_.sep);
     auto found = std::find_if(names.begin(), names.end(),
                               [&](std::string_view name) { return unquoted(name) == choice.name; });
     if (found == names.end()) {

@@ -3,7 +3,9 @@
 
 #include "cli/number_field.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace cli {
 
@@ -16,7 +18,9 @@ char* line_end(const line_style& style, char* out) {
 }
 
 // The shortest text that reads back as `value`; 24 bytes at most ("-2.2250738585072014e-308").
+// A NaN is "nan" whatever its sign bit, which the arithmetic sets as it happens to fall.
 char* shortest(double value, char* out) {
+    if (std::isnan(value)) return std::copy_n("nan", 3, out);
     return std::to_chars(out, out + 24, value).ptr;
 }
 

@@ -108,7 +108,9 @@ std::string refused(int code, char** argv) {
     if (optopt != 0 && !text.starts_with("--")) text = {};
     std::string name = text.empty() ? std::string("-") + static_cast<char>(optopt)
                                     : std::string(text.substr(0, text.find('=')));
-    return code == ':' ? name + ": a value is needed" : "unknown option '" + name + "'";
+    if (code == ':') return name + ": a value is needed";
+    if (optopt != 0 && name.starts_with("--")) return name + ": takes no value";
+    return "unknown option '" + name + "'";
 }
 
 } // namespace
