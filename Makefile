@@ -40,7 +40,7 @@ test-faults: build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
-FUZZ_TARGETS = free_form_fuzz fixed_line_fuzz double_field_fuzz
+FUZZ_TARGETS = free_form_fuzz fixed_line_fuzz double_field_fuzz cli_reader_fuzz
 
 fuzz:
 	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++

@@ -11,6 +11,7 @@
 #include "cli/chunk_reader.h"
 #include "cli/input_messages.h"
 #include "cli/job_pool.h"
+#include "cli/layout_lines.h"
 #include "cli/progress.h"
 #include "cli/run_end.h"
 #include "platform/files.h"
@@ -205,36 +206,17 @@ class stream_run {
             s.text.size = 0;
             s.last = true;
         }
-        if (!settled_) take_layout_lines(s);
+        if (!settled_) {
+            layout_lines first = take_layout_lines(finder_, {s.text.bytes.data(), s.text.size},
+                                                   layout_lines_, s.last);
+            s.parse_from = first.parse_from;
+            s.layout_lines = first.lines;
+            s.problem = first.problem;
+            settled_ = first.settled;
+            layout_lines_ += first.lines;
+        }
         s.layout = finder_.layout();
         input_ended_ = s.last || s.problem;
-    }
-
-    // Gives the slot's first lines to the layout finder until it settles.
-    void take_layout_lines(slot& s) {
-        const char* begin = s.text.bytes.data();
-        std::size_t at = 0;
-        while (at < s.text.size) {
-            const char* end =
-                static_cast<const char*>(std::memchr(begin + at, '\n', s.text.size - at));
-            std::size_t line_end = end ? static_cast<std::size_t>(end - begin) : s.text.size;
-            layout_finder::step step = finder_.take({begin + at, line_end - at}, layout_lines_ + 1);
-            if (step == layout_finder::step::data) {
-                settled_ = true;
-                break;
-            }
-            ++layout_lines_;
-            ++s.layout_lines;
-            if (step == layout_finder::step::failed) {
-                s.problem = finder_.problem();
-                break;
-            }
-            at = line_end + 1;
-        }
-        s.parse_from = std::min(at, s.text.size);
-        if (s.last && !settled_ && !s.problem && finder_.finish() == layout_finder::step::failed)
-            s.problem = finder_.problem();
-        if (s.problem) s.parse_from = s.text.size;
     }
 
     const options& chosen_;
