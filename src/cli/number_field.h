@@ -2,13 +2,13 @@
 // its lines are the same bytes.
 #pragma once
 
-#include "textio/double_field.h"
+#include "number/double_field.h"
 
 namespace cli {
 
 // Writes exactly 24 characters at `out`.
 inline void write_number_field(double value, char* out) {
-    textio::double_field(value, out);
+    number::double_field(value, out);
 }
 
 } // namespace cli
