@@ -32,14 +32,17 @@ Options:
 
 Input: fields separated by blanks or tabs, by commas or by semicolons, as the first
 data line shows; blank lines and lines starting with # are skipped; a first line
-that is not all numbers is a header. Numbers: 12, -3.5, .5, 6.02e23, inf, nan.
+whose x and y fields are not numbers is a header. Numbers: 12, -3.5, .5, 6.02e23,
+inf, nan.
 
 Exit status: 0 done; 2 usage error; 9 permission denied; 10 the output exists;
-29 no such file; 38 write error; 39 read error; 41 out of memory;
-59 not a number or too few fields; 64 a number out of range.
+22 a line too long for the memory; 29 no such file; 30 another refusal of an open;
+38 write error; 39 read error; 41 out of memory; 59 not a number or too few
+fields; 64 a number out of range.
 
 Example:
-  dydx -w 10 --format tsv data.csv | gnuplot -p -e "plot '-' skip 1 with lines"
+  dydx -w 10 -x time -y flow --format tsv data.csv |
+      gnuplot -p -e "plot '-' skip 1 with lines"
 )";
 }
 
