@@ -29,14 +29,6 @@ std::string_view trimmed(std::string_view text) {
 
 } // namespace
 
-bool is_skipped_line(std::string_view line) {
-    for (char ch : line) {
-        if (ch == '#') return true;
-        if (!is_blank(ch) && ch != '\r') return false;
-    }
-    return true;
-}
-
 separator separator_of(std::string_view line) {
     if (line.find(';') != std::string_view::npos) return separator::semicolon;
     if (line.find(',') != std::string_view::npos) return separator::comma;
@@ -45,19 +37,8 @@ separator separator_of(std::string_view line) {
     return separator::blanks;
 }
 
-bool next_field(std::string_view line, separator sep, std::size_t& at, std::string_view& field) {
-    if (sep == separator::blanks) {
-        while (at < line.size() && is_blank(line[at]))
-            ++at;
-        if (at == line.size()) return false;
-        std::size_t start = at;
-        while (at < line.size() && !is_blank(line[at]))
-            ++at;
-        field = line.substr(start, at - start);
-        return true;
-    }
-    // With a separator character, a line of n separators has n + 1 fields, empty ones among
-    // them; `at` past the end means the last field was taken.
+bool next_separated_field(std::string_view line, separator sep, std::size_t& at,
+                          std::string_view& field) {
     if (at > line.size()) return false;
     std::size_t stop = line.find(separator_char(sep), at);
     if (stop == std::string_view::npos) stop = line.size();

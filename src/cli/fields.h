@@ -21,11 +21,22 @@ inline std::string_view without_cr(std::string_view line) {
 }
 
 // True for a line that holds no point: only blanks, or a comment (# after any blanks).
-bool is_skipped_line(std::string_view line);
+inline bool is_skipped_line(std::string_view line) {
+    for (char ch : line) {
+        if (ch == '#') return true;
+        if (!is_blank(ch) && ch != '\r') return false;
+    }
+    return true;
+}
 
 // The separator a line uses: a semicolon, else a comma, else a tab, else blanks. A semicolon
 // wins over a comma, so that a decimal comma shows as a bad number, not as extra fields.
 separator separator_of(std::string_view line);
+
+// next_field for a separator character: a line of n separators has n + 1 fields, empty ones
+// among them; `at` past the end means the last field was taken.
+bool next_separated_field(std::string_view line, separator sep, std::size_t& at,
+                          std::string_view& field);
 
 // The texts of the line's fields, blanks around each one taken off. `needed` fields at most
 // (0: all of them); the result has fewer when the line has fewer.
@@ -33,7 +44,21 @@ std::vector<std::string_view> split_fields(std::string_view line, separator sep,
                                            std::size_t needed = 0);
 
 // The next field of `line` from `at` on, blanks around it taken off; `at` moves past it and
-// its separator. Returns false when the line has no more field.
-bool next_field(std::string_view line, separator sep, std::size_t& at, std::string_view& field);
+// its separator. Returns false when the line has no more field. Inline: the parser calls it
+// for every field of every line.
+inline bool next_field(std::string_view line, separator sep, std::size_t& at,
+                       std::string_view& field) {
+    if (sep == separator::blanks) {
+        while (at < line.size() && is_blank(line[at]))
+            ++at;
+        if (at == line.size()) return false;
+        std::size_t start = at;
+        while (at < line.size() && !is_blank(line[at]))
+            ++at;
+        field = line.substr(start, at - start);
+        return true;
+    }
+    return next_separated_field(line, sep, at, field);
+}
 
 } // namespace cli

@@ -1,53 +1,23 @@
-// Strict number texts: one pass checks the syntax, then fast_float converts. fast_float was
-// measured faster than std::from_chars and than the free-form reader's quick path on data
-// texts (bench/README.md, "The strict numbers").
+// Strict number texts in one pass: fast_float reads exactly the decimal syntax asked for (its
+// general format: sign, digits with a point, e or E exponent), so a text it takes whole is
+// well formed; only the sign before it and the words it also takes are checked here.
+// fast_float was measured against std::from_chars and the free-form reader's quick path on
+// data texts (bench/README.md, "The strict numbers").
 #include "number/strict_double.h"
 
 #include <cmath>
 #include <fast_float/fast_float.h>
-#include <limits>
 
 namespace number {
 
 namespace {
 
-bool is_digit(char ch) {
-    return static_cast<unsigned char>(ch - '0') <= 9;
-}
-
-// The digits from `at` on; returns the first byte past them.
-const char* skip_digits(const char* at, const char* end) {
-    while (at != end && is_digit(*at))
-        ++at;
-    return at;
-}
-
 // Case-insensitive equality with a lower-case word.
-bool is_word(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if ((text[i] | 0x20) != lower[i]) return false;
+bool is_word(const char* at, const char* end, std::string_view lower) {
+    if (static_cast<std::size_t>(end - at) != lower.size()) return false;
+    for (char ch : lower)
+        if ((*at++ | 0x20) != ch) return false;
     return true;
-}
-
-// True when [at, end) is digits with at most one point (one digit at least), then an optional
-// exponent.
-bool is_decimal(const char* at, const char* end) {
-    const char* digits_end = skip_digits(at, end);
-    bool any_digit = digits_end != at;
-    at = digits_end;
-    if (at != end && *at == '.') {
-        digits_end = skip_digits(at + 1, end);
-        any_digit = any_digit || digits_end != at + 1;
-        at = digits_end;
-    }
-    if (!any_digit) return false;
-    if (at == end) return true;
-    if ((*at | 0x20) != 'e') return false;
-    ++at;
-    if (at != end && (*at == '+' || *at == '-')) ++at;
-    digits_end = skip_digits(at, end);
-    return digits_end != at && digits_end == end;
 }
 
 } // namespace
@@ -55,27 +25,23 @@ bool is_decimal(const char* at, const char* end) {
 strict_outcome strict_double(std::string_view text, double& value) {
     const char* at = text.data();
     const char* end = at + text.size();
-    bool negative = false;
-    if (at != end && (*at == '+' || *at == '-')) negative = *at++ == '-';
-    if (!is_decimal(at, end)) {
-        std::string_view word(at, static_cast<std::size_t>(end - at));
-        if (is_word(word, "nan")) {
-            value = std::copysign(std::numeric_limits<double>::quiet_NaN(), negative ? -1.0 : 1.0);
-            return strict_outcome::ok;
-        }
-        if (is_word(word, "inf") || is_word(word, "infinity")) {
-            value = negative ? -std::numeric_limits<double>::infinity()
-                             : std::numeric_limits<double>::infinity();
-            return strict_outcome::ok;
-        }
-        return strict_outcome::not_a_number;
+    // fast_float takes a minus sign only; a plus sign is ours, and must not come before one.
+    if (at != end && *at == '+') {
+        ++at;
+        if (at != end && *at == '-') return strict_outcome::not_a_number;
     }
-    double magnitude = 0;
-    auto [ptr, ec] = fast_float::from_chars(at, end, magnitude);
-    if (ec != std::errc{} || ptr != end) return strict_outcome::not_a_number; // not reached
-    // A finite text whose value lies beyond the largest double converts to an infinity.
-    if (std::isinf(magnitude)) return strict_outcome::out_of_range;
-    value = negative ? -magnitude : magnitude;
+    double converted = 0;
+    auto [stop, ec] = fast_float::from_chars(at, end, converted);
+    if (ec != std::errc{} || stop != end) return strict_outcome::not_a_number;
+    if (!std::isfinite(converted)) {
+        const char* word = at + (*at == '-');
+        // fast_float also takes nan(chars); and a finite text beyond the range gives an infinity.
+        if (std::isnan(converted) && !is_word(word, end, "nan"))
+            return strict_outcome::not_a_number;
+        if (std::isinf(converted) && !is_word(word, end, "inf") && !is_word(word, end, "infinity"))
+            return strict_outcome::out_of_range;
+    }
+    value = converted;
     return strict_outcome::ok;
 }
 
