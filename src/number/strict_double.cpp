@@ -1,10 +1,12 @@
-// Strict number texts in one pass: fast_float reads exactly the decimal syntax asked for (its
-// general format: sign, digits with a point, e or E exponent), so a text it takes whole is
-// well formed; only the sign before it and the words it also takes are checked here.
-// fast_float was measured against std::from_chars and the free-form reader's quick path on
-// data texts (bench/README.md, "The strict numbers").
+// Strict number texts in one pass: std::from_chars reads exactly the decimal syntax asked for
+// (its general format: sign, digits with a point, e or E exponent), so a text it takes whole
+// is well formed; only the sign before it and the words it also takes are checked here. It
+// was measured faster than fast_float and than the free-form reader's quick path on data
+// texts (bench/README.md, "The strict numbers"). It refuses a value beyond the range without
+// saying which end; fast_float, which gives the infinity or the zero, tells them apart.
 #include "number/strict_double.h"
 
+#include <charconv>
 #include <cmath>
 #include <fast_float/fast_float.h>
 
@@ -31,8 +33,10 @@ strict_outcome strict_double(std::string_view text, double& value) {
         if (at != end && *at == '-') return strict_outcome::not_a_number;
     }
     double converted = 0;
-    auto [stop, ec] = fast_float::from_chars(at, end, converted);
-    if (ec != std::errc{} || stop != end) return strict_outcome::not_a_number;
+    auto [stop, ec] = std::from_chars(at, end, converted);
+    if (stop != end || (ec != std::errc{} && ec != std::errc::result_out_of_range))
+        return strict_outcome::not_a_number;
+    if (ec == std::errc::result_out_of_range) fast_float::from_chars(at, end, converted);
     if (!std::isfinite(converted)) {
         const char* word = at + (*at == '-');
         // fast_float also takes nan(chars); and a finite text beyond the range gives an infinity.
