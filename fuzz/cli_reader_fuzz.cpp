@@ -1,6 +1,7 @@
 // Fuzz target for the command line's reader: any bytes, read in chunks of a chosen size (the
 // reads of the platform cut anywhere), give the same points, bit for bit, and the same first
-// error as the same bytes parsed one line at a time.
+// error as the same bytes parsed one line at a time, each line split into all its fields and
+// each wanted field converted (not through the chunk parser's scan).
 //
 // The first byte chooses the size of a read (1 to 64 bytes); the second the columns of x and
 // y (1 to 4 each) and whether y is chosen by the name "b". The rest is the data.
@@ -8,6 +9,9 @@
 #include "cli/chunk_reader.h"
 #include "cli/layout_lines.h"
 #include "fuzz_support.h"
+#include "number/strict_double.h"
+
+#include <algorithm>
 
 #include <bit>
 #include <cstdint>
@@ -89,15 +93,59 @@ outcome in_chunks(std::string_view data, std::size_t read_bytes, const cli::colu
     return r.result;
 }
 
+// One data line the plain way: all the fields, then the two wanted, the left one first.
+bool take_line(reader_state& r, std::string_view line, std::int64_t number) {
+    line = cli::without_cr(line);
+    if (cli::is_skipped_line(line)) return true;
+    const cli::input_layout& layout = r.finder.layout();
+    std::vector<std::string_view> fields = cli::split_fields(line, layout.sep);
+    std::size_t columns[] = {std::min(layout.x_column, layout.y_column),
+                             std::max(layout.x_column, layout.y_column)};
+    double values[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        auto fail = [&](cli::point_fault fault, std::string text) {
+            r.result.error_line = number;
+            r.result.error_column = columns[i] + 1;
+            r.result.fault = static_cast<int>(fault);
+            r.result.text = std::move(text);
+            return false;
+        };
+        if (columns[i] >= fields.size()) return fail(cli::point_fault::too_few_fields, "");
+        switch (number::strict_double(fields[columns[i]], values[i])) {
+        case number::strict_outcome::ok:
+            break;
+        case number::strict_outcome::not_a_number:
+            return fail(cli::point_fault::not_a_number, std::string(fields[columns[i]]));
+        case number::strict_outcome::out_of_range:
+            return fail(cli::point_fault::out_of_range, std::string(fields[columns[i]]));
+        }
+    }
+    bool x_first = layout.x_column == columns[0];
+    r.result.values.push_back(std::bit_cast<std::uint64_t>(values[x_first ? 0 : 1]));
+    r.result.values.push_back(std::bit_cast<std::uint64_t>(values[x_first ? 1 : 0]));
+    return true;
+}
+
 outcome by_lines(std::string_view data, const cli::column_choice& x, const cli::column_choice& y) {
     reader_state r(x, y);
-    std::size_t at = 0;
-    for (;;) {
+    for (std::size_t at = 0, number = 1;; at = data.find('\n', at) + 1, ++number) {
         std::size_t end = data.find('\n', at);
         bool last = end == std::string_view::npos;
-        std::string_view line = last ? data.substr(at) : data.substr(at, end - at + 1);
-        if (!take(r, line, last) || last) break;
-        at = end + 1;
+        std::string_view line = last ? data.substr(at) : data.substr(at, end - at);
+        if (!r.settled) {
+            std::string whole = std::string(line) + (last ? "" : "\n");
+            cli::layout_lines first = cli::take_layout_lines(
+                r.finder, whole, static_cast<std::int64_t>(number) - 1, last);
+            if (first.problem) {
+                r.result.error_line = first.problem->line;
+                r.result.fault = 3;
+                r.result.text = first.problem->message;
+                break;
+            }
+            r.settled = first.settled;
+        }
+        if (r.settled && !take_line(r, line, static_cast<std::int64_t>(number))) break;
+        if (last) break;
     }
     return r.result;
 }

@@ -1,4 +1,7 @@
-// The data lines of a chunk, one at a time: the two fields wanted, then their numbers.
+// The data lines of a chunk, one at a time: the two fields wanted, then their numbers. (A
+// scan of blank-separated lines that found the fields on the way to the line end, instead of
+// finding the line end first, took 10% more instructions: the line end comes from memchr's
+// vector loop.)
 #include "cli/chunk_parser.h"
 
 #include "number/strict_double.h"
@@ -15,40 +18,57 @@ struct line_outcome {
     std::optional<point_error> error;
 };
 
-point_error number_error(number::strict_outcome outcome, std::size_t column,
-                         std::string_view text) {
-    point_fault fault = outcome == number::strict_outcome::out_of_range ? point_fault::out_of_range
-                                                                        : point_fault::not_a_number;
-    return {fault, 0, column + 1, std::string(text)};
+// The columns of a layout from left to right.
+struct column_pair {
+    std::size_t first, last;
+};
+
+column_pair columns_of(const input_layout& layout) {
+    return {std::min(layout.x_column, layout.y_column), std::max(layout.x_column, layout.y_column)};
 }
 
-// One line (without its LF): nothing for a blank line or a comment, else the point or the
-// first fault, fields taken from left to right.
-line_outcome parse_line(std::string_view line, const input_layout& layout, double& x, double& y) {
-    line = without_cr(line);
-    if (is_skipped_line(line)) return {};
-    const std::size_t first = std::min(layout.x_column, layout.y_column);
-    const std::size_t last = std::max(layout.x_column, layout.y_column);
-    std::string_view first_text, last_text, field;
-    std::size_t at = 0;
-    for (std::size_t column = 0; column <= last; ++column) {
-        if (!next_field(line, layout.sep, at, field)) {
-            std::size_t missing = column <= first ? first : last;
-            return {false, point_error{point_fault::too_few_fields, 0, missing + 1, {}}};
-        }
-        if (column == first) first_text = field;
-        if (column == last) last_text = field;
-    }
+line_outcome number_error(number::strict_outcome outcome, std::size_t column,
+                          std::string_view text) {
+    point_fault fault = outcome == number::strict_outcome::out_of_range ? point_fault::out_of_range
+                                                                        : point_fault::not_a_number;
+    return {false, point_error{fault, 0, column + 1, std::string(text)}};
+}
+
+// The point from the texts of its two fields, `found` the fields the line has up to the last
+// one wanted: its faults from left to right, so a bad left field is reported before a missing
+// right one.
+line_outcome convert(const input_layout& layout, std::size_t found, std::string_view first_text,
+                     std::string_view last_text, double& x, double& y) {
+    const column_pair columns = columns_of(layout);
+    auto missing = [](std::size_t column) {
+        return line_outcome{false, point_error{point_fault::too_few_fields, 0, column + 1, {}}};
+    };
+    if (found <= columns.first) return missing(columns.first);
     double first_value = 0, last_value = 0;
     auto outcome = number::strict_double(first_text, first_value);
     if (outcome != number::strict_outcome::ok)
-        return {false, number_error(outcome, first, first_text)};
+        return number_error(outcome, columns.first, first_text);
+    if (found <= columns.last) return missing(columns.last);
     outcome = number::strict_double(last_text, last_value);
     if (outcome != number::strict_outcome::ok)
-        return {false, number_error(outcome, last, last_text)};
-    x = layout.x_column == first ? first_value : last_value;
-    y = layout.y_column == first ? first_value : last_value;
+        return number_error(outcome, columns.last, last_text);
+    x = layout.x_column == columns.first ? first_value : last_value;
+    y = layout.y_column == columns.first ? first_value : last_value;
     return {true, {}};
+}
+
+// One line, without its LF.
+line_outcome parse_line(std::string_view line, const input_layout& layout, double& x, double& y) {
+    line = without_cr(line);
+    if (is_skipped_line(line)) return {};
+    const column_pair columns = columns_of(layout);
+    std::string_view first_text, last_text, field;
+    std::size_t at = 0, column = 0;
+    for (; column <= columns.last && next_field(line, layout.sep, at, field); ++column) {
+        if (column == columns.first) first_text = field;
+        if (column == columns.last) last_text = field;
+    }
+    return convert(layout, column, first_text, last_text, x, y);
 }
 
 } // namespace
@@ -61,11 +81,12 @@ void parse_chunk(std::string_view text, const input_layout& layout, parsed_chunk
     const char* at = text.data();
     const char* end = at + text.size();
     while (at != end) {
-        const char* line_end = static_cast<const char*>(std::memchr(at, '\n', end - at));
-        if (line_end == nullptr) line_end = end;
         ++out.lines;
         double x = 0, y = 0;
-        line_outcome line = parse_line({at, static_cast<std::size_t>(line_end - at)}, layout, x, y);
+        const void* line_end = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        const char* stop = line_end ? static_cast<const char*>(line_end) : end;
+        line_outcome line = parse_line({at, static_cast<std::size_t>(stop - at)}, layout, x, y);
+        at = stop;
         if (line.error) {
             out.error = std::move(line.error);
             out.error->line = out.lines;
@@ -75,7 +96,7 @@ void parse_chunk(std::string_view text, const input_layout& layout, parsed_chunk
             out.x.push_back(x);
             out.y.push_back(y);
         }
-        at = line_end == end ? end : line_end + 1;
+        if (at != end) ++at; // past the LF
     }
 }
 

@@ -20,11 +20,12 @@ inline std::string_view without_cr(std::string_view line) {
     return line;
 }
 
-// True for a line that holds no point: only blanks, or a comment (# after any blanks).
+// True for a line (without its line end) that holds no point: only blanks, or a comment (#
+// after any blanks).
 inline bool is_skipped_line(std::string_view line) {
     for (char ch : line) {
         if (ch == '#') return true;
-        if (!is_blank(ch) && ch != '\r') return false;
+        if (!is_blank(ch)) return false;
     }
     return true;
 }

@@ -47,6 +47,9 @@ TEST(ChunkParser, FirstBadLine) {
         {"1 2 3\n4 5\n", 2, 0, point_fault::too_few_fields, 2, 3, ""},
         {"1 2\r\n3 4\r\r\n", 0, 1, point_fault::not_a_number, 2, 2, "4\r"}, // a lone CR is text
         {"1 2 3\n4 5 z\n", 2, 1, point_fault::not_a_number, 2, 3, "z"},
+        {"1 2\n1e999\n", 0, 1, point_fault::out_of_range, 2, 1, "1e999"}, // left to right
+        {"1 2\nx\n", 0, 1, point_fault::not_a_number, 2, 1, "x"},
+        {"1 2 3\nx 5\n", 0, 2, point_fault::not_a_number, 2, 1, "x"},
     };
     for (const auto& row : rows) {
         cli::parsed_chunk c = parse(row.text, row.x_column, row.y_column);

@@ -51,9 +51,9 @@ TEST(Fields, Split) {
 }
 
 TEST(Fields, SkippedLines) {
-    for (const char* line : {"", "   ", "\t", "\r", "# note", "  # note", "#"})
+    for (const char* line : {"", "   ", "\t", "# note", "  # note", "#"})
         EXPECT_TRUE(cli::is_skipped_line(line)) << line;
-    for (const char* line : {"1 2", " x", "1 # 2"})
+    for (const char* line : {"1 2", " x", "1 # 2", "\r"})
         EXPECT_FALSE(cli::is_skipped_line(line)) << line;
 }
 
