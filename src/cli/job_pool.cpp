@@ -2,13 +2,19 @@
 #include "cli/job_pool.h"
 
 #include <new>
+#include <system_error>
 
 namespace cli {
 
+// Fewer workers when the system refuses a thread (no memory for its stack, a limit on
+// threads); none at all runs every job in the thread that gives it.
 job_pool::job_pool(unsigned workers) {
     threads_.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i)
-        threads_.emplace_back([this] { work(); });
+    try {
+        for (unsigned i = 0; i < workers; ++i)
+            threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 job_pool::~job_pool() {

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace cli {
@@ -73,14 +74,15 @@ class stream_run {
     // holds up no line that is ready; without, the reads come between the other steps.
     void run() {
         write_out(header_line(chosen_.style));
-        if (pool_.workers() > 0) reader_thread_ = std::thread([this] { read_all(); });
+        if (pool_.workers() > 0) start_reader();
         for (;;) {
             std::uint64_t seen = pool_.finished();
-            if (pool_.out_of_memory()) fail_on(textio::failure::no_memory, "dydx", ENOMEM);
+            if (pool_.out_of_memory()) fail_out_of_memory();
             bool moved = false;
             if (write_ready(moved)) return;
             sequence_ready(moved);
-            if (pool_.workers() == 0 && !input_ended_ && at(next_read_).now.load() == stage::free) {
+            if (!reader_thread_.joinable() && !input_ended_ &&
+                at(next_read_).now.load() == stage::free) {
                 read_next();
                 moved = true;
             }
@@ -157,8 +159,24 @@ class stream_run {
         s.now.store(stage::formatted);
     }
 
+    // Without a thread of its own (the system gave none), the reads come between the steps.
+    void start_reader() {
+        try {
+            reader_thread_ = std::thread([this] { read_all(); });
+        } catch (const std::system_error&) {
+        }
+    }
+
     // The reading thread: each chunk into the next slot once it is free, until the end.
     void read_all() {
+        try {
+            read_until_the_end();
+        } catch (const std::bad_alloc&) {
+            fail_out_of_memory();
+        }
+    }
+
+    void read_until_the_end() {
         for (;;) {
             {
                 std::unique_lock guard(free_lock_);
@@ -243,8 +261,13 @@ class stream_run {
 
 void run_pipeline(const options& chosen, unsigned threads, const stream_ends& ends,
                   std::size_t read_bytes) {
-    auto run = std::make_unique<stream_run>(chosen, threads, ends, read_bytes);
-    run->run();
+    // No memory ends the run where it is found: unwinding would wait for the reading thread.
+    try {
+        auto run = std::make_unique<stream_run>(chosen, threads, ends, read_bytes);
+        run->run();
+    } catch (const std::bad_alloc&) {
+        fail_out_of_memory();
+    }
 }
 
 } // namespace cli

@@ -74,6 +74,10 @@ void fail_on(int status, std::string_view name, int error) {
     end_failed(status, std::string(name) + ": " + reason_text(error));
 }
 
+void fail_out_of_memory() {
+    end_failed(textio::failure::no_memory, reason_text(ENOMEM));
+}
+
 void finish_run() {
     end_lock.lock();
     clear_progress();

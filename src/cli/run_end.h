@@ -28,6 +28,9 @@ void keep_result_file(platform::result_file& file);
 // "dydx: NAME: the platform's text for `error`", then the end with `status`.
 [[noreturn]] void fail_on(int status, std::string_view name, int error);
 
+// "dydx: " and the platform's text for ENOMEM, then the end with status 41.
+[[noreturn]] void fail_out_of_memory();
+
 // The normal end: the result file, if any, put in place (which can still fail with 10 or
 // 38), then status 0.
 [[noreturn]] void finish_run();

@@ -5,6 +5,7 @@ line, all compared byte for byte with the independent reference."""
 import math
 import os
 import random
+import resource
 import signal
 import subprocess
 import tempfile
@@ -208,6 +209,26 @@ class Failures(unittest.TestCase):
                        files={"in.dat": DATA, "d/x": b""})
         self.fails(["-o", "out.dat"], 10, b"out.dat: File exists", stdin=DATA,
                    files={"out.dat": b""})
+
+    def test_write_error(self):
+        with open("/dev/full", "wb") as full:
+            proc = subprocess.run([harness.program(), "-w", "4", "-"], input=DATA, stdout=full,
+                                  stderr=subprocess.PIPE)
+        self.assertEqual((proc.returncode, proc.stderr),
+                         (38, b"dydx: standard output: No space left on device\n"))
+
+    @unittest.skipIf(harness.sanitized_build(), "the sanitizers need more address space")
+    def test_out_of_memory(self):
+        # A window wider than the data holds every point: more than the limit allows.
+        data = text_of(POINTS * 20000)
+        for threads in ("1", "4"):
+            with self.subTest(threads=threads):
+                r = harness.run(files={"in.dat": data},
+                                args=["-w", "4000000", "--threads", threads, "-o", "out.dat",
+                                      "in.dat"],
+                                rlimits={resource.RLIMIT_AS: 16 << 20})
+                self.assertEqual((r.status, r.stderr), (41, b"dydx: Cannot allocate memory\n"))
+                self.assertEqual(sorted(r.files), ["in.dat"])
 
     @unittest.skipIf(os.geteuid() == 0, "root is never refused by a file's mode")
     def test_permission(self):
