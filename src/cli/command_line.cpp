@@ -69,6 +69,7 @@ void run_command_line(int argc, char** argv, std::size_t read_bytes) {
     const options& chosen = parsed.chosen;
     static platform::result_file file; // the interrupt may remove it at any time
     stream_ends ends = open_ends(chosen, file);
+    ends.output_on_terminal = platform::is_terminal(ends.output_fd);
     start_progress(!chosen.quiet && platform::is_terminal(platform::standard_error));
     unsigned threads = chosen.threads != 0 ? chosen.threads : platform::usable_processors();
     run_pipeline(chosen, threads, ends, read_bytes);

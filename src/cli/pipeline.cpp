@@ -95,6 +95,7 @@ class stream_run {
 
     void write_out(std::string_view text) {
         if (text.empty()) return;
+        if (ends_.output_on_terminal) clear_progress();
         int error = platform::write_bytes(ends_.output_fd, text.data(), text.size());
         if (error != 0) fail_on(textio::failure::write_error, ends_.output_name, error);
     }

@@ -14,6 +14,7 @@ struct stream_ends {
     std::string input_name; // as diagnostics name it
     int output_fd;
     std::string output_name;
+    bool output_on_terminal = false; // the progress line is erased before each write
 };
 
 // Bytes asked of one read, and so the usual size of a chunk.
