@@ -40,6 +40,22 @@ int no_proc(int old_dir, const char* old_path, int new_dir, const char* new_path
     return platform::real_syscalls.linkat(old_dir, old_path, new_dir, new_path, flags);
 }
 
+struct way {
+    const char* name;
+    void (*swap)();
+};
+
+const way ways[] = {
+    {"unnamed file", [] {}},
+    {"unnamed file without /proc", [] { platform::sys.linkat = no_proc; }},
+    {"renamed", [] { platform::sys.open = refuse_unnamed; }},
+    {"linked and unlinked",
+     [] {
+         platform::sys.open = refuse_unnamed;
+         platform::sys.rename_noreplace = no_renameat2;
+     }},
+};
+
 class ResultFile : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -64,6 +80,17 @@ class ResultFile : public ::testing::Test {
         return text;
     }
 
+    // Runs `check` once for each way, in a fresh folder with that way's calls swapped in.
+    template <class Check>
+    void for_each_way(Check check) {
+        for (const way& w : ways) {
+            SetUp();
+            w.swap();
+            check(w.name);
+            TearDown();
+        }
+    }
+
     std::string content(const std::string& name) {
         std::ifstream file(name, std::ios::binary);
         std::stringstream text;
@@ -75,63 +102,38 @@ class ResultFile : public ::testing::Test {
     std::string path;
 };
 
-struct way {
-    const char* name;
-    void (*swap)();
-};
-
-const way ways[] = {
-    {"unnamed file", [] {}},
-    {"unnamed file without /proc", [] { platform::sys.linkat = no_proc; }},
-    {"renamed", [] { platform::sys.open = refuse_unnamed; }},
-    {"linked and unlinked",
-     [] {
-         platform::sys.open = refuse_unnamed;
-         platform::sys.rename_noreplace = no_renameat2;
-     }},
-};
-
 TEST_F(ResultFile, AppearsWholeByEachWay) {
-    for (const way& w : ways) {
-        SetUp();
-        w.swap();
+    for_each_way([&](const char* way) {
         platform::result_file file;
-        ASSERT_EQ(platform::begin_result_file(path, file), 0) << w.name;
+        ASSERT_EQ(platform::begin_result_file(path, file), 0) << way;
         ASSERT_EQ(platform::write_bytes(file.fd, "slopes\n", 7), 0);
-        EXPECT_FALSE(fs::exists(path)) << w.name; // not before it is whole
-        ASSERT_EQ(platform::place_result_file(file), 0) << w.name;
-        EXPECT_EQ(listing(), "out.txt\n") << w.name;
-        EXPECT_EQ(content(path), "slopes\n") << w.name;
-        TearDown();
-    }
+        EXPECT_FALSE(fs::exists(path)) << way; // not before it is whole
+        ASSERT_EQ(platform::place_result_file(file), 0) << way;
+        EXPECT_EQ(listing(), "out.txt\n") << way;
+        EXPECT_EQ(content(path), "slopes\n") << way;
+    });
 }
 
 TEST_F(ResultFile, ReplacesNothing) {
-    for (const way& w : ways) {
-        SetUp();
-        w.swap();
+    for_each_way([&](const char* way) {
         platform::result_file file;
-        ASSERT_EQ(platform::begin_result_file(path, file), 0) << w.name;
+        ASSERT_EQ(platform::begin_result_file(path, file), 0) << way;
         std::ofstream(path) << "kept";
         platform::write_bytes(file.fd, "new", 3);
-        EXPECT_EQ(platform::place_result_file(file), EEXIST) << w.name;
-        EXPECT_EQ(listing(), "out.txt\n") << w.name; // no temporary left
-        EXPECT_EQ(content(path), "kept") << w.name;
-        TearDown();
-    }
+        EXPECT_EQ(platform::place_result_file(file), EEXIST) << way;
+        EXPECT_EQ(listing(), "out.txt\n") << way; // no temporary left
+        EXPECT_EQ(content(path), "kept") << way;
+    });
 }
 
 TEST_F(ResultFile, DiscardLeavesNothing) {
-    for (const way& w : ways) {
-        SetUp();
-        w.swap();
+    for_each_way([&](const char* way) {
         platform::result_file file;
-        ASSERT_EQ(platform::begin_result_file(path, file), 0) << w.name;
+        ASSERT_EQ(platform::begin_result_file(path, file), 0) << way;
         platform::write_bytes(file.fd, "partial", 7);
         platform::discard_result_file(file);
-        EXPECT_EQ(listing(), "") << w.name;
-        TearDown();
-    }
+        EXPECT_EQ(listing(), "") << way;
+    });
 }
 
 TEST_F(ResultFile, RefusalsAndNames) {
