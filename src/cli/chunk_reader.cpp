@@ -4,7 +4,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 
 namespace cli {
 
@@ -27,11 +27,12 @@ int chunk_reader::next(chunk_text& text, bool& last) {
             last = true;
             return 0;
         }
-        const char* fresh = text.bytes.data() + size;
+        std::string_view fresh(text.bytes.data() + size, got.bytes);
         size += got.bytes;
-        const void* line_end = memrchr(fresh, '\n', got.bytes);
-        if (line_end != nullptr) {
-            const char* cut = static_cast<const char*>(line_end) + 1;
+        // From the end: the last line end of a read is usually a line's length from it.
+        std::size_t line_end = fresh.rfind('\n');
+        if (line_end != std::string_view::npos) {
+            const char* cut = fresh.data() + line_end + 1;
             carry_.assign(cut, static_cast<const char*>(text.bytes.data() + size));
             text.size = static_cast<std::size_t>(cut - text.bytes.data());
             return 0;
