@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "textio/status_code.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -53,6 +54,14 @@ struct slot {
 
 // Chunks in flight for `workers` threads: enough that every worker has one while the calling
 // thread reads and writes others.
+// Workers for `threads`: none for one (everything on the calling thread), and at most 64, so
+// that the chunks in flight (some 1.2 MiB each) stay within about 150 MiB however many
+// threads are asked for.
+unsigned worker_count(unsigned threads) {
+    constexpr unsigned most = 64;
+    return threads <= 1 ? 0 : std::min(threads, most);
+}
+
 std::size_t slot_count(unsigned workers) {
     return workers == 0 ? 1 : 2 * static_cast<std::size_t>(workers) + 2;
 }
@@ -64,7 +73,7 @@ class stream_run {
         : chosen_(chosen), ends_(ends), reader_(ends.input_fd, read_bytes),
           finder_(chosen.x, chosen.y),
           sequencer_(chosen.half_width, chosen.edges == edge_mode::interp),
-          pool_(threads <= 1 ? 0 : threads), slots_(slot_count(threads <= 1 ? 0 : threads)) {}
+          pool_(worker_count(threads)), slots_(slot_count(worker_count(threads))) {}
 
     ~stream_run() {
         if (reader_thread_.joinable()) reader_thread_.join();
