@@ -5,6 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace cli {
 
 // Runs of blanks and tabs, or one separator character with blanks allowed around fields.
@@ -44,6 +48,23 @@ bool next_separated_field(std::string_view line, separator sep, std::size_t& at,
 std::vector<std::string_view> split_fields(std::string_view line, separator sep,
                                            std::size_t needed = 0);
 
+// The first blank of `line` from `at` on, or its end; sixteen bytes at a time where the
+// processor has the vectors and the line the bytes.
+inline std::size_t blank_from(std::string_view line, std::size_t at) {
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+    for (; line.size() - at >= 16; at += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+        int found = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab)));
+        if (found != 0) return at + static_cast<std::size_t>(__builtin_ctz(found));
+    }
+#endif
+    while (at < line.size() && !is_blank(line[at]))
+        ++at;
+    return at;
+}
+
 // The next field of `line` from `at` on, blanks around it taken off; `at` moves past it and
 // its separator. Returns false when the line has no more field. Inline: the parser calls it
 // for every field of every line.
@@ -54,8 +75,7 @@ inline bool next_field(std::string_view line, separator sep, std::size_t& at,
             ++at;
         if (at == line.size()) return false;
         std::size_t start = at;
-        while (at < line.size() && !is_blank(line[at]))
-            ++at;
+        at = blank_from(line, at);
         field = line.substr(start, at - start);
         return true;
     }

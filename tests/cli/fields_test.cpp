@@ -35,6 +35,14 @@ TEST(Fields, Split) {
     } rows[] = {
         {"  1   2\t3 ", separator::blanks, {"1", "2", "3"}},
         {"", separator::blanks, {}},
+        // Fields around sixteen bytes long, where the search for the blank works in steps of
+        // sixteen: the blank or tab first, last and just past a step.
+        {"123456789012345 1234567890123456\t12345678901234567",
+         separator::blanks,
+         {"123456789012345", "1234567890123456", "12345678901234567"}},
+        {"1234567890123456789012345678901 123456789012345678901234567890123 x",
+         separator::blanks,
+         {"1234567890123456789012345678901", "123456789012345678901234567890123", "x"}},
         {"1, 2 ,3", separator::comma, {"1", "2", "3"}},
         {"1,,3,", separator::comma, {"1", "", "3", ""}}, // empty fields count
         {",", separator::comma, {"", ""}},
