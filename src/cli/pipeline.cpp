@@ -1,8 +1,8 @@
-// The streaming run. The calling thread reads chunks, settles the layout on the first lines,
-// puts the chunks' points in order into blocks (block_sequencer.h) and writes the formatted
-// blocks in order; the workers parse chunks and fit and format blocks. A slot carries one
-// chunk through all of it, and only `slots` of them exist, so at most that many chunks are in
-// flight.
+// The streaming run. A reading thread reads chunks and settles the layout on the first lines;
+// the calling thread puts the chunks' points in order into blocks (block_sequencer.h) and
+// writes the formatted blocks in order; the workers parse chunks and fit and format blocks.
+// A slot carries one chunk through all of it, and only a fixed number of them exist, so at
+// most that many chunks are in flight. With one thread, the calling thread does it all.
 #include "cli/pipeline.h"
 
 #include "cli/block_lines.h"
@@ -52,8 +52,6 @@ struct slot {
     std::size_t out_size = 0;
 };
 
-// Chunks in flight for `workers` threads: enough that every worker has one while the calling
-// thread reads and writes others.
 // Workers for `threads`: none for one (everything on the calling thread), and at most 64, so
 // that the chunks in flight (some 1.2 MiB each) stay within about 150 MiB however many
 // threads are asked for.
@@ -62,6 +60,8 @@ unsigned worker_count(unsigned threads) {
     return threads <= 1 ? 0 : std::min(threads, most);
 }
 
+// Chunks in flight for `workers` threads: enough that every worker has one while others are
+// read and written.
 std::size_t slot_count(unsigned workers) {
     return workers == 0 ? 1 : 2 * static_cast<std::size_t>(workers) + 2;
 }
@@ -244,7 +244,7 @@ class stream_run {
             layout_lines_ += first.lines;
         }
         s.layout = finder_.layout();
-        input_ended_ = s.last || s.problem;
+        if (s.last || s.problem) input_ended_ = true;
     }
 
     const options& chosen_;
@@ -271,9 +271,11 @@ class stream_run {
 
 void run_pipeline(const options& chosen, unsigned threads, const stream_ends& ends,
                   std::size_t read_bytes) {
-    // No memory ends the run where it is found: unwinding would wait for the reading thread.
+    // No memory ends the run where it is found. The run is not unwound: its end would wait
+    // for the reading thread, which may wait for input.
+    std::unique_ptr<stream_run> run;
     try {
-        auto run = std::make_unique<stream_run>(chosen, threads, ends, read_bytes);
+        run = std::make_unique<stream_run>(chosen, threads, ends, read_bytes);
         run->run();
     } catch (const std::bad_alloc&) {
         fail_out_of_memory();
