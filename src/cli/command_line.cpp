@@ -40,9 +40,9 @@ stream_ends open_ends(const options& chosen, platform::result_file& file) {
             fail_on(textio::failure::file_exists, chosen.output, EEXIST);
         int error = platform::begin_result_file(chosen.output, file);
         if (error != 0) fail_on(open_status(error), chosen.output, error);
-        keep_result_file(file);
         ends.output_fd = file.fd;
         ends.output_name = chosen.output;
+        keep_result_file(file); // last: from here on an interrupt may change `file`
     }
     return ends;
 }
