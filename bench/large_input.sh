@@ -40,7 +40,8 @@ timed() {
 peer() { # NAME SIZE
   local program=$here/peer_$1.py
   if [ -f "$program" ]; then
-    timed "$1" "$2" python3 "$program" 4 "$work/in$2" "$work/out"
+    # Debian's python3, which has python3-numpy and python3-pandas.
+    timed "$1" "$2" /usr/bin/python3 "$program" 4 "$work/in$2" "$work/out"
   else
     echo "(no $program: $1 skipped)" >&2
   fi
