@@ -50,6 +50,14 @@ class Runs(unittest.TestCase):
             with self.subTest(args=args):
                 self.check(args, cli_reference.lines(POINTS, **kw), files={"in.dat": DATA})
 
+    def test_same_bytes_as_the_dialogue(self):
+        for window in (2, 5, 10):
+            with self.subTest(window=window):
+                dialogue = harness.run_dydx(window, "in.dat", "out.dat", files={"in.dat": DATA})
+                self.assertEqual(dialogue.status, 0)
+                self.check(["-w", str(window), "--crlf", "in.dat"], dialogue.files["out.dat"],
+                           files={"in.dat": DATA})
+
     def test_standard_streams(self):
         expected = cli_reference.lines(POINTS, 4)
         self.check(["-w", "4"], expected, stdin=DATA)
