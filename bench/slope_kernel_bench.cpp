@@ -19,7 +19,8 @@
 namespace {
 
 using fit::instruction_set;
-using tool::run;
+// The run state the dialogue would fit, in static storage as the run driver keeps it.
+tool::run_state run;
 
 void load_curve(std::int32_t window_points) {
     for (std::int64_t i = 1; i <= tool::max_points; ++i) {
@@ -29,12 +30,12 @@ void load_curve(std::int32_t window_points) {
     }
     run.point_count = tool::max_points;
     run.window_points = window_points;
-    run.half_width = window_points / 2;
-    run.window_divisor = 2 * run.half_width + 1;
+    tool::derive_window(run);
 }
 
 double visits() {
-    const double windows = static_cast<double>(tool::last_centre() - tool::first_centre() + 1);
+    const double windows =
+        static_cast<double>(tool::last_centre(run) - tool::first_centre(run) + 1);
     return windows * run.window_divisor;
 }
 
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("reference" + w).c_str(),
                                      [=](benchmark::State& state) {
                                          time_fit(state, window,
-                                                  [] { tool::compute_slopes_reference(); });
+                                                  [] { tool::compute_slopes_reference(run); });
                                      })
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
             best, all);
         benchmark::RegisterBenchmark(("compute_slopes" + w).c_str(),
                                      [=](benchmark::State& state) {
-                                         time_fit(state, window, [] { tool::compute_slopes(); });
+                                         time_fit(state, window, [] { tool::compute_slopes(run); });
                                      })
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);

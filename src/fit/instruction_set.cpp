@@ -10,7 +10,7 @@ bool is_supported(instruction_set set) {
         return true;
     case instruction_set::avx2:
 #if defined(__x86_64__)
-        return __builtin_cpu_supports("avx2");
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #else
         return false;
 #endif

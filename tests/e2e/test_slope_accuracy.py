@@ -29,7 +29,7 @@ def _families():
     rng = random.Random(9)
     i = range(POINTS)
     uneven = _uneven(rng)
-    rows = {
+    return {
         # Unix seconds, step 1, a trend with a wave on it.
         "seconds": [(1700000000.0 + k, 20 + 0.5 * k + 3 * math.sin(k / 15)) for k in i],
         # Milliseconds, every quarter of a second.
@@ -46,7 +46,6 @@ def _families():
         "crossing zero": [(0.05 * (k - 120), 2 * (0.05 * (k - 120)) + math.sin(k / 9) / 2)
                           for k in i],
     }
-    return rows
 
 
 def _prefix(values):

@@ -173,8 +173,9 @@ TEST(slope_fit, ChosenCasesGiveTheDefiningBits) {
         {30, 2, values::equal_x, 14},  // zero denominators
         {5003, 1, values::huge, 15},   // overflowing sums
         {4099, 3, values::tiny, 16},   // subnormal sums and products
-        {13, 1, values::any_bits, 17}, // 11 windows: fewer than a block of lanes
-        {14, 1, values::ordinary, 18}, // 12 windows: exactly one AVX2 block
+        {9, 1, values::any_bits, 17},  // 7 windows: fewer than an AVX2 block of lanes
+        {10, 1, values::ordinary, 18}, // 8 windows: exactly one AVX2 block
+        {13, 1, values::any_bits, 23}, // 11 windows: a block and a shifted last group
         {20000, 1073741823, values::ordinary, 19},
         {20000, -1073741824, values::ordinary, 20},
         {20000, most, values::ordinary, 21}, // no overflow in the count of windows
@@ -225,6 +226,23 @@ TEST(slope_fit, FullWindowsAreCountedWithoutOverflow) {
     for (const auto& r : rows)
         EXPECT_EQ(fit::full_windows(r.points, r.half_width), r.windows)
             << r.points << " " << r.half_width;
+}
+
+TEST(slope_fit, SpansAreNeverOverrun) {
+    // Sizes that break the contract: the fit keeps inside every span (the sanitizers watch
+    // the reads) and fits only the windows there is room for.
+    const struct {
+        std::size_t x, y, slopes;
+        std::int64_t written;
+    } rows[] = {{9, 9, 7, 7}, {9, 6, 7, 4}, {6, 9, 7, 4}, {9, 9, 3, 3}, {9, 9, 0, 0}};
+    for (const auto& r : rows) {
+        const std::vector<double> x(r.x, 1.0), y(r.y, 2.0);
+        std::vector<double> slopes(r.slopes + guard, 5.0);
+        fit::fit_slopes(x, y, 1, std::span<double>(slopes).first(r.slopes));
+        const auto nan_count =
+            std::count_if(slopes.begin(), slopes.end(), [](double s) { return std::isnan(s); });
+        EXPECT_EQ(nan_count, r.written) << r.x << " " << r.y << " " << r.slopes;
+    }
 }
 
 TEST(slope_workers, SmallWorkStaysOnOneThreadAndLargeWorkUsesTheMachine) {

@@ -19,7 +19,8 @@ namespace {
 #define FAULTING [[gnu::noipa, gnu::no_sanitize_address, gnu::no_sanitize_undefined]]
 
 FAULTING double read_at(int index) {
-    return tool::run.x_table.at(index);
+    static tool::point_table table;
+    return table.at(index);
 }
 
 // An address in the first page, which is never mapped.

@@ -13,13 +13,11 @@
 namespace tool_test {
 namespace {
 
-using tool::run;
-
 class slope_kernel : public slope_fixture {};
 
 TEST_F(slope_kernel, StraightLineHasItsSlopeAtEveryFittedCentre) {
     load({{1, 2}, {2, 4}, {3, 6}, {4, 8}}, 2);
-    tool::compute_slopes();
+    tool::compute_slopes(run);
     EXPECT_EQ(run.slope_table.at(1), 0); // centre 1 has no full window
     EXPECT_EQ(run.slope_table.at(2), 2);
     EXPECT_EQ(run.slope_table.at(3), 2);
@@ -29,7 +27,7 @@ TEST_F(slope_kernel, StraightLineHasItsSlopeAtEveryFittedCentre) {
 TEST_F(slope_kernel, OddWindowIsTheLeastSquaresSlope) {
     // Window 3 is one entry each side, divisor 3: the slope of (0,0) (1,1) (2,4) is 2.
     load({{0, 0}, {1, 1}, {2, 4}}, 3);
-    tool::compute_slopes();
+    tool::compute_slopes(run);
     EXPECT_EQ(run.slope_table.at(2), 2);
 }
 
@@ -37,7 +35,7 @@ TEST_F(slope_kernel, OnePointWindowsAreNaN) {
     for (int window : {-1, 0, 1}) {
         SetUp();
         load({{1, 2}, {3, 5}}, window);
-        tool::compute_slopes();
+        tool::compute_slopes(run);
         EXPECT_TRUE(std::isnan(run.slope_table.at(1))) << window;
         EXPECT_TRUE(std::isnan(run.slope_table.at(2))) << window;
     }
@@ -56,7 +54,7 @@ TEST_F(slope_kernel, EqualAbscissaeGiveNaN) {
     };
     for (const row& r : rows) {
         load({{r.x, r.y1}, {r.x, r.y2}, {r.x, r.y3}}, 2);
-        tool::compute_slopes();
+        tool::compute_slopes(run);
         EXPECT_TRUE(std::isnan(run.slope_table.at(2))) << r.x;
     }
 }
@@ -72,8 +70,8 @@ TEST_F(slope_kernel, LargeAbscissaeLoseNothing) {
         }
         run.point_count = 30;
         set_window(window);
-        tool::compute_slopes();
-        for (std::int64_t c = tool::first_centre(); c <= tool::last_centre(); ++c)
+        tool::compute_slopes(run);
+        for (std::int64_t c = tool::first_centre(run); c <= tool::last_centre(run); ++c)
             ASSERT_EQ(run.slope_table.at(c), 0.5) << window << " at " << c;
     }
 }
@@ -96,7 +94,7 @@ TEST_F(slope_kernel, WindowsWithoutAFullSpanFitNothing) {
             run.x_table.at(i) = run.y_table.at(i) = static_cast<double>(i);
         run.point_count = r.point_count;
         set_window(r.window_points);
-        tool::compute_slopes();
+        tool::compute_slopes(run);
         for (std::int64_t i = 1; i <= tool::max_points; ++i)
             ASSERT_EQ(run.slope_table.at(i), 0) << r.window_points << " at " << i;
     }
@@ -109,7 +107,7 @@ TEST_F(slope_kernel, FullTablesFitUpToTheLastEntry) {
     }
     run.point_count = tool::max_points;
     set_window(10);
-    tool::compute_slopes();
+    tool::compute_slopes(run);
     EXPECT_EQ(run.slope_table.at(5), 0);
     EXPECT_EQ(run.slope_table.at(6), 3);
     EXPECT_EQ(run.slope_table.at(tool::max_points - 5), 3);
@@ -123,7 +121,7 @@ TEST_F(slope_kernel_death, ReadPastTheTablesEndsTheRunWithReport161) {
     // refuses before it is read.
     run.point_count = tool::max_points + 1;
     set_window(2);
-    EXPECT_EXIT(tool::compute_slopes(), ::testing::ExitedWithCode(161), "array bounds exceeded");
+    EXPECT_EXIT(tool::compute_slopes(run), ::testing::ExitedWithCode(161), "array bounds exceeded");
 }
 
 } // namespace
