@@ -43,26 +43,30 @@ double strict(const std::string& text) {
     return value;
 }
 
-double with_from_chars(const std::string& text) {
+// The checks of strict_double around a library's from_chars: the plus sign, the whole text
+// taken, the words left unchecked (the benchmark texts hold none).
+template <class Library>
+double checked(const std::string& text, Library from_chars) {
     const char* at = text.data();
     const char* end = at + text.size();
     if (at != end && *at == '+') ++at;
     double value = 0;
-    auto [stop, ec] = std::from_chars(at, end, value);
-    if (ec != std::errc{} || stop != end) return -1;
-    if (!std::isfinite(value)) return -2; // the words would be checked here
-    return value;
-}
-
-double with_fast_float(const std::string& text) {
-    const char* at = text.data();
-    const char* end = at + text.size();
-    if (at != end && *at == '+') ++at;
-    double value = 0;
-    auto [stop, ec] = fast_float::from_chars(at, end, value);
+    auto [stop, ec] = from_chars(at, end, value);
     if (ec != std::errc{} || stop != end) return -1;
     if (!std::isfinite(value)) return -2;
     return value;
+}
+
+double with_from_chars(const std::string& text) {
+    return checked(text, [](const char* at, const char* end, double& value) {
+        return std::from_chars(at, end, value);
+    });
+}
+
+double with_fast_float(const std::string& text) {
+    return checked(text, [](const char* at, const char* end, double& value) {
+        return fast_float::from_chars(at, end, value);
+    });
 }
 
 double quick_path(const std::string& text) {
