@@ -18,9 +18,10 @@ bool chosen_are_numbers(std::string_view line, const column_choice& x, const col
     if (!x.name.empty() || !y.name.empty()) return false; // a name needs a header
     std::vector<std::string_view> fields = split_fields(line, separator_of(line));
     double value = 0;
+    // A number beyond the range is still a number: the line is data, and its error is 64.
     for (std::size_t column : {x.number, y.number})
-        if (column > fields.size() ||
-            number::strict_double(fields[column - 1], value) != number::strict_outcome::ok)
+        if (column > fields.size() || number::strict_double(fields[column - 1], value) ==
+                                          number::strict_outcome::not_a_number)
             return false;
     return true;
 }

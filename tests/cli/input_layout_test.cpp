@@ -46,6 +46,8 @@ TEST(InputLayout, HeaderAndData) {
     EXPECT_EQ(o.data_line, 1); // only the chosen fields tell
     o = settle({"1 n/a", "3 4"}, {1, {}}, {2, {}});
     EXPECT_EQ(o.data_line, 2);
+    o = settle({"1 1e999", "3 4"}, {1, {}}, {2, {}});
+    EXPECT_EQ(o.data_line, 1); // out of range, but a number: data, so that it is reported
     o = settle({"Flow", "3 4"}, {1, {}}, {2, {}});
     EXPECT_EQ(o.data_line, 2); // a chosen field missing
     o = settle({"1 2", "3 4"}, {0, "a"}, {2, {}});

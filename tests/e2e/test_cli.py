@@ -178,6 +178,7 @@ class Failures(unittest.TestCase):
             (good + b"4 3*2\n", 59, b"in.dat:4:2: '3*2' is not a number", before),
             (b"# c\n\nt y\n" + good + b"\n1 ,\n", 59, b"in.dat:8:2: ',' is not a number", before),
             (b"1,2\n2,\n", 59, b"in.dat:2:2: '' is not a number", b""),
+            (b"1 1e999\n", 64, b"in.dat:1:2: '1e999' is out of the double range", b""),
             (b"1 2\r\n3\r\n", 59, b"in.dat:2:2: the line has no field 2", b""),
             (b"1 2\n2 " + b"9" * 100 + b"x\n", 59,
              b"in.dat:2:2: '" + b"9" * 60 + b"...' is not a number", b""),
