@@ -50,9 +50,14 @@ stream_ends open_ends(const options& chosen, platform::result_file& file) {
 } // namespace
 
 void run_command_line(int argc, char** argv, std::size_t read_bytes) {
+    // The start of the dialogue's: an early interrupt waits for its thread, no file takes the
+    // number of a closed standard stream, and a refused write returns.
+    platform::block_console_signals();
+    platform::open_closed_standard_streams();
     platform::set_numeric_environment();
     platform::install_processor_exception_handlers(
         static_cast<platform::processor_exception_handler>(textio::on_processor_exception));
+    platform::ignore_write_signals();
     parsed_options parsed = parse_options(argc, argv);
     switch (parsed.what) {
     case request::help:
@@ -64,7 +69,7 @@ void run_command_line(int argc, char** argv, std::size_t read_bytes) {
     case request::run:
         break;
     }
-    // Before any other thread, so that every thread leaves the interrupts to the event thread.
+    // Before any other thread, which leaves the interrupts to the event thread.
     platform::start_console_event_thread(on_interrupt);
     const options& chosen = parsed.chosen;
     static platform::result_file file; // the interrupt may remove it at any time

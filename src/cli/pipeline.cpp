@@ -14,6 +14,7 @@
 #include "cli/layout_lines.h"
 #include "cli/progress.h"
 #include "cli/run_end.h"
+#include "platform/closed_pipe.h"
 #include "platform/files.h"
 #include "textio/status_code.h"
 
@@ -106,6 +107,7 @@ class stream_run {
         if (text.empty()) return;
         if (ends_.output_on_terminal) clear_progress();
         int error = platform::write_bytes(ends_.output_fd, text.data(), text.size());
+        if (platform::is_closed_pipe(error)) end_by_closed_output();
         if (error != 0) fail_on(textio::failure::write_error, ends_.output_name, error);
     }
 

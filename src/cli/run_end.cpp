@@ -3,6 +3,7 @@
 #include "cli/run_end.h"
 
 #include "cli/progress.h"
+#include "platform/closed_pipe.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/signals.h"
@@ -76,6 +77,13 @@ void fail_on(int status, std::string_view name, int error) {
 
 void fail_out_of_memory() {
     end_failed(textio::failure::no_memory, reason_text(ENOMEM));
+}
+
+void end_by_closed_output() {
+    end_lock.lock();
+    if (platform::result_file* file = result_file.load()) platform::discard_result_file(*file);
+    clear_progress();
+    platform::end_by_closed_pipe();
 }
 
 void finish_run() {

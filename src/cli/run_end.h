@@ -31,6 +31,10 @@ void keep_result_file(platform::result_file& file);
 // "dydx: " and the platform's text for ENOMEM, then the end with status 41.
 [[noreturn]] void fail_out_of_memory();
 
+// The reader of the output has gone (`dydx data | head`): the end a filter has then, without
+// a word.
+[[noreturn]] void end_by_closed_output();
+
 // The normal end: the result file, if any, put in place (which can still fail with 10 or
 // 38), then status 0.
 [[noreturn]] void finish_run();

@@ -8,16 +8,29 @@ namespace platform {
 
 // Console events: 0 control-C (SIGINT), 1 control-BREAK (SIGQUIT), 2 window-CLOSE (SIGHUP).
 using console_event_handler = void (*)(int event);
+inline constexpr int window_close_event = 2;
 
 // Blocks SIGINT, SIGQUIT and SIGHUP in the calling thread, and so in every thread started
-// from it later, then starts the thread that takes them with sigwait and calls `handler`
-// there, outside any signal handler. Call before any other thread exists. A signal that was
-// ignored when the process started (as under nohup) is left ignored.
+// from it later: an event that comes before its thread runs waits for it. The first step of
+// the process. A signal that was ignored when the process started (as under nohup) is left
+// ignored.
+void block_console_signals();
+
+// Blocks the console signals (if block_console_signals has not), then starts the thread that
+// takes them with sigwait and calls `handler` there, outside any signal handler. Call before
+// any other thread exists.
 void start_console_event_thread(console_event_handler handler);
 
-// Makes a write to a pipe whose reader has gone fail with EPIPE, reported like any refused
-// write, instead of killing the process without a word.
-void ignore_broken_pipe();
+// Makes a write to a pipe whose reader has gone fail with EPIPE, and a write beyond the file
+// size limit fail with EFBIG, each reported like any refused write, instead of killing the
+// process without a word.
+void ignore_write_signals();
+
+// True when the terminal on descriptor `fd` has hung up and its hang-up is the window-CLOSE
+// event: the terminal is gone, or its SIGHUP is pending or has been taken, and SIGHUP was not
+// ignored at the start. A read that fails as the terminal goes is then that event, whichever
+// of the two the platform happened to deliver first.
+bool terminal_hung_up(int fd);
 
 // The signal that stands for a console event.
 int event_signal(int event);

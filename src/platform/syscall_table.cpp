@@ -20,6 +20,7 @@ int real_open(const char* path, int flags, mode_t mode) {
 ssize_t real_write(int fd, const void* buffer, size_t count) {
     return ::syscall(SYS_write, fd, buffer, count);
 }
+
 int real_rename_noreplace(const char* old_path, const char* new_path) {
     return ::renameat2(AT_FDCWD, old_path, AT_FDCWD, new_path, RENAME_NOREPLACE);
 }
@@ -33,23 +34,24 @@ int real_usable_processors() {
 } // namespace
 
 const syscall_table real_syscalls = {
-    real_open,
-    ::read,
-    real_write,
-    ::close,
-    ::flock,
-    ::fstat,
-    ::lseek,
-    ::isatty,
-    ::getcwd,
-    ::ftruncate,
-    ::_exit,
+    .open = real_open,
+    .read = ::read,
+    .write = real_write,
+    .close = ::close,
+    .flock = ::flock,
+    .fstat = ::fstat,
+    .lseek = ::lseek,
+    .isatty = ::isatty,
+    .getcwd = ::getcwd,
+    .ftruncate = ::ftruncate,
+    .poll = ::poll,
+    .exit = ::_exit,
     // Result files and processors.
-    ::linkat,
-    real_rename_noreplace,
-    ::link,
-    ::unlink,
-    real_usable_processors,
+    .linkat = ::linkat,
+    .rename_noreplace = real_rename_noreplace,
+    .link = ::link,
+    .unlink = ::unlink,
+    .usable_processors = real_usable_processors,
 };
 
 syscall_table sys = real_syscalls;

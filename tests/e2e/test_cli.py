@@ -226,6 +226,18 @@ class Failures(unittest.TestCase):
         self.assertEqual((proc.returncode, proc.stderr),
                          (38, b"dydx: standard output: No space left on device\n"))
 
+    def test_reader_gone(self):
+        # dydx ... | head: the end of a filter whose reader has gone, without a word.
+        with tempfile.TemporaryFile() as data:
+            data.write(text_of(POINTS * 2000))
+            data.seek(0)
+            proc = subprocess.Popen([harness.program(), "-w", "4", "-"], stdin=data,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            proc.stdout.read(100)
+            proc.stdout.close()
+            err = proc.stderr.read()
+            self.assertEqual((proc.wait(timeout=60), err), (-signal.SIGPIPE, b""))
+
     @unittest.skipIf(harness.sanitized_build(), "the sanitizers need more address space")
     def test_out_of_memory(self):
         # A window wider than the data holds every point: more than the limit allows.
