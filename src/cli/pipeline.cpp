@@ -16,6 +16,7 @@
 #include "cli/run_end.h"
 #include "platform/closed_pipe.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "textio/status_code.h"
 
 #include <algorithm>
@@ -229,6 +230,10 @@ class stream_run {
                 input_failure{textio::failure::record_too_long,
                               ends_.input_name + ": a line too long to hold in memory"};
         }
+        // A terminal that hangs up fails the read as its SIGHUP comes: the hang-up is what ends
+        // the run then, whichever of the two came first.
+        if (error != 0 && platform::terminal_hung_up(ends_.input_fd))
+            on_interrupt(platform::window_close_event);
         if (error != 0)
             s.read_failure = input_failure{textio::failure::read_error,
                                            ends_.input_name + ": " + reason_text(error)};

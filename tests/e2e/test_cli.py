@@ -292,6 +292,21 @@ class Interrupts(unittest.TestCase):
                 self.assertEqual((r.stdout, r.stderr), (b"", b""))
                 self.assertEqual(r.files, {})
 
+    def test_terminal_hang_up_leaves_nothing(self):
+        # The read fails as the terminal goes and its SIGHUP comes: either way, the hang-up.
+        for _ in range(5):
+            term = harness.Terminal(args=["-o", "out.dat", "-"])
+            try:
+                term.type(b"1 2\n2 4\n3 6\n")
+                time.sleep(0.2)
+                os.close(term.fd)
+                _, status = os.waitpid(term.pid, 0)
+                term.status = os.waitstatus_to_exitcode(status)
+                self.assertEqual(term.status, -signal.SIGHUP)
+                self.assertEqual(term.files(), {})
+            finally:
+                term.close()
+
     def test_interrupted_stream_dies_by_the_signal(self):
         run = harness.Piped(args=["-w", "4", "--threads", "4"])
         run.proc.stdin.write(DATA)
