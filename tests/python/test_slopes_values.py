@@ -103,8 +103,6 @@ def command_line_slopes(points, window, edges):
 
 class AgainstTheCommandLine(unittest.TestCase):
     def test_table(self):
-        if harness.run(args=["--version"]).status != 0:
-            self.skipTest("this build of dydx has no command line")
         for family, window, edges in ROWS:
             with self.subTest(points=family, window=window, edges=edges):
                 points = POINTS[family]
