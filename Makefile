@@ -88,7 +88,7 @@ bench:
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
-FUZZ_TARGETS = free_form_fuzz fixed_line_fuzz double_field_fuzz
+FUZZ_TARGETS = free_form_fuzz fixed_line_fuzz double_field_fuzz cli_reader_fuzz
 
 fuzz:
 	@$(DEPS) build fuzz
@@ -98,3 +98,13 @@ fuzz:
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+
+# The Python module `dydx` (python/) for Debian's python3, built in $(BUILD) with the tests and
+# the option on (later builds there keep it: `make test` then runs its tests too, and `make
+# package` makes python3-dydx beside dydx), then its tests.
+.PHONY: python
+python:
+	@$(DEPS) build test python
+	cmake -S . -B $(BUILD) -G Ninja -DBUILD_TESTING=ON -DDYDX_PYTHON=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L python
