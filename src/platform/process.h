@@ -3,11 +3,12 @@
 
 namespace platform {
 
-// Ends the process at once with this exit status (the platform keeps its low 8 bits).
+// Ends the process at once with this exit status (the platform may keep only its low 8 bits).
 [[noreturn]] void exit_process(int status);
 
-// Restores the default disposition of the signal and raises it, so the process dies by it
-// and its parent sees that signal (a shell shows 128 + its number).
-[[noreturn]] void die_by_signal(int signal_number);
+// Ends the process as the platform's own default handling of console event `event`
+// (0 control-C, 1 control-BREAK, 2 window-CLOSE) would, so that its parent sees an
+// interrupted process and never a success.
+[[noreturn]] void end_by_console_event(int event);
 
 } // namespace platform

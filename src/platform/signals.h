@@ -6,21 +6,18 @@
 
 namespace platform {
 
-// Console events: 0 control-C (SIGINT), 1 control-BREAK (SIGQUIT), 2 window-CLOSE (SIGHUP).
+// Console events: 0 control-C, 1 control-BREAK, 2 window-CLOSE (on POSIX systems SIGINT,
+// SIGQUIT and SIGHUP).
 using console_event_handler = void (*)(int event);
 
-// Blocks SIGINT, SIGQUIT and SIGHUP in the calling thread, and so in every thread started
-// from it later, then starts the thread that takes them with sigwait and calls `handler`
-// there, outside any signal handler. Call before any other thread exists. A signal that was
-// ignored when the process started (as under nohup) is left ignored.
+// Has `handler` called for each console event on a thread of its own, outside any signal
+// handler. Call before any other thread exists. An event that was ignored when the process
+// started (as under nohup) is left ignored.
 void start_console_event_thread(console_event_handler handler);
 
-// Makes a write to a pipe whose reader has gone fail with EPIPE, reported like any refused
-// write, instead of killing the process without a word.
+// Makes a write to a pipe whose reader has gone fail like any refused write, instead of
+// killing the process without a word.
 void ignore_broken_pipe();
-
-// The signal that stands for a console event.
-int event_signal(int event);
 
 enum class exception_kind {
     access_violation,
@@ -38,20 +35,20 @@ enum class exception_kind {
     noncontinuable_exception,
     stack_overflow,
     invalid_disposition,
-    other, // `code` holds the signal number
+    other, // `code` holds the platform's code for the fault
 };
 
 struct exception_info {
     exception_kind kind;
-    long code;               // the signal number for `other`
+    long code;               // the platform's code for `other`
     std::uintptr_t fault_pc; // the faulting instruction, 0 when not known
 };
 
 using processor_exception_handler = void (*)(const exception_info& info);
 
-// Installs handlers for SIGSEGV, SIGBUS, SIGTRAP, SIGILL, SIGFPE and SIGSYS on an alternate
-// stack (so a stack overflow can still be reported); each maps its fault to a kind and calls
-// `handler` with the faulting instruction's address. `handler` must not return.
+// Installs handlers for the processor's faults, able to run after a stack overflow; each maps
+// its fault to a kind and calls `handler` with the faulting instruction's address. `handler`
+// must not return.
 void install_processor_exception_handlers(processor_exception_handler handler);
 
 } // namespace platform

@@ -175,7 +175,7 @@ void on_console_event(int event) {
                         0);
     stop_line_writes();
     release_all_connections();
-    platform::die_by_signal(platform::event_signal(event));
+    platform::end_by_console_event(event);
 }
 
 void stop_run() {

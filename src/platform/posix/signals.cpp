@@ -2,8 +2,8 @@
 // run on an alternate stack.
 #include "platform/signals.h"
 
-#include "platform/fault_kinds.h"
-#include "platform/process.h"
+#include "platform/posix/fault_kinds.h"
+#include "platform/posix/signal_ending.h"
 
 #include <csignal>
 #include <exception>

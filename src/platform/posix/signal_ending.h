@@ -1,0 +1,13 @@
+// Ending the process by a signal, as its parent is to see it.
+#pragma once
+
+namespace platform {
+
+// Restores the default disposition of the signal and raises it, so the process dies by it
+// and its parent sees that signal (a shell shows 128 + its number).
+[[noreturn]] void die_by_signal(int signal_number);
+
+// The signal that stands for a console event.
+int event_signal(int event);
+
+} // namespace platform
