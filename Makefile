@@ -49,3 +49,33 @@ fuzz:
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+
+# ---- Windows: the native console build, cross-compiled and tested under Wine ------------
+# `make windows` builds $(WINDOWS_BUILD)/dydx.exe; `make test-windows` builds the unit tests
+# and runs them and the end-to-end tests under Wine, in a Wine prefix of the build folder.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_TIMEOUT ?= 900
+WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix WINEDEBUG=-all \
+	WINEDLLOVERRIDES='winemenubuilder.exe=d;winedbg.exe=d'
+
+.PHONY: windows test-windows windows-deps
+
+windows-deps:
+	@if [ -x scripts/install-deps.sh ]; then scripts/install-deps.sh windows; fi
+
+$(WINDOWS_BUILD)/build.ninja:
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DDYDX_BENCH=OFF \
+		-DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) $(CMAKE_FLAGS)
+
+windows: windows-deps $(WINDOWS_BUILD)/build.ninja
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The prefix is made once; the server is started and warmed before ctest (a server that
+# starts inside a test can hang it) and stopped afterwards, whatever the tests gave.
+test-windows: windows
+	@mkdir -p $(WINDOWS_BUILD)/wine-prefix
+	$(WINE_ENV) wineboot --init >/dev/null 2>&1
+	$(WINE_ENV) wineserver -p
+	$(WINE_ENV) wine cmd /c exit >/dev/null 2>&1
+	$(WINE_ENV) ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) \
+		--timeout $(WINDOWS_TIMEOUT); status=$$?; $(WINE_ENV) wineserver -k; exit $$status

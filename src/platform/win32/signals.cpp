@@ -1,0 +1,96 @@
+// Console events through SetConsoleCtrlHandler (the system calls the handler on a thread of
+// its own), processor exceptions through a vectored handler for faults in the tool's own
+// code and an unhandled-exception filter for the rest.
+#include "platform/signals.h"
+
+#include "platform/win32/exception_codes.h"
+#include "platform/win32/fault_context.h"
+
+#include "platform/win32/windows_api.h"
+#include <atomic>
+
+namespace platform {
+
+CONTEXT fault_context{};
+bool fault_context_set = false;
+
+namespace {
+
+// Set once, before the handlers are installed; read only from them.
+console_event_handler event_handler = nullptr;
+processor_exception_handler exception_handler = nullptr;
+
+// Room kept on the stack for the report and its listing after a stack overflow.
+constexpr ULONG stack_kept_for_report = 256 * 1024;
+
+BOOL WINAPI on_control(DWORD type) {
+    switch (type) {
+    case CTRL_C_EVENT:
+        event_handler(0);
+        break;
+    case CTRL_BREAK_EVENT:
+        event_handler(1);
+        break;
+    case CTRL_CLOSE_EVENT:
+        event_handler(2);
+        break;
+    default:
+        return FALSE; // log-off and shut-down: the system's default applies
+    }
+    return TRUE;
+}
+
+HMODULE module_at(const void* address) {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       static_cast<LPCWSTR>(address), &module);
+    return module;
+}
+
+[[noreturn]] void report_exception(EXCEPTION_POINTERS* pointers) {
+    // A second fault while one is reported (a stack too broken to walk) is not reported again.
+    static std::atomic<bool> reporting{false};
+    if (reporting.exchange(true)) ExitProcess(pointers->ExceptionRecord->ExceptionCode);
+    fault_context = *pointers->ContextRecord;
+    fault_context_set = true;
+    auto pc = reinterpret_cast<std::uintptr_t>(pointers->ExceptionRecord->ExceptionAddress);
+    exception_handler(classify_exception(pointers->ExceptionRecord->ExceptionCode, pc));
+    ExitProcess(pointers->ExceptionRecord->ExceptionCode); // the handler must not return
+}
+
+// First in line, but only for a processor fault in the tool's own code, which catches none:
+// the system's libraries may raise and catch exceptions of their own, which are theirs.
+LONG WINAPI on_first_chance(EXCEPTION_POINTERS* pointers) {
+    const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
+    bool fault = classify_exception(record->ExceptionCode, 0).kind != exception_kind::other;
+    if (!fault || module_at(record->ExceptionAddress) != module_at(&exception_handler))
+        return EXCEPTION_CONTINUE_SEARCH;
+    report_exception(pointers);
+}
+
+// Any exception that nothing caught, wherever it was raised.
+LONG WINAPI on_unhandled(EXCEPTION_POINTERS* pointers) {
+    report_exception(pointers);
+}
+
+} // namespace
+
+void start_console_event_thread(console_event_handler handler) {
+    event_handler = handler;
+    SetConsoleCtrlHandler(on_control, TRUE);
+}
+
+// Writes to a pipe whose reader has gone fail with ERROR_NO_DATA here already.
+void ignore_broken_pipe() {}
+
+void install_processor_exception_handlers(processor_exception_handler handler) {
+    exception_handler = handler;
+    ULONG kept = stack_kept_for_report;
+    SetThreadStackGuarantee(&kept);
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    AddVectoredExceptionHandler(1, on_first_chance);
+    SetUnhandledExceptionFilter(on_unhandled);
+}
+
+} // namespace platform
