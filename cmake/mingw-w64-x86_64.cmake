@@ -16,8 +16,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# ctest runs each Windows program through Wine.
-find_program(DYDX_WINE wine)
+# ctest runs each Windows program through Wine: the 64-bit loader itself where it can be found,
+# since the wrapper script may print advice of its own on standard error.
+find_program(DYDX_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib64/wine NO_DEFAULT_PATH)
+find_program(DYDX_WINE NAMES wine64 wine)
 if(DYDX_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${DYDX_WINE})
 endif()
+
+# DWARF 4 rather than the compiler's default 5: the debug information that the stack listing
+# reads its routine names and lines from must be in a version that DbgHelp under Wine reads.
+set(CMAKE_CXX_FLAGS_INIT "-gdwarf-4")

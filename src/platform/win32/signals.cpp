@@ -20,8 +20,8 @@ namespace {
 console_event_handler event_handler = nullptr;
 processor_exception_handler exception_handler = nullptr;
 
-// Room kept on the stack for the report and its listing after a stack overflow.
-constexpr ULONG stack_kept_for_report = 256 * 1024;
+// The stack of the thread that writes a fault's report and listing.
+constexpr SIZE_T reporter_stack = 1 << 20;
 
 BOOL WINAPI on_control(DWORD type) {
     switch (type) {
@@ -48,15 +48,28 @@ HMODULE module_at(const void* address) {
     return module;
 }
 
+exception_info fault_info{};
+
+DWORD WINAPI report_fault(void*) {
+    exception_handler(fault_info);
+    return 0; // not reached: the handler ends the process
+}
+
+// The report is made on a thread of its own, with a stack of its own, since the faulting
+// thread's stack may have overflowed; the walk reads the faulting thread's saved registers.
 [[noreturn]] void report_exception(EXCEPTION_POINTERS* pointers) {
     // A second fault while one is reported (a stack too broken to walk) is not reported again.
     static std::atomic<bool> reporting{false};
-    if (reporting.exchange(true)) ExitProcess(pointers->ExceptionRecord->ExceptionCode);
+    DWORD code = pointers->ExceptionRecord->ExceptionCode;
+    if (reporting.exchange(true)) ExitProcess(code);
     fault_context = *pointers->ContextRecord;
     fault_context_set = true;
-    auto pc = reinterpret_cast<std::uintptr_t>(pointers->ExceptionRecord->ExceptionAddress);
-    exception_handler(classify_exception(pointers->ExceptionRecord->ExceptionCode, pc));
-    ExitProcess(pointers->ExceptionRecord->ExceptionCode); // the handler must not return
+    fault_info = classify_exception(
+        code, reinterpret_cast<std::uintptr_t>(pointers->ExceptionRecord->ExceptionAddress));
+    HANDLE reporter = CreateThread(nullptr, reporter_stack, report_fault, nullptr, 0, nullptr);
+    if (reporter == nullptr) report_fault(nullptr);
+    WaitForSingleObject(reporter, INFINITE);
+    ExitProcess(code); // the handler must not return
 }
 
 // First in line, but only for a processor fault in the tool's own code, which catches none:
@@ -86,8 +99,6 @@ void ignore_broken_pipe() {}
 
 void install_processor_exception_handlers(processor_exception_handler handler) {
     exception_handler = handler;
-    ULONG kept = stack_kept_for_report;
-    SetThreadStackGuarantee(&kept);
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     AddVectoredExceptionHandler(1, on_first_chance);
     SetUnhandledExceptionFilter(on_unhandled);
