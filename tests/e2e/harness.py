@@ -2,7 +2,10 @@
 directory with given standard-input bytes and files, and returns standard output, standard
 error, the exit status and every file afterwards, for byte-exact comparison.
 
-Also drives a program through a real pseudo-terminal, as a person at a terminal would."""
+Also drives a program through a real pseudo-terminal, as a person at a terminal would.
+
+The Windows build runs the same way under an emulator: DYDX_RUNNER names it (Wine), and the
+programs are the .exe files of DYDX_BUILD_DIR."""
 
 import dataclasses
 import os
@@ -18,6 +21,10 @@ BUILD_DIR = os.path.abspath(os.environ.get(
     "DYDX_BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build")))
 DATA_DIR = os.environ.get(
     "DYDX_TEST_DATA_DIR", os.path.join(os.path.dirname(__file__), "..", "data"))
+
+# The program that runs the Windows build's executables, or None for native programs.
+RUNNER = os.environ.get("DYDX_RUNNER") or None
+WINDOWS = RUNNER is not None
 
 PROMPT_WINDOW = b"  Enter the number of points for diff. (2,4,6..)\r\n"
 PROMPT_INPUT = b"  Enter INPUT FileName (----.dat)\r\n"
@@ -38,10 +45,21 @@ def sanitized_build():
 def program(name="dydx"):
     """The path of a built program: dydx itself, or a test program from tests/programs."""
     for folder in (BUILD_DIR, os.path.join(BUILD_DIR, "tests")):
-        path = os.path.join(folder, name)
+        path = os.path.join(folder, name + (".exe" if WINDOWS else ""))
         if os.path.exists(path):
             return os.path.abspath(path)
     raise FileNotFoundError(name)
+
+
+def command(name="dydx", args=()):
+    """The command line that runs a built program, through the runner where there is one."""
+    return ([RUNNER] if RUNNER else []) + [program(name), *args]
+
+
+def native_path(path):
+    """A path of this machine as the program sees it: under Wine, a POSIX path is on drive Z:
+    with backslashes."""
+    return "Z:" + path.replace("/", "\\") if WINDOWS else path
 
 
 def count_line(n):
@@ -114,7 +132,7 @@ def run(stdin=b"", files=None, name="dydx", args=(), rlimits=None, ignore_signal
         if prepare:
             prepare(directory)
         stdin_arg = subprocess.PIPE if isinstance(stdin, bytes) else stdin
-        proc = subprocess.Popen([program(name), *args], cwd=directory, stdin=stdin_arg,
+        proc = subprocess.Popen(command(name, args), cwd=directory, stdin=stdin_arg,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 preexec_fn=_limits(rlimits, ignore_signals),
                                 env=env if env is not None else os.environ.copy())
@@ -139,7 +157,7 @@ class Piped:
         self._tmp = tempfile.TemporaryDirectory(prefix="dydx-pipe-")
         self.directory = self._tmp.name
         _setup(self.directory, files)
-        self.proc = subprocess.Popen([program(name), *args], cwd=self.directory,
+        self.proc = subprocess.Popen(command(name, args), cwd=self.directory,
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE,
                                      preexec_fn=_limits(rlimits, ignore_signals))
