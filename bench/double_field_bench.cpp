@@ -19,7 +19,7 @@
 // Two dead ends: digits two at a time from a 200-byte table cost the same instructions as the
 // lanes of one word; four groups of four from independent divisions, to shorten the chain of
 // multiplications, took 5 more instructions and no fewer nanoseconds.
-#include "textio/double_field.h"
+#include "number/double_field.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,10 +70,10 @@ std::vector<double> value_mix() {
 std::vector<int> known_places(const std::vector<double>& values) {
     std::vector<int> places;
     for (double v : values) {
-        char field[textio::double_field_width];
-        textio::double_field(v, field);
+        char field[number::double_field_width];
+        number::double_field(v, field);
         const char* begin = field;
-        const char* end = begin + textio::double_field_width;
+        const char* end = begin + number::double_field_width;
         const char* point = std::find(begin, end, '.');
         bool exponent = std::find(begin, end, 'E') != end;
         places.push_back(exponent ? -1 : static_cast<int>(std::find(point, end, ' ') - point) - 1);
@@ -82,10 +82,10 @@ std::vector<int> known_places(const std::vector<double>& values) {
 }
 
 void double_field_over(benchmark::State& state, const std::vector<double>& values) {
-    char field[textio::double_field_width];
+    char field[number::double_field_width];
     std::size_t i = 0;
     for (auto _ : state) {
-        textio::double_field(values[i++ & (mix_size - 1)], field);
+        number::double_field(values[i++ & (mix_size - 1)], field);
         benchmark::DoNotOptimize(field);
     }
 }

@@ -1,8 +1,8 @@
 // Fuzz target for the double field: any 64-bit pattern gives exactly 24 bytes of one of the
 // three shapes, and the very bytes of the exact reference. The pattern is the first eight
 // bytes of the input, zeros filling a shorter one.
-#include "double_field_reference.h"
-#include "textio/double_field.h"
+#include "number/double_field.h"
+#include "number/double_field_reference.h"
 
 #include <algorithm>
 #include <bit>
@@ -50,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::uint64_t bits = 0;
     std::memcpy(&bits, bytes, std::min(size, sizeof bits));
     double v = std::bit_cast<double>(bits);
-    char field[textio::double_field_width + 1];
-    field[textio::double_field_width] = '\x7f'; // a byte past the field stays as it was
-    textio::double_field(v, field);
-    check(field[textio::double_field_width] == '\x7f');
-    std::string_view text(field, textio::double_field_width);
+    char field[number::double_field_width + 1];
+    field[number::double_field_width] = '\x7f'; // a byte past the field stays as it was
+    number::double_field(v, field);
+    check(field[number::double_field_width] == '\x7f');
+    std::string_view text(field, number::double_field_width);
     check_shape(v, text);
     check(text == double_field_reference::reference_field(v));
     return 0;

@@ -3,8 +3,8 @@
 // parenthesised pairs).
 #include "textio/free_form_reader.h"
 
-#include "textio/number_text.h"
-#include "textio/plain_double.h"
+#include "number/number_text.h"
+#include "number/plain_double.h"
 #include "textio/reports.h"
 #include "textio/value_cursor.h"
 
@@ -17,6 +17,27 @@
 namespace textio {
 
 namespace {
+
+using number::is_digit;
+using number::is_exponent_letter;
+using number::number_fault;
+
+// The report of each number fault: the one place where they become report numbers.
+struct fault_report {
+    number_fault fault;
+    std::uint16_t report;
+};
+constexpr fault_report number_fault_reports[] = {
+    {number_fault::syntax, failure::syntax_error},
+    {number_fault::conversion, failure::conversion_error},
+};
+
+constexpr std::uint16_t report_of(number_fault fault) {
+    for (const fault_report& row : number_fault_reports)
+        if (row.fault == fault) return row.report;
+    return 0;
+}
+static_assert(report_of(number_fault::syntax) == 59 && report_of(number_fault::conversion) == 64);
 
 // The longest quoted text a value may hold.
 constexpr std::size_t quoted_text_limit = 2049;
@@ -92,7 +113,7 @@ class free_form_read {
 
     [[noreturn]] void fail(std::uint16_t number) { fail_io(number, in_.source()); }
     void check(number_fault fault) {
-        if (fault != number_fault::none) fail(static_cast<std::uint16_t>(fault));
+        if (fault != number_fault::none) fail(report_of(fault));
     }
 
     value_cursor in_;
@@ -133,7 +154,8 @@ std::size_t free_form_read::take_plain_values(std::span<const target> targets) {
             ++at;
         if (at == end || *at == '/' || *at == ',') break;
         double value;
-        std::size_t length = read_plain_double({at, static_cast<std::size_t>(end - at)}, value);
+        std::size_t length =
+            number::read_plain_double({at, static_cast<std::size_t>(end - at)}, value);
         if (length == 0 || (at + length != end && !ends_plain_number(at[length]))) break;
         *static_cast<double*>(targets[filled].ref) = value;
         at += length;
@@ -194,7 +216,7 @@ found free_form_read::read_value(const target& t, repeated_value* keep) {
 // r*value: r copies of the value, or r null values when the asterisk stands alone.
 found free_form_read::read_repeated(std::string_view count_text, const target& t) {
     std::int32_t count = 0;
-    check(read_repeat_count(count_text, count));
+    check(number::read_repeat_count(count_text, count));
     copies_left_ = std::max(count, 1) - 1;
     repeated_value& copy = copy_.emplace();
     in_.skip(); // the asterisk
@@ -261,7 +283,7 @@ bool free_form_read::read_pair_second() {
 bool free_form_read::read_plain_number(const target& t) {
     std::string_view rest = in_.rest();
     double value;
-    std::size_t length = read_plain_double(rest, value);
+    std::size_t length = number::read_plain_double(rest, value);
     if (length == 0 || (length < rest.size() && !ends_plain_number(rest[length]))) return false;
     *static_cast<double*>(t.ref) = value;
     in_.skip(length);
@@ -271,11 +293,11 @@ bool free_form_read::read_plain_number(const target& t) {
 void free_form_read::store_number(std::string_view text, const target& t) {
     if (t.type == target::kind::integer) {
         std::int32_t value = 0;
-        check(read_integer(text, value));
+        check(number::read_integer(text, value));
         *static_cast<std::int32_t*>(t.ref) = value;
     } else {
         double value = 0;
-        check(read_double(text, value));
+        check(number::read_double(text, value));
         *static_cast<double*>(t.ref) = value;
     }
 }

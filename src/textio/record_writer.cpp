@@ -2,10 +2,10 @@
 // characters and hands each line, CR LF included, to the platform the moment it is complete.
 #include "textio/record_writer.h"
 
+#include "number/double_field.h"
+#include "number/integer_field.h"
 #include "platform/files.h"
 #include "textio/connection_table.h"
-#include "textio/double_field.h"
-#include "textio/integer_field.h"
 #include "textio/reports.h"
 
 #include <cstring>
@@ -88,9 +88,9 @@ void place(line_builder& line, const item& it) {
     case item::kind::text:
         return place_text(line, it.text);
     case item::kind::integer:
-        return integer_field(it.integer, line.claim(integer_field_width));
+        return number::integer_field(it.integer, line.claim(number::integer_field_width));
     case item::kind::real:
-        return double_field(it.real, line.claim(double_field_width));
+        return number::double_field(it.real, line.claim(number::double_field_width));
     }
 }
 

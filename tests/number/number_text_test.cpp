@@ -1,9 +1,9 @@
 // Number texts: the syntax, the integer and repeat-count rules, and the double conversion,
 // bit for bit, against the peer decimal-to-double vectors.
-#include "textio/number_text.h"
+#include "number/number_text.h"
 
-#include "textio/plain_double.h"
-#include "textio/short_decimal.h"
+#include "number/plain_double.h"
+#include "number/short_decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 
 namespace {
 
-using textio::number_fault;
+using number::number_fault;
 
 TEST(NumberText, Syntax) {
     const struct {
@@ -59,7 +59,7 @@ TEST(NumberText, Syntax) {
         {"1 2", false},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(textio::is_number_text(row.text), row.ok) << row.text;
+        EXPECT_EQ(number::is_number_text(row.text), row.ok) << row.text;
 }
 
 struct double_case {
@@ -125,7 +125,7 @@ TEST(NumberText, Double) {
     for (const double_case& row : rows) {
         SCOPED_TRACE(row.text.substr(0, 60));
         double value = 7.0;
-        ASSERT_EQ(textio::read_double(row.text, value), row.fault);
+        ASSERT_EQ(number::read_double(row.text, value), row.fault);
         if (row.fault == number_fault::none) {
             EXPECT_EQ(std::bit_cast<std::uint64_t>(value), row.bits);
         }
@@ -153,7 +153,7 @@ TEST(NumberText, DoubleAgreesWithTheStandardConversion) {
             const char* end = written.data() + written.size();
             if (std::from_chars(written.data(), end, expected).ec != std::errc()) continue;
             double value = 0;
-            ASSERT_EQ(textio::read_double(written, value), number_fault::none) << written;
+            ASSERT_EQ(number::read_double(written, value), number_fault::none) << written;
             ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
                 << written;
         }
@@ -185,7 +185,7 @@ TEST(NumberText, PlainDoubleLength) {
     };
     for (const auto& row : rows) {
         double value = 7.0;
-        EXPECT_EQ(textio::read_plain_double(row.text, value), row.length) << row.text;
+        EXPECT_EQ(number::read_plain_double(row.text, value), row.length) << row.text;
     }
 }
 
@@ -210,8 +210,8 @@ TEST(NumberText, PlainDoubleAtEveryDigitCount) {
                         std::string text = number + after;
                         SCOPED_TRACE(text);
                         double value = 7.0;
-                        std::size_t length = textio::read_plain_double(text, value);
-                        if (whole + fraction > textio::short_decimal_digits) {
+                        std::size_t length = number::read_plain_double(text, value);
+                        if (whole + fraction > number::short_decimal_digits) {
                             EXPECT_EQ(length, 0u);
                             continue;
                         }
@@ -267,7 +267,7 @@ TEST(NumberText, Integer) {
         {"1-", 0, number_fault::syntax},
         {"1x", 0, number_fault::syntax},
     };
-    expect_integers(rows, textio::read_integer);
+    expect_integers(rows, number::read_integer);
 }
 
 TEST(NumberText, RepeatCount) {
@@ -277,7 +277,7 @@ TEST(NumberText, RepeatCount) {
         {"1+2", 0, number_fault::conversion}, {"2147483648", 0, number_fault::conversion},
         {"+", 0, number_fault::syntax},       {"1;", 0, number_fault::syntax},
     };
-    expect_integers(rows, textio::read_repeat_count);
+    expect_integers(rows, number::read_repeat_count);
 }
 
 // Every peer vector converts to exactly its bits, and with a minus sign to the negated bits.
@@ -293,9 +293,9 @@ TEST(NumberText, PeerVectors) {
         fields >> hex >> text;
         std::uint64_t expected = std::stoull(hex, nullptr, 16);
         double value = 0;
-        ASSERT_EQ(textio::read_double(text, value), number_fault::none) << text;
+        ASSERT_EQ(number::read_double(text, value), number_fault::none) << text;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(value), expected) << text;
-        ASSERT_EQ(textio::read_double("-" + text, value), number_fault::none) << text;
+        ASSERT_EQ(number::read_double("-" + text, value), number_fault::none) << text;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(value), expected | 0x8000000000000000) << text;
         ++checked;
     }

@@ -3,7 +3,7 @@
 // the double field's fuzz target.
 #pragma once
 
-#include "textio/double_field.h"
+#include "number/double_field.h"
 
 #include <algorithm>
 #include <bit>
@@ -15,7 +15,7 @@
 
 namespace double_field_reference {
 
-using textio::double_field_width;
+using number::double_field_width;
 
 // A magnitude as 0.digits times 10^point; no digits is zero. Digits past the end are 0.
 struct decimal {

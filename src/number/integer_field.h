@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace textio {
+namespace number {
 
 inline constexpr std::size_t integer_field_width = 12;
 
 // Writes exactly 12 characters to `out` (not terminated): the value right-justified.
 void integer_field(std::int32_t value, char* out);
 
-} // namespace textio
+} // namespace number

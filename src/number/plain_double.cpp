@@ -1,10 +1,11 @@
 // The one-pass reader of usual number texts: the digits after a point sixteen at a time in one
 // vector where the text allows, else eight at a time as one word, the exponent, then the
 // quick exact conversion.
-#include "textio/plain_double.h"
+#include "number/plain_double.h"
 
-#include "textio/number_text.h"
-#include "textio/short_decimal.h"
+#include "number/number_text.h"
+#include "number/power_ten_table.h"
+#include "number/short_decimal.h"
 
 #include <array>
 #include <bit>
@@ -15,20 +16,11 @@
 #include <emmintrin.h>
 #endif
 
-namespace textio {
+namespace number {
 
 namespace {
 
 constexpr std::uint64_t zero_digits = 0x3030303030303030; // "00000000"
-constexpr auto powers_of_ten = [] {
-    std::array<std::uint64_t, 17> powers{};
-    std::uint64_t p = 1;
-    for (auto& power : powers) {
-        power = p;
-        p *= 10;
-    }
-    return powers;
-}();
 
 // Exponents and fraction lengths beyond this lie far outside the table of powers; such a
 // text is left to the full conversion, which keeps their exact effect.
@@ -56,7 +48,7 @@ std::uint64_t eight_digit_value(std::uint64_t values) {
 // The digits from `at` on, up to the first non-digit before `end`, appended to `digits`
 // (past 19 digits the value wraps, which the caller tells by their count), one at a time:
 // the cheapest way for the few digits before a point.
-const char* take_digits(const char* at, const char* end, std::uint64_t& digits) {
+const char* take_wrapping_digits(const char* at, const char* end, std::uint64_t& digits) {
     for (; at != end; ++at) {
         unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
         if (digit > 9) break;
@@ -82,11 +74,12 @@ const char* take_digit_chunks(const char* at, const char* end, std::uint64_t& di
             // shifted in below them are leading zeros.
             int count = std::countr_zero(off) / 8;
             if (count == 0) return at;
-            digits = digits * powers_of_ten[count] + eight_digit_value(values << (64 - 8 * count));
+            digits = digits * integer_powers_of_ten[count] +
+                     eight_digit_value(values << (64 - 8 * count));
             return at + count;
         }
     }
-    return take_digits(at, end, digits);
+    return take_wrapping_digits(at, end, digits);
 }
 
 #if defined(__SSE2__)
@@ -130,14 +123,14 @@ const char* take_fraction(const char* begin, const char* at, const char* end,
         int count = std::countr_one(digit_lanes);
         if (count == 16) {
             // Rarely more than a few digits follow.
-            digits = digits * powers_of_ten[16] + sixteen_digit_value(values);
-            return take_digits(at + 16, end, digits);
+            digits = digits * integer_powers_of_ten[16] + sixteen_digit_value(values);
+            return take_wrapping_digits(at + 16, end, digits);
         }
         if (at + count - begin >= 16) {
             __m128i ending = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + count - 16));
             __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&tail_lanes[count]));
             values = _mm_and_si128(_mm_sub_epi8(ending, zero_text), keep);
-            digits = digits * powers_of_ten[count] + sixteen_digit_value(values);
+            digits = digits * integer_powers_of_ten[count] + sixteen_digit_value(values);
             return at + count;
         }
     }
@@ -193,7 +186,7 @@ std::size_t read_plain_double(std::string_view text, double& value) {
     // 1. The digits with at most one point, as one integer (leading zeros add nothing).
     const char* digits_from = at;
     std::uint64_t digits = 0;
-    at = take_digits(at, end, digits);
+    at = take_wrapping_digits(at, end, digits);
     const char* fraction_from = nullptr;
     if (at != end && *at == '.') {
         fraction_from = ++at;
@@ -216,4 +209,4 @@ std::size_t read_plain_double(std::string_view text, double& value) {
     return static_cast<std::size_t>(at - begin);
 }
 
-} // namespace textio
+} // namespace number

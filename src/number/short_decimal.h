@@ -3,12 +3,12 @@
 // the product's error cannot change the result. Defined here so the reader's loop inlines it.
 #pragma once
 
-#include "textio/power_ten_table.h"
+#include "number/power_ten_table.h"
 
 #include <bit>
 #include <cstdint>
 
-namespace textio {
+namespace number {
 
 // The most significant digits a 64-bit integer always holds.
 inline constexpr int short_decimal_digits = 19;
@@ -28,11 +28,7 @@ inline wide multiply(std::uint64_t a, std::uint64_t b) {
 
 constexpr int exponent_bias = 1023;
 
-// The powers of ten that doubles hold exactly.
-inline constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int exact_power_limit = 22;
+constexpr int exact_power_limit = static_cast<int>(exact_powers_of_ten.size()) - 1;
 constexpr std::uint64_t low_nine = 0x1FF;
 
 // The double nearest to digits * 10^exponent (digits not zero) from one 64 x 128-bit
@@ -96,7 +92,8 @@ inline bool quotient_to_double(std::uint64_t digits, int exponent, bool negative
         exponent > exact_power_limit)
         return false;
     double exact = static_cast<double>(digits);
-    exact = exponent < 0 ? exact / exact_powers[-exponent] : exact * exact_powers[exponent];
+    exact = exponent < 0 ? exact / exact_powers_of_ten[-exponent]
+                         : exact * exact_powers_of_ten[exponent];
     value = negative ? -exact : exact;
     return true;
 }
@@ -119,4 +116,4 @@ inline bool short_decimal_to_double(std::uint64_t digits, int exponent, bool neg
            quotient_to_double(digits, exponent, negative, value);
 }
 
-} // namespace textio
+} // namespace number

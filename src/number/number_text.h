@@ -1,20 +1,18 @@
 // Number texts of free-form input: their syntax and their conversions to a 32-bit integer,
-// a double and a repeat count. Pure functions over a text; the reader reports the faults.
+// a double and a repeat count. Pure functions over a text; the readers report the faults.
 #pragma once
-
-#include "textio/status_code.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-namespace textio {
+namespace number {
 
-// What is wrong with a number text, as the report number it gives.
-enum class number_fault : std::uint16_t {
-    none = 0,
-    syntax = failure::syntax_error,         // breaks the number syntax
-    conversion = failure::conversion_error, // well formed, but does not convert
+// What is wrong with a number text; each reader turns it into a report of its own.
+enum class number_fault : std::uint8_t {
+    none,
+    syntax,     // breaks the number syntax
+    conversion, // well formed, but does not convert
 };
 
 // Only this many significant digits take part in a double; later ones only place the point.
@@ -61,4 +59,4 @@ number_fault read_integer(std::string_view text, std::int32_t& value);
 // The text before the asterisk of a repeat count: a signed integer in the 32-bit range.
 number_fault read_repeat_count(std::string_view text, std::int32_t& count);
 
-} // namespace textio
+} // namespace number

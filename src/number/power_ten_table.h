@@ -1,5 +1,6 @@
 // The powers of ten from 10^-342 to 10^308 as 128-bit mantissas, rounded down, worked out
-// exactly at compile time: the table behind the quick decimal-to-double conversion.
+// exactly at compile time: the table behind the quick decimal-to-double conversion, and the
+// source of the exact powers that 64-bit integers and doubles hold.
 #pragma once
 
 #include <array>
@@ -7,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace textio {
+namespace number {
 
 // 10^q = (high * 2^64 + low + a fraction below 1) * 2^(binary_exponent(q) - 127), the top
 // bit of `high` set.
@@ -116,4 +117,50 @@ static_assert(power_ten_table[0 - min_power_ten].high == 0x8000000000000000 &&
 static_assert(power_ten_table[-1 - min_power_ten].high == 0xCCCCCCCCCCCCCCCC &&
               power_ten_table[-1 - min_power_ten].low == 0xCCCCCCCCCCCCCCCC);
 
-} // namespace textio
+namespace power_table_detail {
+
+// Up to 10^27, 5^27 < 2^63, an entry is 5^q shifted up to the top of `high` with nothing in
+// `low`, so 10^q = high * 2^(binary_exponent(q) - 63) exactly.
+constexpr double exact_power_two(int shift) {
+    double scale = 1;
+    for (; shift < 0; ++shift)
+        scale /= 2;
+    for (; shift > 0; --shift)
+        scale *= 2;
+    return scale;
+}
+
+// Each entry ten times the one before, from 1: the powers are exact.
+template <typename Powers>
+constexpr bool each_ten_times_the_last(const Powers& powers) {
+    for (std::size_t q = 1; q < powers.size(); ++q)
+        if (powers[q] != powers[q - 1] * 10) return false;
+    return powers[0] == 1;
+}
+
+} // namespace power_table_detail
+
+// 10^0 to 10^19: the powers of ten a 64-bit integer holds.
+inline constexpr auto integer_powers_of_ten = [] {
+    std::array<std::uint64_t, 20> powers{};
+    for (int q = 0; q < static_cast<int>(powers.size()); ++q)
+        powers[q] = power_ten_table[q - min_power_ten].high >> (63 - binary_exponent(q));
+    return powers;
+}();
+
+// 10^0 to 10^22: the powers of ten a double holds exactly (5^22 < 2^53). The entry's `high`
+// holds 5^q in at most 53 significant bits, so it converts exactly.
+inline constexpr auto exact_powers_of_ten = [] {
+    std::array<double, 23> powers{};
+    for (int q = 0; q < static_cast<int>(powers.size()); ++q)
+        powers[q] = static_cast<double>(power_ten_table[q - min_power_ten].high) *
+                    power_table_detail::exact_power_two(binary_exponent(q) - 63);
+    return powers;
+}();
+
+static_assert(power_table_detail::each_ten_times_the_last(integer_powers_of_ten) &&
+              integer_powers_of_ten[19] == 10'000'000'000'000'000'000u);
+static_assert(power_table_detail::each_ten_times_the_last(exact_powers_of_ten) &&
+              exact_powers_of_ten[22] == 1e22);
+
+} // namespace number

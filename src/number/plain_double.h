@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace textio {
+namespace number {
 
 // The quick path of read_double for the number text at the start of `text`: a sign, at most
 // 19 significant digits with at most one point, and an optional exponent (a letter with an
@@ -15,4 +15,4 @@ namespace textio {
 // it ends number texts; a text such as 1e5.0 gives the length of 1e5.
 std::size_t read_plain_double(std::string_view text, double& value);
 
-} // namespace textio
+} // namespace number

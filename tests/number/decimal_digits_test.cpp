@@ -1,6 +1,6 @@
 // The sixteen digits of an integer below 10^16: every four-digit value in every position of
 // the number, and the ends of the range, against the library's formatting.
-#include "textio/decimal_digits.h"
+#include "number/decimal_digits.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 std::string sixteen_digits(std::uint64_t n) {
     char out[16];
-    textio::write_16_digits(n, out);
+    number::write_16_digits(n, out);
     return {out, sizeof out};
 }
 

@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace textio {
+namespace number {
 
 // A double's magnitude as significand times a power of two: m * 2^q, with m < 2^53.
 struct binary_value {
@@ -117,4 +117,4 @@ inline void write_16_digits(std::uint64_t n, char* out) {
 #endif
 }
 
-} // namespace textio
+} // namespace number

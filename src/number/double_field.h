@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace textio {
+namespace number {
 
 inline constexpr std::size_t double_field_width = 24;
 
@@ -12,4 +12,4 @@ inline constexpr std::size_t double_field_width = 24;
 // for zero and every other finite value, the word shape for NaN and the infinities.
 void double_field(double value, char* out);
 
-} // namespace textio
+} // namespace number

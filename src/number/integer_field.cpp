@@ -1,10 +1,10 @@
 // The 12-column text of a 32-bit integer: decimal digits right-justified, a minus sign
 // directly in front of a negative value's digits.
-#include "textio/integer_field.h"
+#include "number/integer_field.h"
 
 #include <cstring>
 
-namespace textio {
+namespace number {
 
 void integer_field(std::int32_t value, char* out) {
     std::memset(out, ' ', integer_field_width);
@@ -17,4 +17,4 @@ void integer_field(std::int32_t value, char* out) {
     if (value < 0) *--p = '-';
 }
 
-} // namespace textio
+} // namespace number

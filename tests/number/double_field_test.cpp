@@ -1,8 +1,8 @@
 // The 24-column double field: the worked fields, and agreement with an exact reference over
 // doubles from every binade, the subnormals, the shape edges and the halfway cases.
-#include "textio/double_field.h"
+#include "number/double_field.h"
 
-#include "double_field_reference.h"
+#include "number/double_field_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@
 namespace {
 
 using double_field_reference::reference_field;
-using textio::double_field;
-using textio::double_field_width;
+using number::double_field;
+using number::double_field_width;
 
 std::string field_of(double v) {
     char out[double_field_width];

@@ -1,13 +1,13 @@
 // Number texts: the syntax check, the integer rules and the correctly rounded double.
-#include "textio/number_text.h"
+#include "number/number_text.h"
 
-#include "textio/plain_double.h"
+#include "number/plain_double.h"
 
 #include <algorithm>
 #include <charconv>
 #include <limits>
 
-namespace textio {
+namespace number {
 
 namespace {
 
@@ -15,8 +15,9 @@ namespace {
 // no further keeps arbitrarily long exponents from overflowing.
 constexpr std::int64_t exponent_cap = 1'000'000'000'000'000;
 
-// The digits at `text[at]` on, as a value that stops growing at exponent_cap.
-std::int64_t take_digits(std::string_view text, std::size_t& at) {
+// The digits at `text[at]` on, as a value that stops growing at exponent_cap (unlike the
+// quick path's digits, which wrap).
+std::int64_t take_capped_digits(std::string_view text, std::size_t& at) {
     std::int64_t value = 0;
     for (; at < text.size() && is_digit(text[at]); ++at)
         if (value < exponent_cap) value = value * 10 + (text[at] - '0');
@@ -55,7 +56,7 @@ bool split_decimal(std::string_view text, decimal_text& out) {
     bool sign = at < text.size() && is_sign(text[at]);
     bool negative = sign && text[at++] == '-';
     std::size_t digits_from = at;
-    std::int64_t exponent = take_digits(text, at);
+    std::int64_t exponent = take_capped_digits(text, at);
     out.exponent = negative ? -exponent : exponent;
     bool digits = at > digits_from;
     return (digits || (letter && !sign)) && at == text.size();
@@ -130,11 +131,8 @@ number_fault plain_integer(std::string_view text, std::int32_t& value) {
     std::size_t at = 0;
     bool negative = false;
     if (at < text.size() && is_sign(text[at])) negative = text[at++] == '-';
-    std::int64_t magnitude = 0;
-    for (; at < text.size(); ++at) {
-        if (!is_digit(text[at])) return number_fault::conversion;
-        magnitude = std::min<std::int64_t>(magnitude * 10 + (text[at] - '0'), exponent_cap);
-    }
+    std::int64_t magnitude = take_capped_digits(text, at);
+    if (at != text.size()) return number_fault::conversion;
     std::int64_t signed_value = negative ? -magnitude : magnitude;
     if (signed_value < std::numeric_limits<std::int32_t>::min() ||
         signed_value > std::numeric_limits<std::int32_t>::max())
@@ -199,4 +197,4 @@ number_fault read_repeat_count(std::string_view text, std::int32_t& count) {
     return plain_integer(text, count);
 }
 
-} // namespace textio
+} // namespace number

@@ -1,8 +1,8 @@
 // The 24-column text of a double: the fixed shape for magnitudes that round into [0.1, 1e15),
 // the exponent shape for every other finite value, a word for NaN and the infinities.
-#include "textio/double_field.h"
+#include "number/double_field.h"
 
-#include "textio/decimal_digits.h"
+#include "number/decimal_digits.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace textio {
+namespace number {
 
 namespace {
 
@@ -218,4 +218,4 @@ void double_field(double value, char* out) {
     exponent_shape(value, bits, e, out);
 }
 
-} // namespace textio
+} // namespace number
