@@ -75,7 +75,7 @@ windows: windows-deps $(WINDOWS_BUILD)/build.ninja
 test-windows: windows
 	@mkdir -p $(WINDOWS_BUILD)/wine-prefix
 	$(WINE_ENV) wineboot --init >/dev/null 2>&1
-	$(WINE_ENV) wineserver -p
-	$(WINE_ENV) wine cmd /c exit >/dev/null 2>&1
+	$(WINE_ENV) wineserver -p || true
+	$(WINE_ENV) wineboot >/dev/null 2>&1
 	$(WINE_ENV) ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) \
 		--timeout $(WINDOWS_TIMEOUT); status=$$?; $(WINE_ENV) wineserver -k; exit $$status

@@ -1,0 +1,141 @@
+"""Paths of the Windows build that only Windows has, run under Wine: a sharing conflict with
+another program, the device words as the system's own devices, the processor exceptions by
+their exception codes with their listings, and control-C through the console handler."""
+
+import os
+import re
+import signal
+import unittest
+
+import harness
+import reference
+
+POINTS = [(1.0, 2.0), (2.0, 4.0), (3.0, 7.0), (4.0, 8.0)]
+DATA = reference.data_file(POINTS)
+SLOPES = reference.slope_lines(POINTS, 2)
+
+# The status Windows' own handler of a console interrupt gives, 0xC000013A; a POSIX parent
+# of Wine sees its low 8 bits.
+CONTROL_C_EXIT = 0xC000013A & 0xFF
+
+HEADER = b"Image              PC        Routine            Line        Source             "
+# One frame: module (17), PC (8 hex digits), routine (17), line (10), source.
+FRAME = re.compile(rb"^(.{17})  ([0-9A-F]{8})  (.{17})  (.{10})  (.*)$")
+
+
+def frames(stderr):
+    """The frame lines of the listing after the header, split into their columns."""
+    lines = stderr.split(b"\n")
+    at = lines.index(HEADER)
+    listed = []
+    for line in lines[at + 1:]:
+        if not line:
+            break
+        m = FRAME.match(line)
+        assert m, line
+        listed.append(tuple(g.strip().decode() for g in m.groups()))
+    return listed
+
+
+@unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")
+class SharingConflict(unittest.TestCase):
+    def test_input_held_open_for_writing_by_another_program(self):
+        holder = harness.Piped("hold_file_program", args=["in.dat"], files={"in.dat": DATA})
+        try:
+            holder.read_until(b"held", timeout=60)
+            r = harness.run(harness.answers(2, "in.dat", "out.dat"),
+                            directory=holder.directory)
+        finally:
+            holder.proc.stdin.close()
+            self.assertEqual(holder.finish(timeout=60).status, 0)
+        lines = r.stderr.split(b"\n")
+        # The platform's text line first: its words are the system's (Wine's are not Windows'),
+        # so only its shape is compared.
+        self.assertTrue(lines[0].startswith(b"numrun: ") and len(lines[0]) > 8, r.stderr)
+        self.assertNotIn(b"FormatMessage failed", lines[0])
+        where = harness.native_path(os.path.realpath(holder.directory) + "/in.dat")
+        self.assertEqual(lines[1], f"numrun: severe (30): open failure, unit 7, file "
+                                   f"{where}".encode())
+        self.assertEqual(lines[2], HEADER)
+        self.assertEqual(r.status, 30)
+        self.assertEqual(r.stdout, harness.PROMPTS)
+        self.assertEqual(r.files, {"in.dat": DATA})
+
+
+@unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")
+class Devices(unittest.TestCase):
+    def test_device_and_stream_words(self):
+        P, count = harness.PROMPTS, harness.count_line(len(POINTS))
+        rows = [
+            # (input, output, stdin after the answers, standard output after the prompts)
+            ("in.dat", "NUL", b"", count),
+            ("in.dat", "nul.txt", b"", count),
+            ("in.dat", "CON", b"", count + SLOPES),
+            ("in.dat", "con.dat", b"", count + SLOPES),
+            ("in.dat", "CONOUT$", b"", count + SLOPES),
+            ("NUL", "out.dat", b"", harness.count_line(0)),
+            ("CONIN$", "CONOUT$", DATA, count + SLOPES),
+        ]
+        for input_name, output_name, more, stdout in rows:
+            with self.subTest(input=input_name, output=output_name):
+                r = harness.run(harness.answers(2, input_name, output_name) + more,
+                                {"in.dat": DATA})
+                self.assertEqual((r.status, r.stderr), (0, b""))
+                self.assertEqual(r.stdout, P + stdout)
+                made = {k: v for k, v in r.files.items() if k != "in.dat"}
+                self.assertEqual(made, {"out.dat": b""} if output_name == "out.dat" else {})
+
+
+@unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")
+class ProcessorExceptions(unittest.TestCase):
+    def test_each_exception_code_gives_its_report_and_listing(self):
+        rows = [
+            (["segv"], 157, "access violation", "touch_invalid"),
+            (["divide"], 164, "integer divide by zero", "divide"),
+            (["breakpoint"], 159, "breakpoint", "breakpoint"),
+            (["step"], 160, "single step", "single_step"),
+            (["index"], 161, "array bounds exceeded", "tool::bounds_trap"),
+            (["privileged"], 166, "privileged instruction", "privileged"),
+            (["trap"], 168, "illegal instruction", "trap"),
+            (["overflow"], 170, "stack overflow", "recurse"),
+            # Raised through the system's library, whose frames come first.
+            (["raise", "E0000001"], 172, "exception code = 0xe0000001 (-536870911)", None),
+        ]
+        for args, number, text, routine in rows:
+            with self.subTest(args=args):
+                r = harness.run(name="windows_fault_program", args=args)
+                lines = r.stderr.split(b"\n")
+                self.assertEqual(lines[0], f"numrun: severe ({number}): Program Exception - "
+                                           f"{text}".encode())
+                self.assertEqual(lines[1], HEADER)
+                self.assertEqual(r.status, number)
+                self.assertEqual(r.stdout, b"")
+                listed = frames(r.stderr)
+                self.assertLessEqual(len(listed), 20)
+                own = [f for f in listed if f[0] == "windows_fault_pro"]
+                self.assertTrue(own, r.stderr)
+                if routine is not None:
+                    # The listing starts at the faulting instruction, in the program's image.
+                    self.assertEqual(listed[0][0], "windows_fault_pro", r.stderr)
+                    self.assertEqual(listed[0][2], routine[:17], r.stderr)
+                    self.assertEqual(listed[0][4].endswith(".cpp"), True, r.stderr)
+                if number == 170:
+                    self.assertEqual(len(listed), 20)  # a deep stack is cut at 20 frames
+
+
+@unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")
+class ControlC(unittest.TestCase):
+    def test_control_c_at_a_prompt_is_report_200(self):
+        p = harness.Piped(files={"in.dat": DATA})
+        p.read_until(harness.PROMPT_WINDOW, timeout=60)
+        p.send(signal.SIGINT)  # Wine hands it to the console handler as control-C
+        r = p.finish(timeout=60)
+        self.assertEqual(r.stderr, b"numrun: error (200): program aborting due to control-C "
+                                   b"event\n")
+        self.assertEqual(r.status, CONTROL_C_EXIT)
+        self.assertEqual(r.stdout, harness.PROMPT_WINDOW)
+        self.assertEqual(r.files, {"in.dat": DATA})
+
+
+if __name__ == "__main__":
+    unittest.main()
