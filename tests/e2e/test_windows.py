@@ -5,6 +5,7 @@ their exception codes with their listings, and control-C through the console han
 import os
 import re
 import signal
+import subprocess
 import unittest
 
 import harness
@@ -84,6 +85,41 @@ class Devices(unittest.TestCase):
                 self.assertEqual(r.stdout, P + stdout)
                 made = {k: v for k, v in r.files.items() if k != "in.dat"}
                 self.assertEqual(made, {"out.dat": b""} if output_name == "out.dat" else {})
+
+
+@unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")
+class RefusedNames(unittest.TestCase):
+    def test_names_the_system_cannot_take_are_report_43(self):
+        # Characters Windows names may not hold, and bytes that are no UTF-8 (names reach the
+        # system as UTF-16), which no full path can be made of: the name stays as typed.
+        for name, absolute in ((b"bad<name.dat", True), (b"what?.dat", True),
+                               (b"bad\xff.dat", False)):
+            with self.subTest(name=name):
+                r = harness.run(harness.answers(2, "in.dat", name), {"in.dat": DATA})
+                where = harness.native_path(os.path.realpath(r.directory) + "/").encode()
+                self.assertEqual(r.stderr.split(b"\n")[0],
+                                 b"numrun: severe (43): file name specification error, "
+                                 b"unit 8, file " + (where if absolute else b"") + name)
+                self.assertEqual(r.status, 43)
+                self.assertEqual(r.files, {"in.dat": DATA})
+
+
+@unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")
+class BrokenOutput(unittest.TestCase):
+    def test_standard_output_closed_by_its_reader(self):
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        try:
+            proc = subprocess.run(harness.command(), input=b"2\n", stdout=write_end,
+                                  stderr=subprocess.PIPE, timeout=120)
+        finally:
+            os.close(write_end)
+        lines = proc.stderr.split(b"\n")
+        self.assertTrue(lines[0].startswith(b"numrun: ") and len(lines[0]) > 8, proc.stderr)
+        self.assertEqual(lines[1], b"numrun: severe (38): error during write, unit -1, "
+                                   b"file CONOUT$")
+        self.assertEqual(lines[2], HEADER)
+        self.assertEqual(proc.returncode, 38)
 
 
 @unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")
