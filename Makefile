@@ -1,39 +1,86 @@
 # Front door: `make demo` and `make test` do all the set-up on a fresh machine.
+#
+# Every target first asks scripts/install-deps.sh for the groups of packages it needs, which
+# installs those missing (or names them and stops). A new target does the same in one line:
+#   python:
+#   	@$(DEPS) build python
+# `make ... DEPS=:` skips the set-up.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+DEPS ?= scripts/install-deps.sh
 
-.PHONY: all build demo run test test-sanitize test-faults fuzz bench clean
+# All the parallel work is ninja's; the steps of a target run in order.
+.NOTPARALLEL:
+.PHONY: all build demo run install package test test-sanitize test-faults fuzz bench clean
 
 all: build
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+# The tool alone. A build folder made here has no tests and no benchmarks (BUILD_TESTING off),
+# so neither GoogleTest nor Google Benchmark is needed; `make test` turns them on.
+configure_tool = test -f $(BUILD)/build.ninja || \
+	cmake -S . -B $(BUILD) -G Ninja -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+build_tool = cmake --build $(BUILD) -j $(JOBS) --target dydx
 
-build: $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS)
+build:
+	@$(DEPS) build
+	@$(configure_tool)
+	$(build_tool)
 
-# Runs dydx on the bundled sine curve, answering its three questions, and shows the first
-# slopes beside the exact derivative cos(x).
-demo: build
+# Runs dydx on the bundled sine curve, answering its three questions, shows the first slopes
+# beside the exact derivative cos(x) and draws the curve, the slopes and cos(x) with gnuplot
+# into $(BUILD)/demo/sine.svg and sine.png.
+demo:
+	@$(DEPS) build demo
+	@$(configure_tool)
+	$(build_tool)
 	@sh examples/demo.sh $(BUILD)/dydx $(BUILD)/demo
 
 run: build
 	$(BUILD)/dydx
 
-test: build
+# bin/dydx and share/man/man1/dydx.1 under PREFIX.
+install:
+	@$(DEPS) build
+	@$(configure_tool)
+	$(build_tool)
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# $(BUILD)/dydx_<version>_amd64.deb, the version being the project's in CMakeLists.txt.
+package:
+	@$(DEPS) build package
+	@$(configure_tool)
+	$(build_tool)
+	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)
+
+# Everything: the tool, the tests, the test programs and the benchmarks, then every test.
+test:
+	@$(DEPS) build test
+	cmake -S . -B $(BUILD) -G Ninja -DBUILD_TESTING=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitize:
+	@$(DEPS) build test
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DDYDX_SANITIZE=ON -DDYDX_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 # The fault sweep of the tests over a data file of 20000 points: every platform call and
 # every allocation of the run made to fail in turn (some minutes).
-test-faults: build
+test-faults:
+	@$(DEPS) build test
+	cmake -S . -B $(BUILD) -G Ninja -DBUILD_TESTING=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 	DYDX_SWEEP_POINTS=20000 DYDX_BUILD_DIR=$(abspath $(BUILD)) python3 tests/e2e/test_fault_sweep.py -v
+
+# The benchmark programs of bench/ (bench/README.md says how each is run).
+bench:
+	@$(DEPS) build test bench
+	cmake -S . -B $(BUILD) -G Ninja -DBUILD_TESTING=ON -DDYDX_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 
 # Builds the fuzz targets with clang (libFuzzer, address and undefined-behaviour sanitizers)
 # and runs each for FUZZ_SECONDS on FUZZ_JOBS processes (fuzz/run.sh).
@@ -43,6 +90,7 @@ FUZZ_JOBS ?= 1
 FUZZ_TARGETS = free_form_fuzz fixed_line_fuzz double_field_fuzz
 
 fuzz:
+	@$(DEPS) build fuzz
 	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)

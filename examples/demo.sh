@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs dydx on examples/sine.dat (y = sin x, 400 points over two periods) with a window of 4
-# points, then shows the first slopes beside the exact derivative cos x.
+# points, shows the first slopes beside the exact derivative cos x, and draws the curve, the
+# slopes and cos x with gnuplot (examples/sine.gp) into OUT/sine.svg and OUT/sine.png.
+#   examples/demo.sh DYDX OUT
 set -eu
 dydx=$1
 out=$2
@@ -15,3 +17,11 @@ head -n 8 "$out/sine-slopes.dat" | tr -d '\r' |
   awk '{ printf "%24s%24s%24.15f%12.1e\n", $1, $2, cos($1), $2 - cos($1) }'
 echo "(a 5-point least-squares slope over a spacing of 0.0315 is within about 6e-4 of the"
 echo " derivative of a sine: the error of fitting a straight line to a curve)"
+echo
+if command -v gnuplot >/dev/null 2>&1; then
+  gnuplot -e "points='$here/sine.dat'; slopes='$out/sine-slopes.dat'; picture='$out/sine'" \
+    "$here/sine.gp"
+  echo "The curve, the slopes and cos(x): $out/sine.svg and $out/sine.png"
+else
+  echo "No picture: gnuplot is not installed (scripts/install-deps.sh demo installs it)."
+fi

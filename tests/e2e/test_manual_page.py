@@ -1,0 +1,35 @@
+"""The manual page passes mandoc's checks at every level, style included, with no message."""
+
+import os
+import re
+import subprocess
+import unittest
+
+SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+PAGE = os.path.join(SOURCE_DIR, "man", "dydx.1")
+
+
+class ManualPageTest(unittest.TestCase):
+    def test_lint_is_silent(self):
+        r = subprocess.run(["mandoc", "-T", "lint", "-W", "all", PAGE],
+                           capture_output=True, text=True)
+        self.assertEqual(r.stdout + r.stderr, "")
+        self.assertEqual(r.returncode, 0)
+
+    def test_names_every_report(self):
+        # Each report of the failure catalogue has its entry under DIAGNOSTICS; the processor
+        # exceptions other than the bounds trap share one.
+        with open(os.path.join(SOURCE_DIR, "src", "textio", "failure_catalogue.cpp")) as f:
+            entries = re.findall(r"\{(\d+), (?:failure_class::)?(?:info|error|severe),", f.read())
+        numbers = {int(n) for n in entries}
+        self.assertIn(29, numbers)
+        with open(PAGE) as f:
+            page = f.read()
+        diagnostics = page[page.index(".SH DIAGNOSTICS"):page.index(".SH EXAMPLES")]
+        self.assertIn('\n.BR 157 " to " 172\n', diagnostics)
+        for number in sorted(numbers - set(range(157, 173)) | {161}):
+            self.assertIn(f"\n.B {number}\n", diagnostics, number)
+
+
+if __name__ == "__main__":
+    unittest.main()
