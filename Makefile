@@ -108,8 +108,10 @@ WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix WINEDEBUG=-all \
 
 .PHONY: windows test-windows windows-deps
 
+# The cross compiler and Wine (windows), and GoogleTest's sources, which come with the
+# test group's libgtest-dev.
 windows-deps:
-	@if [ -x scripts/install-deps.sh ]; then scripts/install-deps.sh windows; fi
+	@$(DEPS) build test windows
 
 $(WINDOWS_BUILD)/build.ninja:
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DDYDX_BENCH=OFF \
