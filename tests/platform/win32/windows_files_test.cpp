@@ -128,26 +128,28 @@ TEST(WindowsFiles, MessageTextsAreOneLine) {
 }
 
 TEST(WindowsExceptions, EachCodeHasItsKind) {
+    // The codes as Windows documents them, written out, so that a wrong constant in the
+    // mapping shows.
     using k = platform::exception_kind;
     struct row {
-        DWORD code;
+        unsigned long code;
         k kind;
     } rows[] = {
-        {EXCEPTION_ACCESS_VIOLATION, k::access_violation},
-        {EXCEPTION_DATATYPE_MISALIGNMENT, k::datatype_misalignment},
-        {EXCEPTION_BREAKPOINT, k::breakpoint},
-        {EXCEPTION_SINGLE_STEP, k::single_step},
-        {EXCEPTION_ARRAY_BOUNDS_EXCEEDED, k::array_bounds_exceeded},
-        {EXCEPTION_FLT_DENORMAL_OPERAND, k::denormal_operand},
-        {EXCEPTION_FLT_STACK_CHECK, k::float_stack_check},
-        {EXCEPTION_INT_DIVIDE_BY_ZERO, k::integer_divide_by_zero},
-        {EXCEPTION_INT_OVERFLOW, k::integer_overflow},
-        {EXCEPTION_PRIV_INSTRUCTION, k::privileged_instruction},
-        {EXCEPTION_IN_PAGE_ERROR, k::in_page_error},
-        {EXCEPTION_ILLEGAL_INSTRUCTION, k::illegal_instruction},
-        {EXCEPTION_NONCONTINUABLE_EXCEPTION, k::noncontinuable_exception},
-        {EXCEPTION_STACK_OVERFLOW, k::stack_overflow},
-        {EXCEPTION_INVALID_DISPOSITION, k::invalid_disposition},
+        {0xC0000005, k::access_violation},
+        {0x80000002, k::datatype_misalignment},
+        {0x80000003, k::breakpoint},
+        {0x80000004, k::single_step},
+        {0xC000008C, k::array_bounds_exceeded},
+        {0xC000008D, k::denormal_operand},
+        {0xC0000092, k::float_stack_check},
+        {0xC0000094, k::integer_divide_by_zero},
+        {0xC0000095, k::integer_overflow},
+        {0xC0000096, k::privileged_instruction},
+        {0xC0000006, k::in_page_error},
+        {0xC000001D, k::illegal_instruction},
+        {0xC0000025, k::noncontinuable_exception},
+        {0xC00000FD, k::stack_overflow},
+        {0xC0000026, k::invalid_disposition},
     };
     for (const row& r : rows) {
         platform::exception_info info = platform::classify_exception(r.code, 0x1234);
@@ -156,10 +158,10 @@ TEST(WindowsExceptions, EachCodeHasItsKind) {
     }
     // A floating-point trap (masked for the whole run) and any other code fall to the catch-all
     // with their code.
-    for (DWORD code : {DWORD{EXCEPTION_FLT_DIVIDE_BY_ZERO}, DWORD{0xE0000001}}) {
+    for (unsigned long code : {0xC000008Eul, 0xE0000001ul}) {
         platform::exception_info info = platform::classify_exception(code, 0);
         EXPECT_EQ(info.kind, k::other);
-        EXPECT_EQ(static_cast<DWORD>(info.code), code);
+        EXPECT_EQ(static_cast<unsigned long>(info.code), code);
     }
 }
 
