@@ -123,6 +123,46 @@ class BrokenOutput(unittest.TestCase):
 
 
 @unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")
+class RefusedCalls(unittest.TestCase):
+    """The whole run with one system call on a file refused with a chosen error code: the
+    refusals that no real file here gives."""
+
+    def test_each_refusal_has_its_report(self):
+        first_line = SLOPES[:SLOPES.index(b"\r\n") + 2]
+        count = harness.count_line(len(POINTS))
+        rows = [
+            # (call, its turn on a file, code, report, unit, platform text?, stdout, out.dat)
+            ("write_file", 2, 112, 38, 8, True, count, first_line),  # ERROR_DISK_FULL
+            ("read_file", 1, 23, 39, 7, True, b"", b""),  # ERROR_CRC
+            ("close_handle", 1, 6, 28, 7, True, count, b""),  # ERROR_INVALID_HANDLE
+            ("create_file", 1, 4, 30, 7, False, b"", None),  # ERROR_TOO_MANY_OPEN_FILES
+            ("create_file", 1, 15, 42, 7, False, b"", None),  # ERROR_INVALID_DRIVE
+            ("create_file", 2, 21, 42, 8, False, b"", None),  # ERROR_NOT_READY
+            # Write-protected: made again for reading only, and the first line is refused.
+            ("create_file", 2, 19, 47, 8, False, count, b""),
+        ]
+        for call, turn, code, number, unit, text, stdout, out in rows:
+            with self.subTest(call=call, code=code):
+                r = harness.run(harness.answers(2, "in.dat", "out.dat"), {"in.dat": DATA},
+                                name="windows_fault_run", args=[call, str(turn), str(code)])
+                lines = r.stderr.split(b"\n")
+                if text:
+                    self.assertTrue(lines[0].startswith(b"numrun: ") and len(lines[0]) > 8)
+                    self.assertNotIn(b"FormatMessage failed", lines[0])
+                    lines = lines[1:]
+                name = "in.dat" if unit == 7 else "out.dat"
+                where = harness.native_path(os.path.realpath(r.directory) + "/" + name)
+                self.assertTrue(lines[0].startswith(f"numrun: severe ({number}): ".encode()))
+                self.assertTrue(lines[0].endswith(f", unit {unit}, file {where}".encode()),
+                                lines[0])
+                self.assertEqual(lines[1], HEADER)
+                self.assertEqual(r.status, number)
+                self.assertEqual(r.stdout, harness.PROMPTS + stdout)
+                self.assertEqual(r.files.get("out.dat"), out)
+                self.assertEqual(r.files["in.dat"], DATA)
+
+
+@unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")
 class ProcessorExceptions(unittest.TestCase):
     def test_each_exception_code_gives_its_report_and_listing(self):
         rows = [
