@@ -166,18 +166,20 @@ class RefusedCalls(unittest.TestCase):
 class ProcessorExceptions(unittest.TestCase):
     def test_each_exception_code_gives_its_report_and_listing(self):
         rows = [
-            (["segv"], 157, "access violation", "touch_invalid"),
-            (["divide"], 164, "integer divide by zero", "divide"),
-            (["breakpoint"], 159, "breakpoint", "breakpoint"),
-            (["step"], 160, "single step", "single_step"),
-            (["index"], 161, "array bounds exceeded", "tool::bounds_trap"),
-            (["privileged"], 166, "privileged instruction", "privileged"),
-            (["trap"], 168, "illegal instruction", "trap"),
-            (["overflow"], 170, "stack overflow", "recurse"),
+            (["segv"], 157, "access violation", "touch_invalid", "fault_routines.h"),
+            (["divide"], 164, "integer divide by zero", "divide", "fault_routines.h"),
+            (["breakpoint"], 159, "breakpoint", "breakpoint", "fault_routines.h"),
+            (["step"], 160, "single step", "single_step", "fault_routines.h"),
+            (["index"], 161, "array bounds exceeded", "tool::bounds_trap", "run_state.cpp"),
+            (["privileged"], 166, "privileged instruction", "privileged",
+             "windows_fault_program.cpp"),
+            (["trap"], 168, "illegal instruction", "trap", "fault_routines.h"),
+            (["overflow"], 170, "stack overflow", "recurse", "fault_routines.h"),
             # Raised through the system's library, whose frames come first.
-            (["raise", "E0000001"], 172, "exception code = 0xe0000001 (-536870911)", None),
+            (["raise", "E0000001"], 172, "exception code = 0xe0000001 (-536870911)", None,
+             None),
         ]
-        for args, number, text, routine in rows:
+        for args, number, text, routine, source in rows:
             with self.subTest(args=args):
                 r = harness.run(name="windows_fault_program", args=args)
                 lines = r.stderr.split(b"\n")
@@ -194,7 +196,8 @@ class ProcessorExceptions(unittest.TestCase):
                     # The listing starts at the faulting instruction, in the program's image.
                     self.assertEqual(listed[0][0], "windows_fault_pro", r.stderr)
                     self.assertEqual(listed[0][2], routine[:17], r.stderr)
-                    self.assertEqual(listed[0][4].endswith(".cpp"), True, r.stderr)
+                    self.assertEqual(listed[0][4], source, r.stderr)
+                    self.assertGreater(int(listed[0][3]), 0, r.stderr)
                 if number == 170:
                     self.assertEqual(len(listed), 20)  # a deep stack is cut at 20 frames
 
