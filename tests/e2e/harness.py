@@ -221,7 +221,8 @@ class Terminal:
         if self.pid == 0:
             os.chdir(self.directory)
             try:
-                os.execv(program(name), [program(name), *args])
+                argv = command(name, args)
+                os.execv(argv[0], argv)
             finally:
                 os._exit(127)
         self.screen = b""

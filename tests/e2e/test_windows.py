@@ -88,6 +88,45 @@ class Devices(unittest.TestCase):
 
 
 @unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")
+class ConsoleText(unittest.TestCase):
+    """On a console (Wine makes one of a terminal), a typed name reaches the file system as
+    typed, whatever the console's code page, and a report shows it as it is."""
+
+    def dialogue(self, answers, files):
+        t = harness.Terminal(files=files)
+        try:
+            for prompt, answer in zip((b"points for diff.", b"INPUT FileName", b"OUTPUT FileName"),
+                                      answers):
+                t.read_until(prompt, timeout=60)
+                # Wine puts the terminal into raw mode only once the read has begun; a line
+                # typed before would reach it with the terminal's own line end.
+                while not t.is_waiting(settle=0.5):
+                    pass
+                t.type(answer + b"\r")
+            status = t.wait(timeout=60)
+            return status, t.screen, t.files(), os.path.realpath(t.directory)
+        finally:
+            t.close()
+
+    def test_a_name_beyond_ascii(self):
+        name = "s\u00e9rie \u20ac.dat"  # accented letter and euro sign
+        status, screen, files, _ = self.dialogue([b"2", b"in.dat", name.encode()],
+                                                 {"in.dat": DATA})
+        self.assertEqual(status, 0, screen)
+        self.assertIn(harness.count_line(len(POINTS)).rstrip(b"\r\n"), screen)
+        self.assertEqual(files[name], SLOPES)
+
+    def test_a_report_shows_the_name_as_typed(self):
+        name = "donn\u00e9es.dat"
+        status, screen, _, where = self.dialogue([b"2", name.encode(), b"out.dat"], {})
+        self.assertEqual(status, 29, screen)
+        # The console's own control sequences out, and its lines (it wraps at 80) joined.
+        text = re.sub(rb"\x1b\[[0-9?;]*[A-Za-z]", b"", screen).replace(b"\r\r\n", b"")
+        self.assertIn(f"numrun: severe (29): file not found, unit 7, file "
+                      f"{harness.native_path(where + '/' + name)}".encode(), text)
+
+
+@unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")
 class RefusedNames(unittest.TestCase):
     def test_names_the_system_cannot_take_are_report_43(self):
         # Characters Windows names may not hold, and bytes that are no UTF-8 (names reach the

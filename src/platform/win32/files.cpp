@@ -3,6 +3,7 @@
 // swappable system-call table.
 #include "platform/files.h"
 
+#include "platform/win32/console_text.h"
 #include "platform/win32/stream_table.h"
 #include "platform/win32/syscall_table.h"
 #include "platform/win32/wide_text.h"
@@ -82,9 +83,11 @@ int close_file(int fd) {
 }
 
 read_outcome read_bytes(int fd, void* buffer, std::size_t count) {
+    HANDLE h = handle_of(fd);
+    if (is_console(h)) return read_console_text(h, buffer, count);
     DWORD got = 0;
     DWORD asked = static_cast<DWORD>(std::min(count, transfer_limit));
-    if (sys.read_file(handle_of(fd), buffer, asked, &got, nullptr)) return {got, 0};
+    if (sys.read_file(h, buffer, asked, &got, nullptr)) return {got, 0};
     DWORD error = GetLastError();
     if (error == ERROR_HANDLE_EOF) return {0, 0};
     return {0, static_cast<int>(error)};
@@ -93,6 +96,7 @@ read_outcome read_bytes(int fd, void* buffer, std::size_t count) {
 write_outcome write_all(int fd, const void* buffer, std::size_t count) {
     const char* bytes = static_cast<const char*>(buffer);
     HANDLE h = handle_of(fd);
+    if (is_console(h)) return write_console_text(h, bytes, count);
     std::size_t written = 0;
     while (written < count) {
         DWORD put = 0;
@@ -124,9 +128,7 @@ int seek_relative(int fd, long long offset) {
 }
 
 bool is_terminal(int fd) {
-    HANDLE h = handle_of(fd);
-    DWORD mode = 0;
-    return sys.get_file_type(h) == FILE_TYPE_CHAR && GetConsoleMode(h, &mode);
+    return is_console(handle_of(fd));
 }
 
 bool is_seekable(int fd) {

@@ -14,6 +14,9 @@ const syscall_table real_syscalls = {
     .get_std_handle = GetStdHandle,
     .get_full_path_name = GetFullPathNameW,
     .get_current_directory = GetCurrentDirectoryW,
+    .get_console_mode = GetConsoleMode,
+    .read_console = ReadConsoleW,
+    .write_console = WriteConsoleW,
     .exit_process = ExitProcess,
 };
 

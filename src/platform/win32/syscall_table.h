@@ -22,6 +22,10 @@ struct syscall_table {
     HANDLE(WINAPI* get_std_handle)(DWORD which);
     DWORD(WINAPI* get_full_path_name)(LPCWSTR name, DWORD size, LPWSTR buffer, LPWSTR* part);
     DWORD(WINAPI* get_current_directory)(DWORD size, LPWSTR buffer);
+    BOOL(WINAPI* get_console_mode)(HANDLE console, LPDWORD mode);
+    BOOL(WINAPI* read_console)(HANDLE console, LPVOID buffer, DWORD count, LPDWORD read, LPVOID);
+    BOOL(WINAPI* write_console)
+    (HANDLE console, const void* buffer, DWORD count, LPDWORD written, LPVOID);
     void(WINAPI* exit_process)(UINT status); // a test may swap it to catch the end
 };
 
