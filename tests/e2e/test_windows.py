@@ -24,6 +24,12 @@ HEADER = b"Image              PC        Routine            Line        Source   
 FRAME = re.compile(rb"^(.{17})  ([0-9A-F]{8})  (.{17})  (.{10})  (.*)$")
 
 
+def shown(screen):
+    """What a Wine console shows on a terminal, less its control sequences, with its lines
+    (it wraps at 80 columns) joined."""
+    return re.sub(rb"\x1b\[[0-9?;]*[A-Za-z]", b"", screen).replace(b"\r\r\n", b"")
+
+
 def frames(stderr):
     """The frame lines of the listing after the header, split into their columns."""
     lines = stderr.split(b"\n")
@@ -120,10 +126,8 @@ class ConsoleText(unittest.TestCase):
         name = "donn\u00e9es.dat"
         status, screen, _, where = self.dialogue([b"2", name.encode(), b"out.dat"], {})
         self.assertEqual(status, 29, screen)
-        # The console's own control sequences out, and its lines (it wraps at 80) joined.
-        text = re.sub(rb"\x1b\[[0-9?;]*[A-Za-z]", b"", screen).replace(b"\r\r\n", b"")
         self.assertIn(f"numrun: severe (29): file not found, unit 7, file "
-                      f"{harness.native_path(where + '/' + name)}".encode(), text)
+                      f"{harness.native_path(where + '/' + name)}".encode(), shown(screen))
 
 
 @unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")
@@ -253,6 +257,19 @@ class ControlC(unittest.TestCase):
         self.assertEqual(r.status, CONTROL_C_EXIT)
         self.assertEqual(r.stdout, harness.PROMPT_WINDOW)
         self.assertEqual(r.files, {"in.dat": DATA})
+
+    def test_control_c_typed_at_the_console(self):
+        t = harness.Terminal()
+        try:
+            t.read_until(b"points for diff.", timeout=60)
+            while not t.is_waiting(settle=0.5):  # the console reads (in raw mode) from here
+                pass
+            t.type(b"\x03")
+            self.assertEqual(t.wait(timeout=60), CONTROL_C_EXIT)
+            self.assertTrue(shown(t.screen).endswith(
+                b"numrun: error (200): program aborting due to control-C event"), t.screen)
+        finally:
+            t.close()
 
 
 if __name__ == "__main__":
