@@ -84,7 +84,7 @@ int close_file(int fd) {
 
 read_outcome read_bytes(int fd, void* buffer, std::size_t count) {
     HANDLE h = handle_of(fd);
-    if (is_console(h)) return read_console_text(h, buffer, count);
+    if (is_console_stream(fd)) return read_console_text(h, buffer, count);
     DWORD got = 0;
     DWORD asked = static_cast<DWORD>(std::min(count, transfer_limit));
     if (sys.read_file(h, buffer, asked, &got, nullptr)) return {got, 0};
@@ -96,7 +96,7 @@ read_outcome read_bytes(int fd, void* buffer, std::size_t count) {
 write_outcome write_all(int fd, const void* buffer, std::size_t count) {
     const char* bytes = static_cast<const char*>(buffer);
     HANDLE h = handle_of(fd);
-    if (is_console(h)) return write_console_text(h, bytes, count);
+    if (is_console_stream(fd)) return write_console_text(h, bytes, count);
     std::size_t written = 0;
     while (written < count) {
         DWORD put = 0;
@@ -128,7 +128,7 @@ int seek_relative(int fd, long long offset) {
 }
 
 bool is_terminal(int fd) {
-    return is_console(handle_of(fd));
+    return is_console_stream(fd);
 }
 
 bool is_seekable(int fd) {

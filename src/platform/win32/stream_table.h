@@ -9,6 +9,10 @@ namespace platform {
 // The handle of stream `fd`, or INVALID_HANDLE_VALUE for a number that holds none.
 HANDLE handle_of(int fd);
 
+// True when stream `fd` is a console. Asked once for each handle, since asking the system is
+// a round trip under some emulations, and the question comes with every line.
+bool is_console_stream(int fd);
+
 // Takes an open handle into the table; -1 when the table is full (the handle is left open).
 int add_stream(HANDLE handle);
 
