@@ -148,6 +148,22 @@ class RefusedNames(unittest.TestCase):
 
 
 @unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")
+class ClosedPipe(unittest.TestCase):
+    def test_standard_input_closed_before_the_window_size_is_report_24(self):
+        # The pipe of a Windows parent: its closed end is a refused read, whose text comes first.
+        # (A POSIX pipe's end, as Wine passes it on, is a plain end of input.)
+        r = harness.run(name="closed_pipe_program", args=[harness.native_path(harness.program())])
+        lines = r.stderr.split(b"\n")
+        self.assertTrue(lines[0].startswith(b"numrun: ") and len(lines[0]) > 8, r.stderr)
+        self.assertNotIn(b"FormatMessage failed", lines[0])
+        self.assertEqual(lines[1], b"numrun: severe (24): end-of-file during read, unit -4, "
+                                   b"file CONIN$")
+        self.assertEqual(lines[2], HEADER)
+        self.assertEqual(r.status, 24)
+        self.assertEqual(r.stdout, harness.PROMPT_WINDOW)
+
+
+@unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")
 class BrokenOutput(unittest.TestCase):
     def test_standard_output_closed_by_its_reader(self):
         read_end, write_end = os.pipe()
