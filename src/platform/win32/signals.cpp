@@ -20,8 +20,10 @@ namespace {
 console_event_handler event_handler = nullptr;
 processor_exception_handler exception_handler = nullptr;
 
-// The stack of the thread that writes a fault's report and listing.
+// The stack of the thread that writes the report and listing of a stack overflow, and how
+// long it may take.
 constexpr SIZE_T reporter_stack = 1 << 20;
+constexpr DWORD reporter_wait_ms = 30000;
 
 BOOL WINAPI on_control(DWORD type) {
     switch (type) {
@@ -55,8 +57,10 @@ DWORD WINAPI report_fault(void*) {
     return 0; // not reached: the handler ends the process
 }
 
-// The report is made on a thread of its own, with a stack of its own, since the faulting
-// thread's stack may have overflowed; the walk reads the faulting thread's saved registers.
+// The report is made on the faulting thread, which may own the run's end already (a fault
+// inside a report). After a stack overflow that thread has no stack left for it: the report
+// is made on a thread of its own then, waited for a bounded time in case the faulting thread
+// owned the end. Either way the walk reads the faulting thread's saved registers.
 [[noreturn]] void report_exception(EXCEPTION_POINTERS* pointers) {
     // A second fault while one is reported (a stack too broken to walk) is not reported again.
     static std::atomic<bool> reporting{false};
@@ -66,9 +70,11 @@ DWORD WINAPI report_fault(void*) {
     fault_context_set = true;
     fault_info = classify_exception(
         code, reinterpret_cast<std::uintptr_t>(pointers->ExceptionRecord->ExceptionAddress));
-    HANDLE reporter = CreateThread(nullptr, reporter_stack, report_fault, nullptr, 0, nullptr);
+    HANDLE reporter = code == EXCEPTION_STACK_OVERFLOW
+                          ? CreateThread(nullptr, reporter_stack, report_fault, nullptr, 0, nullptr)
+                          : nullptr;
     if (reporter == nullptr) report_fault(nullptr);
-    WaitForSingleObject(reporter, INFINITE);
+    WaitForSingleObject(reporter, reporter_wait_ms);
     ExitProcess(code); // the handler must not return
 }
 
