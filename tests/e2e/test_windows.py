@@ -234,7 +234,16 @@ class ProcessorExceptions(unittest.TestCase):
              "windows_fault_program.cpp"),
             (["trap"], 168, "illegal instruction", "trap", "fault_routines.h"),
             (["overflow"], 170, "stack overflow", "recurse", "fault_routines.h"),
-            # Raised through the system's library, whose frames come first.
+            # Raised through the system's library, whose frames come first: the codes no
+            # instruction of a 64-bit program gives, and one of no fault.
+            (["raise", "80000002"], 158, "datatype misalignment", None, None),
+            (["raise", "C000008C"], 161, "array bounds exceeded", None, None),
+            (["raise", "C000008D"], 162, "denormal floating-point operand", None, None),
+            (["raise", "C0000092"], 163, "floating stack check", None, None),
+            (["raise", "C0000095"], 165, "integer overflow", None, None),
+            (["raise", "C0000006"], 167, "in page error", None, None),
+            (["raise", "C0000025"], 169, "noncontinuable exception", None, None),
+            (["raise", "C0000026"], 171, "invalid disposition", None, None),
             (["raise", "E0000001"], 172, "exception code = 0xe0000001 (-536870911)", None,
              None),
         ]

@@ -78,13 +78,21 @@ DWORD WINAPI report_fault(void*) {
     ExitProcess(code); // the handler must not return
 }
 
-// First in line, but only for a processor fault in the tool's own code, which catches none:
-// the system's libraries may raise and catch exceptions of their own, which are theirs.
+// Faults that nothing catches on purpose, wherever they are raised; the runtime's own frame
+// handler would let the program go on after them, the fault undone.
+bool never_caught(DWORD code) {
+    return code == EXCEPTION_DATATYPE_MISALIGNMENT || code == EXCEPTION_ARRAY_BOUNDS_EXCEEDED ||
+           code == EXCEPTION_FLT_STACK_CHECK || code == EXCEPTION_INT_OVERFLOW;
+}
+
+// First in line for a processor fault in the tool's own code, which catches none, and for a
+// fault that nothing catches: the system's libraries may raise and catch other exceptions of
+// their own (an access violation, for one), which are theirs.
 LONG WINAPI on_first_chance(EXCEPTION_POINTERS* pointers) {
     const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
     bool fault = classify_exception(record->ExceptionCode, 0).kind != exception_kind::other;
-    if (!fault || module_at(record->ExceptionAddress) != module_at(&exception_handler))
-        return EXCEPTION_CONTINUE_SEARCH;
+    bool own = module_at(record->ExceptionAddress) == module_at(&exception_handler);
+    if (!fault || !(own || never_caught(record->ExceptionCode))) return EXCEPTION_CONTINUE_SEARCH;
     report_exception(pointers);
 }
 
