@@ -105,24 +105,24 @@ WINDOWS_BUILD ?= build-windows
 WINDOWS_TIMEOUT ?= 900
 WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix WINEDEBUG=-all \
 	WINEDLLOVERRIDES='winemenubuilder.exe=d;winedbg.exe=d'
+configure_windows = cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DDYDX_BENCH=OFF \
+	-DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) $(CMAKE_FLAGS)
 
-.PHONY: windows test-windows windows-deps
+.PHONY: windows test-windows
 
-# The cross compiler and Wine (windows), and GoogleTest's sources, which come with the
-# test group's libgtest-dev.
-windows-deps:
+# The program alone (no tests: no GoogleTest needed) in a new build folder.
+windows:
+	@$(DEPS) build windows
+	@test -f $(WINDOWS_BUILD)/build.ninja || $(configure_windows) -DBUILD_TESTING=OFF
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target dydx
+
+# GoogleTest is built from the sources that come with the test group's libgtest-dev. The
+# prefix is made once; the server is started and warmed before ctest (a server that starts
+# inside a test can hang it) and stopped afterwards, whatever the tests gave.
+test-windows:
 	@$(DEPS) build test windows
-
-$(WINDOWS_BUILD)/build.ninja:
-	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DDYDX_BENCH=OFF \
-		-DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) $(CMAKE_FLAGS)
-
-windows: windows-deps $(WINDOWS_BUILD)/build.ninja
+	$(configure_windows) -DBUILD_TESTING=ON
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-
-# The prefix is made once; the server is started and warmed before ctest (a server that
-# starts inside a test can hang it) and stopped afterwards, whatever the tests gave.
-test-windows: windows
 	@mkdir -p $(WINDOWS_BUILD)/wine-prefix
 	$(WINE_ENV) wineboot --init >/dev/null 2>&1
 	$(WINE_ENV) wineserver -p || true
