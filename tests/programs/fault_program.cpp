@@ -2,9 +2,6 @@
 // its argument (or reads a point table at index 0), so that the tests see the real report,
 // stack listing and exit status of each.
 #include "fault_routines.h"
-#include "platform/numeric_environment.h"
-#include "platform/signals.h"
-#include "textio/reports.h"
 
 #include <csignal>
 #include <cstdio>
@@ -35,9 +32,7 @@ int fault(std::string_view what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    platform::set_numeric_environment();
-    platform::install_processor_exception_handlers(
-        static_cast<platform::processor_exception_handler>(textio::on_processor_exception));
+    take_faults_as_dydx();
     fault(argc > 1 ? argv[1] : "");
     return 2; // the fault did not end the run
 }

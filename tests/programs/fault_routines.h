@@ -3,6 +3,9 @@
 // must not catch a fault before the processor does.
 #pragma once
 
+#include "platform/numeric_environment.h"
+#include "platform/signals.h"
+#include "textio/reports.h"
 #include "tool/run_state.h"
 
 #include <cstdint>
@@ -45,6 +48,13 @@ FAULTING void breakpoint() {
 // Sets the trap flag: the processor stops after the next instruction.
 FAULTING void single_step() {
     __asm__ volatile("pushf\n\torl $0x100, (%%rsp)\n\tpopf\n\tnop" ::: "memory", "cc");
+}
+
+// The tool's fault handling, installed as dydx installs it.
+void take_faults_as_dydx() {
+    platform::set_numeric_environment();
+    platform::install_processor_exception_handlers(
+        static_cast<platform::processor_exception_handler>(textio::on_processor_exception));
 }
 
 // Makes the fault named `what`; false when it names none of these.

@@ -2,9 +2,6 @@
 // its argument, or raises the exception code given in hexadecimal ("raise C0000096"), so that
 // the tests see the real report, stack listing and exit status of each on Windows.
 #include "../fault_routines.h"
-#include "platform/numeric_environment.h"
-#include "platform/signals.h"
-#include "textio/reports.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -31,9 +28,7 @@ int fault(std::string_view what, const char* code) {
 } // namespace
 
 int main(int argc, char** argv) {
-    platform::set_numeric_environment();
-    platform::install_processor_exception_handlers(
-        static_cast<platform::processor_exception_handler>(textio::on_processor_exception));
+    take_faults_as_dydx();
     fault(argc > 1 ? argv[1] : "", argc > 2 ? argv[2] : nullptr);
     return 2; // the fault did not end the run
 }
