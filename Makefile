@@ -69,12 +69,13 @@ test-sanitize:
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 # The fault sweep of the tests over a data file of 20000 points: every platform call and
-# every allocation of the run made to fail in turn (some minutes).
+# every allocation of the run made to fail in turn (some minutes), JOBS runs side by side.
 test-faults:
 	@$(DEPS) build test
 	cmake -S . -B $(BUILD) -G Ninja -DBUILD_TESTING=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
-	DYDX_SWEEP_POINTS=20000 DYDX_BUILD_DIR=$(abspath $(BUILD)) python3 tests/e2e/test_fault_sweep.py -v
+	DYDX_SWEEP_POINTS=20000 DYDX_SWEEP_JOBS=$(JOBS) DYDX_BUILD_DIR=$(abspath $(BUILD)) \
+	  python3 tests/e2e/test_fault_sweep.py -v
 
 # The benchmark programs of bench/ (bench/README.md says how each is run).
 bench:

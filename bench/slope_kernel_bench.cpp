@@ -1,10 +1,13 @@
-// The slope kernel on 20000 points: the defining loop beside the fast path for each vector
-// width, on one thread and on all of them, in entry visits per nanosecond (a window of w
-// entries costs w visits). The "split" family times small work on 1 to all threads, which
-// sets the point where compute_slopes starts threads.
+// The slope kernel on 20000 points: the defining loop on the run state's tables beside the
+// fit of src/fit for each vector width, on one thread and on all of them, in entry visits per
+// nanosecond (a window of w entries costs w visits). The "split" family times small work on 1 to
+// all threads, which sets the point where compute_slopes starts threads.
+#include "fit/chosen_fit.h"
+#include "fit/instruction_set.h"
+#include "fit/threaded_fit.h"
+#include "fit/vector_fit.h"
 #include "tool/run_state.h"
-#include "tool/slope_kernel.h"
-#include "tool/slope_kernel_fast.h"
+#include "tool/slope_step.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +18,9 @@
 
 namespace {
 
-using tool::instruction_set;
-using tool::run;
+using fit::instruction_set;
+// The run state the dialogue would fit, in static storage as the run driver keeps it.
+tool::run_state run;
 
 void load_curve(std::int32_t window_points) {
     for (std::int64_t i = 1; i <= tool::max_points; ++i) {
@@ -26,13 +30,21 @@ void load_curve(std::int32_t window_points) {
     }
     run.point_count = tool::max_points;
     run.window_points = window_points;
-    run.half_width = window_points / 2;
-    run.window_divisor = 2 * run.half_width + 1;
+    tool::derive_window(run);
 }
 
 double visits() {
-    const double windows = static_cast<double>(tool::last_centre() - tool::first_centre() + 1);
+    const double windows =
+        static_cast<double>(tool::last_centre(run) - tool::first_centre(run) + 1);
     return windows * run.window_divisor;
+}
+
+// The fit of all the points with the vectors of `set` on `workers` threads.
+void fit_tables(instruction_set set, unsigned workers) {
+    const std::span<const double> x(run.x_table.range(1, tool::max_points), tool::max_points);
+    const std::span<const double> y(run.y_table.range(1, tool::max_points), tool::max_points);
+    const std::span<double> slopes(run.slope_table.range(1, tool::max_points), tool::max_points);
+    fit::fit_slopes_with(x, y, run.half_width, slopes.subspan(run.half_width), set, workers);
 }
 
 template <class Fit>
@@ -64,7 +76,7 @@ void add(const std::string& name, std::int32_t window_points, instruction_set se
     benchmark::RegisterBenchmark(name.c_str(),
                                  [=](benchmark::State& state) {
                                      time_fit(state, window_points,
-                                              [=] { tool::compute_slopes_fast(set, workers); });
+                                              [=] { fit_tables(set, workers); });
                                  })
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
@@ -79,14 +91,11 @@ void fit_on_every_thread(benchmark::State& state) {
     std::vector<double>& slopes = own[static_cast<std::size_t>(state.thread_index())];
     slopes.assign(tool::max_points, 0.0);
     const std::int64_t half = 500;
-    const tool::window_run w{run.x_table.range(1, tool::max_points),
-                             run.y_table.range(1, tool::max_points),
-                             slopes.data(),
-                             tool::max_points - 2 * half,
-                             2 * half + 1,
-                             2.0 * half + 1};
+    const fit::window_run w{run.x_table.range(1, tool::max_points),
+                            run.y_table.range(1, tool::max_points), slopes.data(),
+                            tool::max_points - 2 * half, 2 * half + 1};
     for (auto _ : state) {
-        tool::fit_windows(w, tool::widest_supported());
+        fit::fit_windows(w, fit::widest_supported());
         benchmark::DoNotOptimize(slopes.data());
     }
     // Each thread's rate, averaged over the threads: against threads:1 it is the scaling
@@ -105,22 +114,27 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("reference" + w).c_str(),
                                      [=](benchmark::State& state) {
                                          time_fit(state, window,
-                                                  [] { tool::compute_slopes_reference(); });
+                                                  [] { tool::compute_slopes_reference(run); });
                                      })
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);
         for (auto set : {instruction_set::scalar, instruction_set::sse2, instruction_set::avx2})
-            if (tool::is_supported(set))
+            if (fit::is_supported(set))
                 add(std::string("fast/") + name_of(set) + w + "/threads:1", window, set, 1);
-        const instruction_set best = tool::widest_supported();
+        const instruction_set best = fit::widest_supported();
         add(std::string("fast/") + name_of(best) + w + "/threads:" + std::to_string(all), window,
             best, all);
-        add("compute_slopes" + w, window, best, 0);
+        benchmark::RegisterBenchmark(("compute_slopes" + w).c_str(),
+                                     [=](benchmark::State& state) {
+                                         time_fit(state, window, [] { tool::compute_slopes(run); });
+                                     })
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
     }
     for (std::int32_t window : {64, 128, 256, 512, 1024, 2048})
         for (unsigned workers : {1u, 2u, 3u, 4u, 6u, 8u, all})
             add("split/window:" + std::to_string(window) + "/threads:" + std::to_string(workers),
-                window, tool::widest_supported(), workers);
+                window, fit::widest_supported(), workers);
     benchmark::RegisterBenchmark("per_core/window:1000", fit_on_every_thread)
         ->ThreadRange(1, static_cast<int>(all))
         ->UseRealTime()

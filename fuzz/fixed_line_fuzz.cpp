@@ -1,8 +1,9 @@
 // Fuzz target for the fixed-width line reader and the resolution of a typed file name: any
 // bytes, cut into lines, each line read into a field of a chosen width and resolved as a
 // name. Each field holds its record as cut by the plain rule (LF ends a line, one CR before
-// it goes with it, a line of the one byte 0x1A ends the data), blank-padded or cut; end of
-// the data is report 24; and each resolved name is trimmed, and its path absolute and folded.
+// it goes with it, a line of the one byte 0x1A ends the data), blank-padded, or for a longer
+// line its start with the mark of the rest; end of the data is report 24; and each resolved
+// name is a bad name (a NUL, or the mark) or trimmed, and its path absolute and folded.
 //
 // The first byte chooses the field's width (bits 0-2) and the size of each platform read
 // (bits 3-4). The rest is the data.
@@ -40,12 +41,19 @@ std::vector<std::string_view> records_of(std::string_view data) {
 std::string expected_field(std::string_view record, std::size_t width) {
     std::string field(record.substr(0, width));
     field.resize(width, ' ');
+    if (record.size() > width) field.back() = textio::line_too_long_mark;
     return field;
 }
 
 void check_resolved(std::string_view field) {
     textio::resolved_name r = textio::resolve_file_name(field);
     std::string_view name = r.name;
+    // A name holding a NUL, or from a line too long for its field, is kept as typed.
+    if (r.target == textio::name_target::bad_name)
+        return check(r.path.empty() && name.find(textio::line_too_long_mark) == name.npos &&
+                     field.find(name) != std::string_view::npos &&
+                     (name.find('\0') != name.npos || field.back() == textio::line_too_long_mark));
+    check(field.find('\n') == std::string_view::npos);
     if (name.empty()) return check(r.target == textio::name_target::file && r.path.empty());
     check(name.front() != ' ' && name.back() != ' ' && name.back() != '\0');
     if (r.target != textio::name_target::file)

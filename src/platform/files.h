@@ -68,6 +68,12 @@ write_outcome write_all(int fd, const void* buffer, std::size_t count);
 // write_all for a caller that needs only the code (0 on success).
 int write_bytes(int fd, const void* buffer, std::size_t count);
 
+// Writes all `count` bytes within about `milliseconds`: each write waits first, at most for
+// the time left, until the descriptor can take bytes, and asks for no more than a pipe takes
+// without blocking then. Returns 0, the errno of a refusal, or ETIMEDOUT when the time ran
+// out (a pipe that nobody reads, a terminal held by flow control).
+int write_within(int fd, const void* buffer, std::size_t count, int milliseconds);
+
 // Takes back the last `count` bytes written before the file position of a regular file: the
 // file is cut there and the position set there. Returns 0 or the refusal's code.
 int cut_back(int fd, std::size_t count);
@@ -83,6 +89,13 @@ bool is_directory(int fd);
 // elsewhere is refused with a code of kind `other`.
 int lock_shared(int fd);
 int lock_exclusive(int fd);
+
+// Opens each of the standard descriptors 0, 1 and 2 that is closed on the null device, so
+// that no file opened later takes a standard stream's number. Standard input is opened for
+// reading (it ends at once); standard output for reading only, so that a write on it still
+// fails as on a closed descriptor and is reported; standard error for writing, where the
+// reports vanish. Call first, before anything is opened.
+void open_closed_standard_streams();
 
 // The current directory as an absolute path, or "" when the platform will not say.
 std::string current_directory();

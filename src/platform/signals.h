@@ -9,15 +9,28 @@ namespace platform {
 // Console events: 0 control-C, 1 control-BREAK, 2 window-CLOSE (on POSIX systems SIGINT,
 // SIGQUIT and SIGHUP).
 using console_event_handler = void (*)(int event);
+inline constexpr int window_close_event = 2;
+
+// Holds the console events back from the calling thread, and so from every thread started from
+// it later: an event that comes before its thread runs waits for it. The first step of the
+// process. An event that was ignored when the process started (as under nohup) is left
+// ignored.
+void block_console_signals();
 
 // Has `handler` called for each console event on a thread of its own, outside any signal
-// handler. Call before any other thread exists. An event that was ignored when the process
-// started (as under nohup) is left ignored.
+// handler (holding the events back first if block_console_signals has not). Call before any
+// other thread exists.
 void start_console_event_thread(console_event_handler handler);
 
-// Makes a write to a pipe whose reader has gone fail like any refused write, instead of
-// killing the process without a word.
-void ignore_broken_pipe();
+// Makes a write to a pipe whose reader has gone, and a write beyond a file size limit, fail
+// like any refused write, instead of killing the process without a word.
+void ignore_write_signals();
+
+// True when the terminal on stream `fd` has hung up and its hang-up is the window-CLOSE event:
+// the terminal is gone, or its hang-up signal is pending or has been taken, and that signal
+// was not ignored at the start. A read that fails as the terminal goes is then that event,
+// whichever of the two the platform happened to deliver first.
+bool terminal_hung_up(int fd);
 
 enum class exception_kind {
     access_violation,

@@ -16,6 +16,8 @@ enum class stream_kind {
     device,          // a device opened by name; closed at release
 };
 
+// A slot's connection is made afresh field by field (reset, in connection_table.cpp): a field
+// added here is added there.
 struct connection {
     std::int32_t number = 0;
     std::string name; // the absolute path, the reserved name, "CONIN$" or "CONOUT$"

@@ -96,6 +96,8 @@ void open_resolved(connection& c, const resolved_name& resolved, file_status sta
         return open_stream(c, resolved.path, status, stream_kind::device);
     case name_target::missing_device:
         fail_io(failure::no_such_device, c);
+    case name_target::bad_name:
+        fail_io(failure::bad_file_name, c);
     case name_target::console:
         c.kind = stream_kind::console;
         return;

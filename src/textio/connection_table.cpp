@@ -40,6 +40,8 @@ slot* find_slot(std::int32_t number) {
     return nullptr;
 }
 
+// Every field of the connection, as a new one has it; the flags are stores, since the event
+// thread may read them at any time.
 void reset(connection& c, std::int32_t number) {
     c.number = number;
     c.name.clear();
@@ -48,6 +50,7 @@ void reset(connection& c, std::int32_t number) {
     c.read_only = false;
     c.last_os_error = 0;
     c.busy.store(false);
+    c.writing.store(false);
     c.records = record_state{};
 }
 
@@ -151,11 +154,16 @@ void stop_line_writes() {
     // Only writes to files are waited for: a write to a pipe or a terminal may block for as
     // long as its reader stalls, and an interrupt must still end the run then. A file write
     // takes microseconds; the bound only guards against a stalled file system.
+    // Only a connected slot's entry is complete: the state is read first, and its release
+    // ordering makes the kind safe to read.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    for (slot& s : table.slots)
-        while (s.entry.kind == stream_kind::file && s.entry.writing.load() &&
-               std::chrono::steady_clock::now() < deadline)
+    for (slot& s : table.slots) {
+        if (s.state.load(std::memory_order_acquire) != slot_state::connected ||
+            s.entry.kind != stream_kind::file)
+            continue;
+        while (s.entry.writing.load() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
 }
 
 } // namespace textio

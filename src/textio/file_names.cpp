@@ -2,6 +2,7 @@
 #include "textio/file_names.h"
 
 #include "platform/files.h"
+#include "textio/fixed_line_reader.h"
 
 #include <algorithm>
 
@@ -70,6 +71,10 @@ const reserved_word* find_reserved(std::string_view name, std::string_view& stem
 resolved_name resolve_file_name(std::string_view name_field) {
     std::string_view name = trimmed(name_field);
     if (name.empty()) return {}; // opened as it is, and found by no one
+    if (name.find('\0') != std::string_view::npos || name.back() == line_too_long_mark) {
+        if (name.back() == line_too_long_mark) name = trimmed(name.substr(0, name.size() - 1));
+        return {name_target::bad_name, std::string(name), {}};
+    }
     std::string_view stem;
     if (const reserved_word* w = find_reserved(name, stem)) {
         std::string word(w->fixed_name.empty() ? stem : w->fixed_name);

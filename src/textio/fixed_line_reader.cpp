@@ -13,6 +13,7 @@ void read_fixed_line(connection& c, std::span<char> field) {
     std::string_view record = current_record(c);
     std::size_t n = std::min(record.size(), field.size());
     std::fill(std::copy_n(record.begin(), n, field.begin()), field.end(), ' ');
+    if (record.size() > field.size() && !field.empty()) field.back() = line_too_long_mark;
 }
 
 } // namespace textio

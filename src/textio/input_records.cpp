@@ -4,6 +4,7 @@
 #include "textio/input_records.h"
 
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "textio/reports.h"
 
 #include <algorithm>
@@ -26,8 +27,18 @@ constexpr std::size_t read_ahead = 256;
 
 input_mode choose_mode(const connection& c) {
     int fd = read_stream(c);
-    if (fd != platform::standard_input || platform::is_terminal(fd)) return input_mode::bulk;
+    if (fd != platform::standard_input) return input_mode::bulk;
+    if (platform::is_terminal(fd)) return input_mode::terminal;
     return platform::is_seekable(fd) ? input_mode::seek_back : input_mode::byte_wise;
+}
+
+// A terminal whose other side closes fails the read in progress (EIO), or ends the next one,
+// and sends the window-CLOSE event, in either order: the read's outcome is then that event.
+void take_hang_up(const connection& c, const platform::read_outcome& got) {
+    bool failed = got.error == EIO || (got.error == 0 && got.bytes == 0);
+    if (c.records.mode == input_mode::terminal && failed &&
+        platform::terminal_hung_up(read_stream(c)))
+        on_console_event(platform::window_close_event);
 }
 
 std::size_t read_size(const record_state& r) {
@@ -83,6 +94,7 @@ record_outcome read_more(connection& c) {
         transfer_guard busy(c);
         got = platform::read_bytes(read_stream(c), r.buffer.data() + r.kept_end, read_size(r));
     }
+    take_hang_up(c, got);
     // A broken pipe on standard input is the end of the input, its text kept for the report.
     if (got.error != 0 &&
         platform::classify_refusal(got.error) == platform::refusal_kind::broken_pipe &&

@@ -10,7 +10,8 @@ namespace textio {
 // How the bytes of a connection are taken from the platform, chosen at its first record.
 enum class input_mode {
     undecided,
-    bulk,      // a file, a device or a terminal: each read asks for the free buffer space
+    bulk,      // a file or a device: each read asks for the free buffer space
+    terminal,  // standard input from a terminal: read as in bulk; the terminal may hang up
     seek_back, // standard input redirected from a file: read ahead, then seek back to just
                // after the terminator, so the file is never left beyond the current record
     byte_wise, // standard input from a pipe: one byte per read, never beyond the terminator

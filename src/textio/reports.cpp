@@ -7,7 +7,9 @@
 #include "textio/failure_catalogue.h"
 #include "textio/stack_listing.h"
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <thread>
 
 namespace textio {
@@ -25,49 +27,85 @@ std::string_view prefix_of(failure_class cls) {
     }
 }
 
-char* hex_digits(char* end, unsigned long value) {
-    do
-        *--end = "0123456789abcdef"[value % 16];
-    while ((value /= 16) != 0);
-    return end;
+// Where a report line is composed: a growing text, or a fixed buffer that allocates nothing
+// (for a fault, which may have struck inside the allocator).
+struct text_sink {
+    std::string text;
+    void append(std::string_view part) { text += part; }
+};
+
+template <std::size_t size>
+struct fixed_sink {
+    char text[size];
+    std::size_t length = 0;
+    void append(std::string_view part) {
+        std::size_t n = std::min(part.size(), size - length);
+        std::copy_n(part.data(), n, text + length);
+        length += n;
+    }
+};
+
+template <typename Sink>
+void append_number(Sink& out, long value) {
+    char digits[32];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    (void)error; // 32 digits hold every long
+    out.append({digits, static_cast<std::size_t>(end - digits)});
+}
+
+template <typename Sink>
+void append_hex(Sink& out, long value) {
+    char digits[32];
+    auto [end, error] =
+        std::to_chars(digits, digits + sizeof digits, static_cast<unsigned long>(value), 16);
+    (void)error;
+    out.append({digits, static_cast<std::size_t>(end - digits)});
 }
 
 // Fills the catalogue text's placeholders: %d with `unit`, %s with `file`, %lx and %ld with
 // `value`.
-std::string fill(std::string_view text, long unit, std::string_view file, long value) {
-    std::string out;
+template <typename Sink>
+void fill(Sink& out, std::string_view text, long unit, std::string_view file, long value) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::string_view rest = text.substr(i);
         if (rest.starts_with("%d")) {
-            out += std::to_string(unit), i += 1;
+            append_number(out, unit), i += 1;
         } else if (rest.starts_with("%s")) {
-            out += file, i += 1;
+            out.append(file), i += 1;
         } else if (rest.starts_with("%ld")) {
-            out += std::to_string(value), i += 2;
+            append_number(out, value), i += 2;
         } else if (rest.starts_with("%lx")) {
-            char digits[32];
-            char* end = digits + sizeof digits;
-            out.append(hex_digits(end, static_cast<unsigned long>(value)), end), i += 2;
+            append_hex(out, value), i += 2;
         } else {
-            out += text[i];
+            out.append(text.substr(i, 1));
         }
     }
-    return out;
+}
+
+template <typename Sink>
+void compose(Sink& out, status_code code, long unit, std::string_view file, long value) {
+    std::uint16_t number = number_of(code);
+    const catalogue_entry* entry = find_failure(number);
+    out.append(prefix_of(class_of(code)));
+    out.append(" (");
+    append_number(out, number);
+    out.append("): ");
+    if (entry != nullptr) fill(out, entry->text, unit, file, value);
 }
 
 std::string compose(status_code code, long unit, std::string_view file, long value) {
-    std::uint16_t number = number_of(code);
-    const catalogue_entry* entry = find_failure(number);
-    std::string line(prefix_of(class_of(code)));
-    line += " (" + std::to_string(number) + "): ";
-    if (entry != nullptr) line += fill(entry->text, unit, file, value);
-    return line;
+    text_sink out;
+    compose(out, code, unit, file, value);
+    return std::move(out.text);
 }
 
 void write_error_line(std::string line) {
     line += '\n';
     platform::write_bytes(platform::standard_error, line.data(), line.size());
 }
+
+// How long a console event's report may wait for standard error to take it.
+constexpr int console_event_report_ms = 2000;
 
 // A run ends exactly once. The first thread to end it owns the end; a second thread that
 // tries (a console event during a severe report, or the other way round) waits for the
@@ -119,9 +157,14 @@ void report_condition_at(status_code code, std::string_view text, long value,
 [[noreturn]] void processor_exception(const platform::exception_info& info, std::uintptr_t place) {
     // The exception kinds are in report order, from 157 (access violation) on.
     auto number = static_cast<std::uint16_t>(157 + static_cast<int>(info.kind));
-    report_condition_at(severe_status(number), {}, info.code,
-                        info.fault_pc != 0 ? info.fault_pc : place);
-    platform::exit_process(number); // not reached: every processor exception is severe
+    claim_end();
+    // The report line is composed in a fixed buffer and written before anything allocates:
+    // a fault inside the allocator still gets its line, though the listing may then hang.
+    fixed_sink<160> line;
+    compose(line, severe_status(number), 0, {}, info.code);
+    line.append("\n");
+    platform::write_bytes(platform::standard_error, line.text, line.length);
+    end_severe(severe_status(number), info.fault_pc != 0 ? info.fault_pc : place);
 }
 
 } // namespace
@@ -171,8 +214,14 @@ void on_processor_exception(platform::exception_kind kind) {
 void on_console_event(int event) {
     static constexpr std::string_view names[] = {"control-C", "control-BREAK", "window-CLOSE"};
     claim_end();
-    report_condition_at(make_status(failure_class::error, failure::console_event), names[event], 0,
-                        0);
+    // An event always ends the run: standard error that takes nothing (a pipe nobody reads)
+    // holds it up for a moment only.
+    std::string line =
+        compose_condition_line(make_status(failure_class::error, failure::console_event),
+                               names[event], 0) +
+        '\n';
+    platform::write_within(platform::standard_error, line.data(), line.size(),
+                           console_event_report_ms);
     stop_line_writes();
     release_all_connections();
     platform::end_by_console_event(event);

@@ -8,7 +8,7 @@
 
 namespace tool {
 
-void load_points() {
+void load_points(run_state& run) {
     textio::connection& input = textio::connection_for(textio::input_unit);
     std::int32_t i = 1;
     for (int n = 0; n < max_points; ++n) {

@@ -8,8 +8,8 @@
 #include "textio/reports.h"
 #include "tool/point_loading.h"
 #include "tool/run_state.h"
-#include "tool/slope_kernel.h"
 #include "tool/slope_output.h"
+#include "tool/slope_step.h"
 
 #include <string_view>
 
@@ -27,6 +27,9 @@ void ask(std::string_view prompt) {
 
 void run_tool() {
     using namespace textio;
+    // The run's one state: static storage makes it all zero as the run starts, and only the
+    // steps below are handed it.
+    static run_state run;
     ask(" Enter the number of points for diff. (2,4,6..)");
     const target window[] = {run.window_points};
     read_free_form(connection_for(console_input), window, false);
@@ -38,15 +41,14 @@ void run_tool() {
 
     connect_file(input_unit, whole(run.input_name), file_status::old_file);
     connect_file(output_unit, whole(run.output_name), file_status::new_file);
-    load_points();
+    load_points(run);
     write_free_form(connection_for(console_output),
                     {" Number of points in the input file =", run.point_count});
     release_connection(input_unit);
 
-    run.half_width = run.window_points / 2;
-    run.window_divisor = 2 * run.half_width + 1; // the number of entries in a window
-    compute_slopes();
-    write_slopes();
+    derive_window(run);
+    compute_slopes(run);
+    write_slopes(run);
     release_connection(output_unit);
     stop_run();
 }

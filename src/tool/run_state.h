@@ -1,5 +1,5 @@
-// The run state: the one instance of the run's variables and point tables, zero when the run
-// starts and alive for the whole run.
+// The run state: the run's variables and point tables. The run driver holds the one instance
+// of a run, zero when the run starts and alive for the whole run, and hands it to each step.
 #pragma once
 
 #include "textio/connection_table.h"
@@ -62,7 +62,7 @@ struct run_state {
     name_field output_name;
 };
 
-// The one run state. Static storage makes it all zero when the run starts.
-extern run_state run;
+// Works out half_width and window_divisor from window_points.
+void derive_window(run_state& run);
 
 } // namespace tool

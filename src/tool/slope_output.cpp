@@ -4,18 +4,18 @@
 #include "textio/connection_table.h"
 #include "textio/record_writer.h"
 #include "tool/run_state.h"
-#include "tool/slope_kernel.h"
+#include "tool/slope_step.h"
 
 namespace tool {
 
-void write_slopes() {
+void write_slopes(const run_state& run) {
     if (run.half_width < 0) return; // nothing was fitted
     textio::connection& output = textio::connection_for(textio::output_unit);
     // The run state does not change while the lines are written: the last centre is worked
     // out once, and the two items of a line are filled in place for each line.
-    const std::int64_t last = last_centre();
+    const std::int64_t last = last_centre(run);
     textio::item line[] = {0.0, 0.0};
-    for (std::int64_t c = first_centre(); c <= last; ++c) {
+    for (std::int64_t c = first_centre(run); c <= last; ++c) {
         line[0].real = run.x_table.at(c);
         line[1].real = run.slope_table.at(c);
         textio::write_free_form(output, line);

@@ -1,6 +1,7 @@
 // The start of the process, shared by dydx and the test programs that run it whole.
 #include "tool/tool_start.h"
 
+#include "platform/files.h"
 #include "platform/numeric_environment.h"
 #include "platform/signals.h"
 #include "textio/reports.h"
@@ -9,10 +10,13 @@
 namespace tool {
 
 void start_tool() {
+    // An interrupt from here on waits for the event thread, and gets its report.
+    platform::block_console_signals();
+    platform::open_closed_standard_streams();
     platform::set_numeric_environment();
     platform::install_processor_exception_handlers(
         static_cast<platform::processor_exception_handler>(textio::on_processor_exception));
-    platform::ignore_broken_pipe();
+    platform::ignore_write_signals();
     platform::start_console_event_thread(textio::on_console_event);
     run_tool();
 }

@@ -111,19 +111,23 @@ def _setup(directory, files):
             f.write(content)
 
 
-def _limits(rlimits, ignore):
+def _limits(rlimits, ignore, closed=()):
     def apply():
         for which, value in (rlimits or {}).items():
             resource.setrlimit(which, (value, value))
         for signo in ignore:
             signal.signal(signo, signal.SIG_IGN)
+        for fd in closed:
+            os.close(fd)
     return apply
 
 
 def run(stdin=b"", files=None, name="dydx", args=(), rlimits=None, ignore_signals=(),
-        timeout=120, directory=None, prepare=None, env=None):
+        timeout=120, directory=None, prepare=None, env=None, closed=()):
     """Runs a program with `stdin` (bytes, or an open file object) in a fresh directory
-    holding `files`. `prepare(directory)` may change the directory before the run."""
+    holding `files`. `prepare(directory)` may change the directory before the run. The
+    standard descriptors in `closed` are closed when the program starts (what a closed stream
+    held reads as empty)."""
     own = directory is None
     tmp = tempfile.TemporaryDirectory(prefix="dydx-e2e-") if own else None
     directory = tmp.name if own else directory
@@ -134,7 +138,7 @@ def run(stdin=b"", files=None, name="dydx", args=(), rlimits=None, ignore_signal
         stdin_arg = subprocess.PIPE if isinstance(stdin, bytes) else stdin
         proc = subprocess.Popen(command(name, args), cwd=directory, stdin=stdin_arg,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                preexec_fn=_limits(rlimits, ignore_signals),
+                                preexec_fn=_limits(rlimits, ignore_signals, closed),
                                 env=env if env is not None else os.environ.copy())
         out, err = proc.communicate(stdin if isinstance(stdin, bytes) else None,
                                     timeout=timeout)
@@ -278,12 +282,27 @@ class Terminal:
             self.screen += chunk
             wait = 0
 
+    def hang_up(self, timeout=10):
+        """Closes the terminal's other side, as closing its window does, and waits for the
+        program to end; returns its status (minus a signal number)."""
+        os.close(self.fd)
+        self.fd = None
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = os.waitstatus_to_exitcode(status)
+                return self.status
+            time.sleep(0.01)
+        raise TimeoutError("program did not end")
+
     def files(self):
         return _snapshot(self.directory)
 
     def close(self):
         try:
-            os.close(self.fd)
+            if self.fd is not None:
+                os.close(self.fd)
         except OSError:
             pass
         if self.status is None:

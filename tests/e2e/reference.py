@@ -1,7 +1,7 @@
 """Independent reference of what dydx writes, for end-to-end comparisons: the 24-column
 field of a double worked out with exact decimal arithmetic, and the moving-window slopes
-with the same IEEE double operations in the same order (Python floats are IEEE doubles and
-Python never fuses a multiply with an add)."""
+(each window fitted about its centre point) with the same IEEE double operations in the same
+order (Python floats are IEEE doubles and Python never fuses a multiply with an add)."""
 
 import decimal
 import math
@@ -72,12 +72,16 @@ def slope_lines(points, window_points):
     xs = [p[0] for p in points]
     ys = [p[1] for p in points]
     for c in range(hw, len(points) - hw):  # 0-based centre
+        # Each window is fitted about its own centre point.
+        a, b = xs[c], ys[c]
         sx = sy = sxy = sxx = 0.0
         for j in range(c - hw, c + hw + 1):
-            sx = sx + xs[j]
-            sy = sy + ys[j]
-            sxy = (xs[j] * ys[j]) + sxy
-            sxx = (xs[j] * xs[j]) + sxx
+            u = xs[j] - a
+            v = ys[j] - b
+            sx = sx + u
+            sy = sy + v
+            sxy = (u * v) + sxy
+            sxx = (u * u) + sxx
         den = sxx - ((sx * sx) / divisor)
         num = sxy - ((sx * sy) / divisor)
         out.append(double_field(xs[c]) + double_field(_divide(num, den)) + b"\r\n")

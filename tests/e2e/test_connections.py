@@ -43,6 +43,11 @@ def real(directory):
 
 
 LONG = "n" * 300  # one part longer than the platform allows
+FIELD = 4096  # the width of the name fields: the platform's path limit
+# Answers longer than the field, whose first FIELD bytes name a file that exists or that the
+# run could make: refused, shown as far as the field held them (all but its last byte).
+CUT_IN = "./" * 2045 + "in.dat" + "garbage"
+CUT_OUT = "./" * 2046 + "abcdefgh.out"
 
 
 class RefusedOpens(unittest.TestCase):
@@ -73,6 +78,13 @@ class RefusedOpens(unittest.TestCase):
         # The whole name is shown: nothing is cut to make it fit.
         (LONG, "out.dat", 43, 7, "{d}/" + LONG),
         ("in.dat", LONG, 43, 8, "{d}/" + LONG),
+        # Never cut to the field: the name that fitted would be another file.
+        (CUT_IN, "out.dat", 43, 7, CUT_IN[:FIELD - 1]),
+        ("in.dat", CUT_OUT, 43, 8, CUT_OUT[:FIELD - 1]),
+        (" " * (FIELD - 5) + "in.dat", "out.dat", 43, 7, "in.d"),
+        # The platform would end the name at the NUL.
+        ("in.dat\0garbage", "out.dat", 43, 7, "in.dat\0garbage"),
+        ("in.dat", "nul2.out\0evil", 43, 8, "nul2.out\0evil"),
         ("COM1", "out.dat", 42, 7, "COM1"),
         ("in.dat", "aux", 42, 8, "COM1"),
         ("in.dat", "Prn.txt", 42, 8, "Prn"),
@@ -83,7 +95,7 @@ class RefusedOpens(unittest.TestCase):
 
     def test_rows(self):
         for input_name, output_name, number, unit, file in self.ROWS:
-            with self.subTest(input=input_name, output=output_name):
+            with self.subTest(input=input_name[-40:], output=output_name[-40:]):
                 with tempfile.TemporaryDirectory(prefix="dydx-conn-") as d:
                     r = harness.run_dydx(2, input_name, output_name, files=self.FILES,
                                          directory=d)
@@ -118,6 +130,36 @@ class RefusedOpens(unittest.TestCase):
         self.assertEqual(report_of(r.stderr), report(30, 8, real(r.directory) + b"/out.dat"))
         self.assertEqual(r.status, 30)
         self.assertEqual(r.files, {"in.dat": POINTS})
+
+
+class ClosedStandardStreams(unittest.TestCase):
+    """A standard stream closed when the run starts: no file the run opens takes its number,
+    so no report and no line lands in a file it was not meant for."""
+
+    BAD_FD = b"numrun: " + os.strerror(errno.EBADF).encode() + b"\n"
+    # (the closed descriptor, standard input, the exit status, the report lines, the files
+    # afterwards)
+    ROWS = [
+        # The report of the bad pair goes nowhere; the output file, made before, stays empty.
+        (2, b"2\nCON\ne1.out\n1 2\n2 4\nx y\n", 59, b"", {"e1.out": b""}),
+        (2, b"2\nin.dat\nout.dat\n", 0, b"", None),
+        # A closed standard output refuses the first prompt, as a full device would.
+        (1, b"2\nin.dat\nout.dat\n", 38,
+         BAD_FD + b"numrun: severe (38): error during write, unit -1, file CONOUT$\n", {}),
+        # A closed standard input has ended.
+        (0, b"", 24, b"numrun: severe (24): end-of-file during read, unit -4, file CONIN$\n",
+         {}),
+    ]
+
+    def test_rows(self):
+        lines = ReservedNames().slopes_to_file()
+        for closed, stdin, status, report, made in self.ROWS:
+            with self.subTest(closed=closed, stdin=stdin):
+                r = harness.run(stdin, {"in.dat": POINTS}, closed=(closed,))
+                self.assertEqual(r.status, status)
+                self.assertEqual(report_of(r.stderr), report)
+                expected = {"out.dat": lines} if made is None else made
+                self.assertEqual(r.files, {"in.dat": POINTS, **expected})
 
 
 class ReservedNames(unittest.TestCase):
@@ -170,6 +212,12 @@ class Names(unittest.TestCase):
         r = harness.run_dydx(2, folder + "/in.dat", folder + "/" + "o" * 120, files=files)
         self.assertEqual((r.stderr, r.status), (b"", 0))
         self.assertEqual(set(r.files), {folder + "/in.dat", folder + "/" + "o" * 120})
+
+    def test_a_name_that_fills_its_field_exactly_is_used(self):
+        r = harness.run_dydx(2, " " * (FIELD - 6) + "in.dat", "out.dat",
+                             files={"in.dat": POINTS})
+        self.assertEqual((r.stderr, r.status), (b"", 0))
+        self.assertEqual(sorted(r.files), ["in.dat", "out.dat"])
 
     def test_read_only_input_is_read(self):
         def protect(directory):

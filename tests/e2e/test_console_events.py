@@ -2,8 +2,12 @@
 read of standard input gives the one report line on standard error, no stack listing, and
 death by that signal."""
 
+import os
 import resource
 import signal
+import subprocess
+import tempfile
+import time
 import unittest
 
 import harness
@@ -52,6 +56,46 @@ class ConsoleEventTest(unittest.TestCase):
         self.assertEqual(r.stderr, EVENTS[0][1])
         self.assertEqual(r.status, -signal.SIGINT)
 
+    def test_an_interrupt_before_the_event_thread_runs(self):
+        r = harness.Piped("blocking_read_program", args=["early"]).finish()
+        self.assertEqual(r.stderr, EVENTS[0][1])
+        self.assertEqual(r.status, -signal.SIGINT)
+
+    def test_standard_error_that_takes_nothing(self):
+        # The run is loading points from standard input (CON) into a file it has made when
+        # control-C comes. The report goes nowhere, not into the file; standard error that
+        # never drains holds up the end for a moment only.
+        for kind in ("closed", "a full pipe nobody reads"):
+            with self.subTest(kind), tempfile.TemporaryDirectory(prefix="dydx-e2e-") as d:
+                read_end, write_end = os.pipe()
+                try:
+                    filler = fill(write_end) if kind != "closed" else b""
+                    status = interrupt_while_loading(d, write_end, closed=kind == "closed")
+                    os.close(write_end)
+                    write_end = None
+                    self.assertEqual(status, -signal.SIGINT)
+                    self.assertEqual(read_all(read_end), filler)
+                    self.assertEqual(harness._snapshot(d), {"e1.out": b""})
+                finally:
+                    os.close(read_end)
+                    if write_end is not None:
+                        os.close(write_end)
+
+    def test_closing_the_terminal_is_the_window_close_event(self):
+        # The read in progress fails as the terminal goes, racing the hang-up signal: either
+        # way the run ends by the event. Repeated to meet both orders.
+        for attempt in range(20):
+            with self.subTest(attempt=attempt):
+                t = harness.Terminal("dydx")
+                try:
+                    t.read_until(b"(2,4,6..)")
+                    t.type(b"2\n")
+                    t.read_until(b"(----.dat)")
+                    self.assertEqual(t.hang_up(), -signal.SIGHUP)
+                    self.assertEqual(t.files(), {})
+                finally:
+                    t.close()
+
     def test_control_c_typed_at_a_terminal(self):
         t = harness.Terminal("dydx")
         try:
@@ -62,6 +106,50 @@ class ConsoleEventTest(unittest.TestCase):
                           t.screen)
         finally:
             t.close()
+
+
+def fill(fd):
+    """Fills the pipe of write end `fd` to the last byte; returns what it holds."""
+    os.set_blocking(fd, False)
+    held = b""
+    try:
+        while True:
+            held += b"x" * os.write(fd, b"x" * 65536)
+    except BlockingIOError:
+        pass
+    os.set_blocking(fd, True)
+    return held
+
+
+def read_all(fd):
+    chunks = []
+    while chunk := os.read(fd, 65536):
+        chunks.append(chunk)
+    return b"".join(chunks)
+
+
+def interrupt_while_loading(directory, stderr_fd, closed):
+    """Starts dydx reading its points from standard input into e1.out, sends control-C once
+    the file is made, and returns how the run ended."""
+    proc = subprocess.Popen([harness.program()], cwd=directory, stdin=subprocess.PIPE,
+                            stdout=subprocess.DEVNULL, stderr=stderr_fd,
+                            preexec_fn=(lambda: os.close(2)) if closed else None)
+    try:
+        proc.stdin.write(b"2\nCON\ne1.out\n1 2\n")
+        proc.stdin.flush()
+        deadline = time.monotonic() + 10
+        while not os.path.exists(os.path.join(directory, "e1.out")):
+            if time.monotonic() > deadline:
+                raise TimeoutError("the output file was never made")
+            time.sleep(0.01)
+        time.sleep(0.2)  # on to the read of the next pair
+        proc.send_signal(signal.SIGINT)
+        return proc.wait(timeout=10)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        proc.stdin.close()
 
 
 if __name__ == "__main__":

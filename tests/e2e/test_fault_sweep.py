@@ -7,7 +7,7 @@ never changed, the output file holds exactly the whole lines written before the 
 nothing dies by a signal or hangs.
 
 DYDX_SWEEP_POINTS sets the size of the data file (10 by default; `make test-faults` sweeps a
-file of 20000 points). Standard input is swept both as a pipe and as a redirected file, whose
+file of 20000 points), DYDX_SWEEP_JOBS the number of runs side by side. Standard input is swept both as a pipe and as a redirected file, whose
 reads are given back with a seek; the large file only with a pipe, since the two differ only
 in the calls before the data is read."""
 
@@ -27,6 +27,8 @@ import harness
 import reference
 
 POINTS = int(os.environ.get("DYDX_SWEEP_POINTS", "10"))
+# Worker processes of the sweep (DYDX_SWEEP_JOBS; every processor by default).
+JOBS = int(os.environ.get("DYDX_SWEEP_JOBS", "0")) or os.cpu_count()
 LOG = "calls.log"  # written by fault_run in the run's folder
 LINE = 50  # bytes of an output line: two 24-column fields and CR LF
 
@@ -212,7 +214,7 @@ class FaultSweepTest(unittest.TestCase):
         plans.extend((allocation, "--fail-allocation", 0) for allocation in allocations)
         # Worker processes, not threads: each run forks its starter, and a small one forks fast.
         with concurrent.futures.ProcessPoolExecutor(
-                os.cpu_count(), mp_context=multiprocessing.get_context("fork"),
+                JOBS, mp_context=multiprocessing.get_context("fork"),
                 initializer=share, initargs=(s, normal)) as pool:
             failures = list(filter(None, pool.map(check, plans, chunksize=8)))
         print(f"\nfault sweep, {POINTS} points, standard input a {stdin_kind}: "

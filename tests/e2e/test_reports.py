@@ -2,7 +2,11 @@
 status, from processor exceptions, an out-of-range table index and reports on a connection;
 and the normal end, which writes nothing."""
 
+import os
 import re
+import select
+import subprocess
+import time
 import unittest
 
 import harness
@@ -75,6 +79,26 @@ class SevereReportTest(unittest.TestCase):
                                   [(f[0], f[1]) for f in listed])
                 if arg == "overflow":  # a deep stack is cut at 20 frames
                     self.assertEqual(len(listed), 20)
+
+    def test_a_fault_inside_the_allocator_is_still_reported(self):
+        # Every allocation after the fault waits for ever, as on a lock the fault left held:
+        # the report line must be out before anything allocates; the listing may then hang.
+        proc = subprocess.Popen([harness.program("fault_program"), "allocator"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            seen, deadline = b"", time.monotonic() + 10
+            while b"\n" not in seen and time.monotonic() < deadline:
+                if select.select([proc.stderr], [], [], 0.1)[0]:
+                    chunk = os.read(proc.stderr.fileno(), 4096)
+                    if not chunk:
+                        break
+                    seen += chunk
+        finally:
+            proc.kill()
+            proc.wait()
+            proc.stderr.close()
+        self.assertEqual(seen.split(b"\n")[0],
+                         b"numrun: severe (157): Program Exception - access violation")
 
     def test_report_on_a_connection(self):
         rows = [

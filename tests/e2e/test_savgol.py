@@ -44,9 +44,9 @@ class ConvolutionCoefficients(unittest.TestCase):
                     expected = math.fsum(a * ys[c - half + i] for i, a in enumerate(coeffs)) / norm
                     self.assertEqual(float(line[:24]), points[c][0])
                     got = float(line[24:48])
-                    # The sums formula cancels (sum_xy against sum_x * sum_y / n), so it agrees to
-                    # about 1e-13 relative here, not to the last place.
-                    self.assertLessEqual(abs(got - expected), 1e-12 * max(1.0, abs(expected)),
+                    # Fitted about the centre point, the sums hardly cancel: what is left is the
+                    # 15 digits of the written field (about 4e-15 relative here).
+                    self.assertLessEqual(abs(got - expected), 1e-14 * max(1.0, abs(expected)),
                                          (width, c, got, expected))
 
 

@@ -56,13 +56,15 @@ class NormalRuns(unittest.TestCase):
             with self.subTest(data=data):
                 self.check(0, data, [(float(x), float(y)) for x, y in loaded])
 
-    def test_equal_abscissae_give_nan_and_infinities(self):
-        # Equal x values make the denominator zero; the numerator is zero too (NaN), or a
-        # rounding residue (here -Infinity for the three points at x = 8.9).
+    def test_equal_abscissae_give_nan(self):
+        # A window of equal x values has every difference from its centre 0: 0 over 0, NaN,
+        # never the infinity a rounding residue gave (8.9 left one in raw sums).
         points = [(1.0, 1.0), (1.0, 2.0), (1.0, 3.0), (8.9, 7.0), (8.9, 7.0), (8.9, 1.0)]
         r = self.check(2, reference.data_file(points), points)
-        self.assertIn(b"NaN", r.files["out.dat"])
-        self.assertIn(b"-Infinity", r.files["out.dat"])
+        lines = r.files["out.dat"].split(b"\r\n")
+        self.assertEqual([line[24:].strip() == b"NaN" for line in lines[:4]],
+                         [True, False, False, True])
+        self.assertNotIn(b"Infinity", r.files["out.dat"])
 
     def test_at_most_20000_pairs_are_loaded(self):
         for n in (20000, 20001):

@@ -148,19 +148,38 @@ class RefusedNames(unittest.TestCase):
 
 
 @unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")
-class ClosedPipe(unittest.TestCase):
-    def test_standard_input_closed_before_the_window_size_is_report_24(self):
-        # The pipe of a Windows parent: its closed end is a refused read, whose text comes first.
-        # (A POSIX pipe's end, as Wine passes it on, is a plain end of input.)
-        r = harness.run(name="closed_pipe_program", args=[harness.native_path(harness.program())])
-        lines = r.stderr.split(b"\n")
-        self.assertTrue(lines[0].startswith(b"numrun: ") and len(lines[0]) > 8, r.stderr)
-        self.assertNotIn(b"FormatMessage failed", lines[0])
-        self.assertEqual(lines[1], b"numrun: severe (24): end-of-file during read, unit -4, "
-                                   b"file CONIN$")
-        self.assertEqual(lines[2], HEADER)
-        self.assertEqual(r.status, 24)
-        self.assertEqual(r.stdout, harness.PROMPT_WINDOW)
+class StandardStreamsOfAWindowsParent(unittest.TestCase):
+    def test_streams_the_parent_closed_or_never_gave(self):
+        P = harness.PROMPT_WINDOW
+        rows = [
+            # The pipe of a Windows parent: its closed end is a refused read, whose text comes
+            # first. (A POSIX pipe's end, as Wine passes it on, is a plain end of input.)
+            ("closed-pipe", True, b"numrun: severe (24): end-of-file during read, unit -4, "
+                                  b"file CONIN$", P),
+            # No standard input: the null device stands for it, which ends at once.
+            ("no-input", False, b"numrun: severe (24): end-of-file during read, unit -4, "
+                                b"file CONIN$", P),
+            # No standard output: the null device, for reading only, so the first prompt is
+            # refused and reported.
+            ("no-output", True, b"numrun: severe (38): error during write, unit -1, "
+                                b"file CONOUT$", b""),
+        ]
+        for how, text, report, stdout in rows:
+            with self.subTest(how=how):
+                r = harness.run(harness.answers(2, "in.dat", "out.dat"), {"in.dat": DATA},
+                                name="parent_program",
+                                args=[how, harness.native_path(harness.program())])
+                lines = r.stderr.split(b"\n")
+                if text:
+                    self.assertTrue(lines[0].startswith(b"numrun: ") and len(lines[0]) > 8,
+                                    r.stderr)
+                    self.assertNotIn(b"FormatMessage failed", lines[0])
+                    lines = lines[1:]
+                self.assertEqual(lines[0], report)
+                self.assertEqual(lines[1], HEADER)
+                self.assertEqual(r.status, int(re.search(rb"\((\d+)\)", report).group(1)))
+                self.assertEqual(r.stdout, stdout)
+                self.assertEqual(r.files, {"in.dat": DATA})
 
 
 @unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")

@@ -1,10 +1,10 @@
 """A write that the platform refuses: the output file may grow no further than a limit set on
 the process, so a later line is refused. The run ends with the platform's text and report 38,
-and every line written before the refusal stays in the file."""
+not by the signal that the limit raises, and the file holds every line written before the
+refusal and no part of the refused one."""
 
 import os
 import resource
-import signal
 import tempfile
 import unittest
 
@@ -22,25 +22,34 @@ def slope_line(x, slope):
 
 
 class WriteFailureTest(unittest.TestCase):
+    # (the file size limit in bytes, the whole lines that fit under it)
+    ROWS = [
+        (100 * LINE_BYTES, 100),  # exactly after a line: the next write takes nothing
+        (100 * LINE_BYTES + 17, 100),  # inside a line: its first part goes, then is taken back
+        (1, 0),
+    ]
+
     def test_refused_write_keeps_the_earlier_lines(self):
         points = b"".join(b"%d %d\n" % (i, 2 * i) for i in range(1, 2001))
-        kept = 100  # the limit falls exactly after this many lines
-        with tempfile.TemporaryDirectory(prefix="dydx-e2e-") as directory:
-            # An absolute name, so the report's file part is known before the run.
-            output = os.path.join(directory, "out.dat")
-            r = harness.run(harness.answers(2, "in.dat", output), {"in.dat": points},
-                            directory=directory,
-                            rlimits={resource.RLIMIT_FSIZE: kept * LINE_BYTES},
-                            ignore_signals=(signal.SIGXFSZ,))
-        self.assertEqual(r.status, 38)
-        self.assertEqual(r.stdout, harness.PROMPTS + harness.count_line(2000))
-        report = r.stderr.split(b"\n")[:2]
-        self.assertEqual(report, [
-            b"numrun: File too large",
-            b"numrun: severe (38): error during write, unit 8, file " + output.encode()])
-        # Window 2 fits a line through each centre from 2 on, and each slope is 2.
-        expected = b"".join(slope_line(c, 2) for c in range(2, 2 + kept))
-        self.assertEqual(r.files["out.dat"], expected)
+        for limit, kept in self.ROWS:
+            with self.subTest(limit=limit), \
+                    tempfile.TemporaryDirectory(prefix="dydx-e2e-") as directory:
+                # An absolute name, so the report's file part is known before the run. The
+                # limit's signal keeps its default action: the tool must not die by it.
+                output = os.path.join(directory, "out.dat")
+                r = harness.run(harness.answers(2, "in.dat", output), {"in.dat": points},
+                                directory=directory,
+                                rlimits={resource.RLIMIT_FSIZE: limit})
+                self.assertEqual(r.status, 38)
+                self.assertEqual(r.stdout, harness.PROMPTS + harness.count_line(2000))
+                report = r.stderr.split(b"\n")[:2]
+                self.assertEqual(report, [
+                    b"numrun: File too large",
+                    b"numrun: severe (38): error during write, unit 8, file " +
+                    output.encode()])
+                # Window 2 fits a line through each centre from 2 on, and each slope is 2.
+                expected = b"".join(slope_line(c, 2) for c in range(2, 2 + kept))
+                self.assertEqual(r.files["out.dat"], expected)
 
 
 if __name__ == "__main__":

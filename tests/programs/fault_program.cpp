@@ -3,8 +3,11 @@
 // stack listing and exit status of each.
 #include "fault_routines.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string_view>
 #include <sys/mman.h>
 
@@ -22,14 +25,42 @@ FAULTING int bad_call() {
     return std::raise(SIGSYS) + 1;
 }
 
+// With "allocator": an allocation that faults as if inside the allocator, leaving its lock
+// held, so that every allocation after it waits for ever.
+std::atomic<bool> allocator_faults{false};
+std::atomic<bool> allocator_held{false};
+
 int fault(std::string_view what) {
     if (make_fault(what)) return 0;
     if (what == "bus") return bus_error();
     if (what == "sys") return bad_call();
+    if (what == "allocator") {
+        allocator_faults.store(true);
+        static void* volatile kept;
+        kept = ::operator new(sizeof(int)); // faults
+        return kept != nullptr;
+    }
     return -1;
 }
 
 } // namespace
+
+void* operator new(std::size_t size) {
+    while (allocator_held.load()) {
+    }
+    if (allocator_faults.load()) {
+        allocator_held.store(true);
+        touch_invalid(16);
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 int main(int argc, char** argv) {
     take_faults_as_dydx();

@@ -18,7 +18,8 @@
 namespace {
 
 FAULTING double read_at(int index) {
-    return tool::run.x_table.at(index);
+    static tool::point_table table;
+    return table.at(index);
 }
 
 // An address in the first page, which is never mapped.

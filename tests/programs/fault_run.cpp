@@ -168,6 +168,13 @@ int logged_ftruncate(int fd, off_t length) {
     return rc;
 }
 
+int logged_poll(struct pollfd* fds, nfds_t count, int timeout_ms) {
+    call_turn t = next_call();
+    int rc = t.error ? refused(t.error, -1) : real.poll(fds, count, timeout_ms);
+    note(t.k, "poll", count > 0 ? fds[0].fd : -1, static_cast<long long>(timeout_ms), rc);
+    return rc;
+}
+
 // The end of the process is recorded, never failed.
 void logged_exit(int status) {
     note(++calls, "exit", -1, nullptr, status);
@@ -224,9 +231,20 @@ void operator delete(void* p, std::size_t) noexcept {
 
 int main(int argc, char** argv) {
     read_arguments(argc, argv);
-    platform::sys = {logged_open,   logged_read,      logged_write, logged_close,
-                     logged_flock,  logged_fstat,     logged_lseek, logged_isatty,
-                     logged_getcwd, logged_ftruncate, logged_exit};
+    platform::sys = {
+        .open = logged_open,
+        .read = logged_read,
+        .write = logged_write,
+        .close = logged_close,
+        .flock = logged_flock,
+        .fstat = logged_fstat,
+        .lseek = logged_lseek,
+        .isatty = logged_isatty,
+        .getcwd = logged_getcwd,
+        .ftruncate = logged_ftruncate,
+        .poll = logged_poll,
+        .exit = logged_exit,
+    };
     counting_allocations = true;
     tool::start_tool(); // from here on as dydx
 }

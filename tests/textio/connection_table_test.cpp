@@ -4,7 +4,12 @@
 #include "connection_scratch.h"
 #include "platform/files.h"
 #include "textio/connection_table.h"
+#include "textio/record_writer.h"
+#include "textio/reports.h"
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <thread>
 
@@ -122,6 +127,52 @@ TEST_F(ConnectionTable, EndOfRunPassPassesOverABusyConnection) {
             std::_Exit(passed_over && find_connection(7) == nullptr ? 0 : 1);
         },
         ExitedWithCode(0), "");
+}
+
+// A line write held inside the platform until the test lets it go, well after a console
+// event has begun to end the run on another thread.
+std::atomic<int> held_stream{-1};
+std::atomic<bool> write_entered{false};
+std::atomic<bool> write_let_go{false};
+
+ssize_t held_write(int fd, const void* buffer, size_t count) {
+    if (fd == held_stream.load()) {
+        write_entered.store(true);
+        while (!write_let_go.load())
+            std::this_thread::yield();
+    }
+    return platform::real_syscalls.write(fd, buffer, count);
+}
+
+void wait_for(const std::atomic<bool>& flag) {
+    while (!flag.load())
+        std::this_thread::yield();
+}
+
+TEST_F(ConnectionTable, AnInterruptWaitsForTheLineInProgress) {
+    connect_both();
+    EXPECT_EXIT(
+        {
+            textio::connection& output = *find_connection(8);
+            held_stream.store(output.stream);
+            platform::sys.write = held_write;
+            std::thread([] {
+                wait_for(write_entered);
+                textio::on_console_event(0);
+            }).detach();
+            // The ending has had ample time to finish, had it not waited for the write.
+            std::thread([] {
+                wait_for(write_entered);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                write_let_go.store(true);
+            }).detach();
+            textio::write_free_form(output, {"a whole line"});
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::hours(1)); // the ending ends us
+        },
+        ::testing::KilledBySignal(SIGINT),
+        "^numrun: error \\(200\\): program aborting due to control-C event\n$");
+    EXPECT_EQ(contents(out), " a whole line\r\n");
 }
 
 int failing_close(int fd) {

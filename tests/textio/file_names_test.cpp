@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "platform/posix/syscall_table.h"
+#include "textio/fixed_line_reader.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -105,6 +106,25 @@ TEST_F(FileNames, WordsThatNameOrdinaryFiles) {
         EXPECT_EQ(r.target, name_target::file) << name;
         EXPECT_EQ(r.name.rfind("/work/", 0), 0u) << name;
     }
+}
+
+// Names no file can have: the platform would end the name at a NUL, and a name whose line
+// did not fit its field would be another name. Each is kept as typed for its report.
+TEST_F(FileNames, BadNamesAreKeptAsTyped) {
+    using namespace std::string_literals;
+    const std::string mark(1, textio::line_too_long_mark);
+    const name_case cases[] = {
+        {"  nul2.out\0evil  "s, name_target::bad_name, "nul2.out\0evil"s, ""},
+        {"\0CON"s, name_target::bad_name, "\0CON"s, ""},
+        {"./abcd" + mark, name_target::bad_name, "./abcd", ""},
+        {"CON" + mark, name_target::bad_name, "CON", ""},
+        {"abc   " + mark, name_target::bad_name, "abc", ""},
+        {"      " + mark, name_target::bad_name, "", ""},
+        // A NUL at the end is padding, as in a field filled by C code.
+        {"ok.dat\0"s, name_target::file, "/work/here/ok.dat", "/work/here/ok.dat"},
+    };
+    for (const name_case& c : cases)
+        expect_resolves(c);
 }
 
 TEST_F(FileNames, AbsolutePathOverTheLimitLeavesTheNameAsTyped) {

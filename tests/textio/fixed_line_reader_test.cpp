@@ -1,5 +1,5 @@
-// The fixed-width line reader: bytes as they stand, blank padding, the rest of a longer line
-// dropped, and end of file as report 24 on the console.
+// The fixed-width line reader: bytes as they stand, blank padding, the mark of a longer line,
+// and end of file as report 24 on the console.
 #include "textio/fixed_line_reader.h"
 
 #include "textio/connection_table.h"
@@ -39,7 +39,9 @@ TEST(FixedLineReader, FieldHoldsTheLineAsTyped) {
         {"data.dat\n", padded("data.dat")},
         {"  data.dat\n", padded("  data.dat")},
         {"\n", padded("")},
-        {seventy + "\n", seventy.substr(0, 64)},
+        // A longer line is not cut silently: the field's last byte is the mark of the rest.
+        {seventy + "\n", seventy.substr(0, 63) + textio::line_too_long_mark},
+        {seventy.substr(0, 64) + "\n", seventy.substr(0, 64)},
         {"a\tb.dat\n", padded("a\tb.dat")},
         {"name\r\n", padded("name")},
         {"name\r\r\n", padded("name\r")},

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -92,6 +94,29 @@ int write_bytes(int fd, const void* buffer, std::size_t count) {
     return write_all(fd, buffer, count).error;
 }
 
+int write_within(int fd, const void* buffer, std::size_t count, int milliseconds) {
+    using clock = std::chrono::steady_clock;
+    auto deadline = clock::now() + std::chrono::milliseconds(milliseconds);
+    const char* bytes = static_cast<const char*>(buffer);
+    while (count > 0) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now());
+        if (left.count() <= 0) return ETIMEDOUT;
+        struct pollfd watched {
+            fd, POLLOUT, 0
+        };
+        int ready = sys.poll(&watched, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return errno;
+        if (ready == 0) return ETIMEDOUT;
+        // A pipe that signals room takes PIPE_BUF bytes without blocking.
+        write_outcome wrote = write_all(fd, bytes, std::min<std::size_t>(count, PIPE_BUF));
+        if (wrote.error != 0) return wrote.error;
+        bytes += wrote.written;
+        count -= wrote.written;
+    }
+    return 0;
+}
+
 int cut_back(int fd, std::size_t count) {
     off_t end = sys.lseek(fd, 0, SEEK_CUR);
     if (end == -1) return errno;
@@ -125,6 +150,17 @@ int lock_shared(int fd) {
 }
 int lock_exclusive(int fd) {
     return result(sys.flock(fd, LOCK_EX | LOCK_NB));
+}
+
+void open_closed_standard_streams() {
+    constexpr int access[] = {O_RDONLY, O_RDONLY, O_WRONLY};
+    for (int fd = standard_input; fd <= standard_error; ++fd) {
+        struct stat st {};
+        if (sys.fstat(fd, &st) == 0 || errno != EBADF) continue;
+        // The lowest free number is taken, and every lower one is open by now.
+        int opened = sys.open("/dev/null", access[fd] | O_NOCTTY, 0);
+        if (opened >= 0 && opened != fd) sys.close(opened);
+    }
 }
 
 std::string current_directory() {

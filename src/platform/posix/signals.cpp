@@ -4,7 +4,9 @@
 
 #include "platform/posix/fault_kinds.h"
 #include "platform/posix/signal_ending.h"
+#include "platform/posix/syscall_table.h"
 
+#include <atomic>
 #include <csignal>
 #include <exception>
 #include <system_error>
@@ -49,11 +51,30 @@ sigset_t console_signal_set() {
     return set;
 }
 
+// Set by the event thread once it has taken a SIGHUP, which is then no longer pending.
+std::atomic<bool> hang_up_taken{false};
+
 [[noreturn]] void take_console_events(sigset_t set, console_event_handler handler) {
     for (;;) {
         int signal_number = 0;
-        if (sigwait(&set, &signal_number) == 0) handler(event_of(signal_number));
+        if (sigwait(&set, &signal_number) != 0) continue;
+        if (signal_number == SIGHUP) hang_up_taken.store(true);
+        handler(event_of(signal_number));
     }
+}
+
+bool hang_up_pending() {
+    sigset_t pending;
+    return sigpending(&pending) == 0 && sigismember(&pending, SIGHUP) == 1;
+}
+
+// The terminal reports a hang-up as soon as its other side has closed, before the read that
+// fails then and before the signal is sent.
+bool terminal_gone(int fd) {
+    struct pollfd watched {
+        fd, POLLIN, 0
+    };
+    return sys.poll(&watched, 1, 0) == 1 && (watched.revents & POLLHUP) != 0;
 }
 
 struct fault_registers {
@@ -91,6 +112,11 @@ void use_alternate_stack() {
 
 } // namespace
 
+void block_console_signals() {
+    sigset_t set = console_signal_set();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 void start_console_event_thread(console_event_handler handler) {
     sigset_t set = console_signal_set();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
@@ -104,11 +130,17 @@ void start_console_event_thread(console_event_handler handler) {
     }
 }
 
-void ignore_broken_pipe() {
+void ignore_write_signals() {
     struct sigaction action {};
     action.sa_handler = SIG_IGN;
     sigemptyset(&action.sa_mask);
     sigaction(SIGPIPE, &action, nullptr);
+    sigaction(SIGXFSZ, &action, nullptr);
+}
+
+bool terminal_hung_up(int fd) {
+    if (is_ignored(SIGHUP)) return false; // the hang-up is no event of this run
+    return terminal_gone(fd) || hang_up_pending() || hang_up_taken.load();
 }
 
 int event_signal(int event) {

@@ -21,8 +21,18 @@ ssize_t real_write(int fd, const void* buffer, size_t count) {
 } // namespace
 
 const syscall_table real_syscalls = {
-    real_open, ::read,   real_write, ::close,     ::flock, ::fstat,
-    ::lseek,   ::isatty, ::getcwd,   ::ftruncate, ::_exit,
+    .open = real_open,
+    .read = ::read,
+    .write = real_write,
+    .close = ::close,
+    .flock = ::flock,
+    .fstat = ::fstat,
+    .lseek = ::lseek,
+    .isatty = ::isatty,
+    .getcwd = ::getcwd,
+    .ftruncate = ::ftruncate,
+    .poll = ::poll,
+    .exit = ::_exit,
 };
 
 syscall_table sys = real_syscalls;

@@ -1,8 +1,12 @@
-// The one table through which the platform layer makes every system call. Tests swap an
-// entry to make the Nth open, read, write or close fail with a chosen errno, so that every
-// report path of the tool really runs, or to catch the end of the process in-process.
+// The one table through which the platform layer makes its calls on files, descriptors and
+// the process end: open, read, write, close, flock, fstat, lseek, isatty, getcwd, ftruncate,
+// poll and _exit. The signal calls (sigaction, sigwait, the signal masks, raise) and the
+// thread and stack services are made directly: no test fails them. Tests swap an entry to
+// make the Nth open, read, write or close fail with a chosen errno, so that every report path
+// of the tool really runs, or to catch the end of the process in-process.
 #pragma once
 
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -20,6 +24,7 @@ struct syscall_table {
     int (*isatty)(int fd);
     char* (*getcwd)(char* buffer, size_t size);
     int (*ftruncate)(int fd, off_t length);
+    int (*poll)(struct pollfd* fds, nfds_t count, int timeout_ms);
     void (*exit)(int status); // ends the process; a test may swap it to catch the end
 };
 

@@ -59,6 +59,23 @@ std::string from_wide_call(DWORD (*call)(DWORD size, LPWSTR buffer, const wchar_
     }
 }
 
+// Cancels the write in progress on `writer` once `milliseconds` have passed without `done`.
+struct write_watch {
+    HANDLE writer;
+    HANDLE done;
+    DWORD milliseconds;
+    bool fired = false;
+};
+
+DWORD WINAPI watch_write(void* data) {
+    auto* watch = static_cast<write_watch*>(data);
+    if (WaitForSingleObject(watch->done, watch->milliseconds) == WAIT_TIMEOUT) {
+        watch->fired = true;
+        CancelSynchronousIo(watch->writer);
+    }
+    return 0;
+}
+
 } // namespace
 
 open_outcome open_existing(const char* path, bool writable) {
@@ -113,6 +130,27 @@ int write_bytes(int fd, const void* buffer, std::size_t count) {
     return write_all(fd, buffer, count).error;
 }
 
+int write_within(int fd, const void* buffer, std::size_t count, int milliseconds) {
+    // Only a pipe may keep a write waiting for ever (a file or a console takes it at once).
+    if (sys.get_file_type(handle_of(fd)) != FILE_TYPE_PIPE) return write_bytes(fd, buffer, count);
+    write_watch watch{nullptr, CreateEventW(nullptr, TRUE, FALSE, nullptr),
+                      static_cast<DWORD>(milliseconds < 0 ? 0 : milliseconds)};
+    HANDLE watcher = nullptr;
+    if (watch.done != nullptr &&
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &watch.writer,
+                        THREAD_TERMINATE, FALSE, 0))
+        watcher = CreateThread(nullptr, 64 * 1024, watch_write, &watch, 0, nullptr);
+    int error = write_bytes(fd, buffer, count);
+    if (watcher != nullptr) {
+        SetEvent(watch.done);
+        WaitForSingleObject(watcher, INFINITE);
+        CloseHandle(watcher);
+    }
+    if (watch.writer != nullptr) CloseHandle(watch.writer);
+    if (watch.done != nullptr) CloseHandle(watch.done);
+    return watch.fired && error != 0 ? ERROR_TIMEOUT : error;
+}
+
 int cut_back(int fd, std::size_t count) {
     HANDLE h = handle_of(fd);
     long long end = 0;
@@ -140,6 +178,20 @@ bool is_directory(int fd) {
     BY_HANDLE_FILE_INFORMATION info{};
     return GetFileInformationByHandle(handle_of(fd), &info) &&
            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void open_closed_standard_streams() {
+    // Input for reading (it ends at once); output for reading only, so that a write on it is
+    // refused and reported; error for writing, where the reports vanish.
+    constexpr DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    constexpr DWORD access[] = {GENERIC_READ, GENERIC_READ, GENERIC_WRITE};
+    for (int fd = standard_input; fd <= standard_error; ++fd) {
+        HANDLE h = sys.get_std_handle(which[fd]);
+        if (h != nullptr && h != INVALID_HANDLE_VALUE) continue;
+        HANDLE null = sys.create_file(L"NUL", access[fd], FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+        if (null != INVALID_HANDLE_VALUE) SetStdHandle(which[fd], null);
+    }
 }
 
 // The share modes of the opens already keep writers out: there is nothing to lock.

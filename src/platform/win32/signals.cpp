@@ -16,9 +16,17 @@ bool fault_context_set = false;
 
 namespace {
 
-// Set once, before the handlers are installed; read only from them.
-console_event_handler event_handler = nullptr;
+// Set once; read from the handlers. An event that comes before its handler is set waits for
+// it on the system's thread.
+std::atomic<console_event_handler> event_handler{nullptr};
 processor_exception_handler exception_handler = nullptr;
+
+void take_event(int event) {
+    console_event_handler handler;
+    while ((handler = event_handler.load()) == nullptr)
+        Sleep(1);
+    handler(event);
+}
 
 // The stack of the thread that writes the report and listing of a stack overflow, and how
 // long it may take.
@@ -28,13 +36,13 @@ constexpr DWORD reporter_wait_ms = 30000;
 BOOL WINAPI on_control(DWORD type) {
     switch (type) {
     case CTRL_C_EVENT:
-        event_handler(0);
+        take_event(0);
         break;
     case CTRL_BREAK_EVENT:
-        event_handler(1);
+        take_event(1);
         break;
     case CTRL_CLOSE_EVENT:
-        event_handler(2);
+        take_event(window_close_event);
         break;
     default:
         return FALSE; // log-off and shut-down: the system's default applies
@@ -103,13 +111,25 @@ LONG WINAPI on_unhandled(EXCEPTION_POINTERS* pointers) {
 
 } // namespace
 
-void start_console_event_thread(console_event_handler handler) {
-    event_handler = handler;
-    SetConsoleCtrlHandler(on_control, TRUE);
+// The system calls the handler on a thread of its own; installed first, it holds each event
+// until the tool's handler is there.
+void block_console_signals() {
+    static std::atomic<bool> installed{false};
+    if (!installed.exchange(true)) SetConsoleCtrlHandler(on_control, TRUE);
 }
 
-// Writes to a pipe whose reader has gone fail with ERROR_NO_DATA here already.
-void ignore_broken_pipe() {}
+void start_console_event_thread(console_event_handler handler) {
+    event_handler.store(handler);
+    block_console_signals();
+}
+
+// Writes to a pipe whose reader has gone, or beyond a quota, are refused here already.
+void ignore_write_signals() {}
+
+// Closing the console is an event of its own (CTRL_CLOSE_EVENT), never a failed read.
+bool terminal_hung_up(int) {
+    return false;
+}
 
 void install_processor_exception_handlers(processor_exception_handler handler) {
     exception_handler = handler;

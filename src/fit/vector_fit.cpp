@@ -1,35 +1,63 @@
 // The window fits of the fast path, one window per vector lane. Lane i of a group holds the
 // window one entry after lane i - 1's, so step j of every lane reads one contiguous run of
-// entries; each lane adds its entries in ascending order and applies the formula grouped as
-// in window_slope, so its slope has the defining bits.
-#include "tool/slope_kernel_fast.h"
+// entries; each lane takes its entries' differences from its own centre point, adds them in
+// ascending order and applies the formula grouped as in window_slope, so its slope has the
+// defining bits.
+#include "fit/vector_fit.h"
 
 #include <cstring>
+#include <immintrin.h>
 
-namespace tool {
+namespace fit {
 
 namespace {
 
 // GCC vector types: their operators work lane by lane with IEEE rounding, and their
-// instructions are those of the function they are inlined into (SSE2 or AVX2, never FMA:
-// contraction is off for the whole build).
+// instructions are those of the function they are inlined into (SSE2 or AVX2; never a product
+// fused with its addition: contraction is off for the whole build).
 using lanes2 = double __attribute__((vector_size(16)));
 using lanes4 = double __attribute__((vector_size(32)));
 
 template <class V>
 inline constexpr std::int64_t lane_count = sizeof(V) / sizeof(double);
 
+// u = x - a, lane by lane, as the subtraction it is. The vectors go by reference, so no call
+// passes AVX vectors in registers from code compiled without AVX (before it is inlined).
+struct subtract {
+    template <class V>
+    [[gnu::always_inline]] static void difference(const V& x, const V& a, V& u) {
+        u = x - a;
+    }
+};
+
+// x - a as x * 1 - a in one fused step: x * 1 is x exactly, so the one rounding is that of
+// x - a and the bits are the subtraction's. Zen processors add on two pipes and multiply on
+// two others, so the fit's subtractions move beside its products instead of queueing behind
+// its sums (bench/README.md).
+struct fused_subtract {
+    [[gnu::target("avx2,fma")]] static void difference(const lanes4& x, const lanes4& a,
+                                                       lanes4& u) {
+        u = lanes4(_mm256_fmsub_pd(__m256d(x), _mm256_set1_pd(1.0), __m256d(a)));
+    }
+};
+
 // Fits `groups` groups of lanes, windows `first` on. Each group has its own four sums, so
 // the additions of different groups overlap in the processor instead of waiting on one
 // another, while every sum still takes its entries one after another.
-template <class V, int groups>
+template <class V, int groups, class Difference>
 [[gnu::always_inline]] inline void fit_block(const window_run& w, std::int64_t first) {
     constexpr std::int64_t lanes = lane_count<V>;
     V sum_x[groups], sum_y[groups], sum_xy[groups], sum_xx[groups];
+    // Each lane's centre point: the lanes' windows are consecutive, so are their centres.
+    V a[groups], b[groups];
+    const std::int64_t half = (w.width - 1) / 2;
     // Unrolled throughout, so the sums live in registers rather than in memory.
 #pragma GCC unroll 4
-    for (int g = 0; g < groups; ++g)
+    for (int g = 0; g < groups; ++g) {
         sum_x[g] = sum_y[g] = sum_xy[g] = sum_xx[g] = V{};
+        std::memcpy(&a[g], w.x + first + g * lanes + half, sizeof a[g]);
+        std::memcpy(&b[g], w.y + first + g * lanes + half, sizeof b[g]);
+    }
     for (std::int64_t j = 0; j < w.width; ++j) {
 #pragma GCC unroll 4
         for (int g = 0; g < groups; ++g) {
@@ -37,13 +65,17 @@ template <class V, int groups>
             V x, y;
             std::memcpy(&x, w.x + entry, sizeof x);
             std::memcpy(&y, w.y + entry, sizeof y);
-            sum_x[g] = sum_x[g] + x;
-            sum_y[g] = sum_y[g] + y;
-            sum_xy[g] = (x * y) + sum_xy[g];
-            sum_xx[g] = (x * x) + sum_xx[g];
+            V u, v;
+            Difference::difference(x, a[g], u);
+            Difference::difference(y, b[g], v);
+            sum_x[g] = sum_x[g] + u;
+            sum_y[g] = sum_y[g] + v;
+            sum_xy[g] = (u * v) + sum_xy[g];
+            sum_xx[g] = (u * u) + sum_xx[g];
         }
     }
-    const V divisor = V{} + w.divisor; // every lane holds the divisor (0 + d is d exactly)
+    // Every lane holds the divisor, the window's entry count (0 + d is d exactly).
+    const V divisor = V{} + static_cast<double>(w.width);
 #pragma GCC unroll 4
     for (int g = 0; g < groups; ++g) {
         const V denominator = sum_xx[g] - ((sum_x[g] * sum_x[g]) / divisor);
@@ -56,55 +88,38 @@ template <class V, int groups>
 // Every window of `w`: whole blocks, then single groups, then the last group once more
 // shifted back to end at the last window. Its overlapping windows get the same bits again,
 // so a short remainder costs less than one lane at a time.
-template <class V, int groups>
+template <class V, int groups, class Difference = subtract>
 [[gnu::always_inline]] inline void fit_all(const window_run& w) {
     constexpr std::int64_t lanes = lane_count<V>;
     std::int64_t i = 0;
     for (; i + groups * lanes <= w.count; i += groups * lanes)
-        fit_block<V, groups>(w, i);
+        fit_block<V, groups, Difference>(w, i);
     for (; i + lanes <= w.count; i += lanes)
-        fit_block<V, 1>(w, i);
+        fit_block<V, 1, Difference>(w, i);
     if (i == w.count) return;
     if (w.count >= lanes) {
-        fit_block<V, 1>(w, w.count - lanes);
+        fit_block<V, 1, Difference>(w, w.count - lanes);
         return;
     }
     for (; i < w.count; ++i)
-        fit_block<double, 1>(w, i);
+        fit_block<double, 1, subtract>(w, i);
 }
 
 // Group counts chosen by measurement (bench/slope_kernel_bench.cpp): enough sums in flight
-// to cover the addition latency, few enough to stay in the vector registers.
+// to cover the addition latency, few enough to stay in the vector registers (AVX2 holds a
+// vector of ones beside them, and three groups spilled their centres).
 void fit_scalar(const window_run& w) {
     fit_all<double, 4>(w);
 }
 void fit_sse2(const window_run& w) {
     fit_all<lanes2, 3>(w);
 }
-[[gnu::target("avx2")]] void fit_avx2(const window_run& w) {
-    fit_all<lanes4, 3>(w);
+// Flattened, so the fused subtraction is inlined where the AVX2 and FMA instructions are on.
+[[gnu::target("avx2,fma"), gnu::flatten]] void fit_avx2(const window_run& w) {
+    fit_all<lanes4, 2, fused_subtract>(w);
 }
 
 } // namespace
-
-bool is_supported(instruction_set set) {
-    switch (set) {
-    case instruction_set::scalar:
-    case instruction_set::sse2:
-        return true;
-    case instruction_set::avx2:
-#if defined(__x86_64__)
-        return __builtin_cpu_supports("avx2");
-#else
-        return false;
-#endif
-    }
-    return false;
-}
-
-instruction_set widest_supported() {
-    return is_supported(instruction_set::avx2) ? instruction_set::avx2 : instruction_set::sse2;
-}
 
 void fit_windows(const window_run& w, instruction_set set) {
     switch (set) {
@@ -117,4 +132,4 @@ void fit_windows(const window_run& w, instruction_set set) {
     }
 }
 
-} // namespace tool
+} // namespace fit

@@ -1,8 +1,6 @@
-// The fast path over the run state: tests the table indices once, hands raw entries to the
-// vector fits, and shares large work among threads in chunks of consecutive centres.
-#include "tool/slope_kernel_fast.h"
-#include "tool/run_state.h"
-#include "tool/slope_kernel.h"
+// The fit across threads: large work shared among threads in chunks of consecutive windows,
+// each chunk fitted by the vector lanes of vector_fit.h.
+#include "fit/threaded_fit.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-namespace tool {
+namespace fit {
 
 namespace {
 
@@ -18,13 +16,9 @@ namespace {
 // in bench/slope_kernel_bench.cpp).
 constexpr std::int64_t visits_per_worker = 1000000;
 
-bool inside_tables(std::int64_t index) {
-    return index >= 1 && index <= max_points;
-}
-
-// A multiple of every block of lanes (4, 6 and 12 windows), so only the last chunk has a
+// A multiple of every block of lanes (4, 6 and 8 windows), so only the last chunk has a
 // remainder.
-constexpr std::int64_t chunk_step = 12;
+constexpr std::int64_t chunk_step = 24;
 // About 20 microseconds of work per chunk: small enough to even out the threads, large
 // enough that taking one costs nothing.
 constexpr std::int64_t visits_per_chunk = 100000;
@@ -46,8 +40,7 @@ void fit_chunks(shared_windows& work) {
         const std::int64_t begin = work.next.fetch_add(work.chunk, std::memory_order_relaxed);
         if (begin >= w.count) return;
         const std::int64_t end = std::min(w.count, begin + work.chunk);
-        fit_windows({w.x + begin, w.y + begin, w.slope + begin, end - begin, w.width, w.divisor},
-                    work.set);
+        fit_windows({w.x + begin, w.y + begin, w.slope + begin, end - begin, w.width}, work.set);
     }
 }
 
@@ -75,35 +68,25 @@ void start_workers(shared_windows& work, unsigned workers) {
 
 } // namespace
 
-unsigned worker_count(std::int64_t windows, std::int64_t width) {
-    const std::int64_t wanted = std::min(windows, windows * width / visits_per_worker);
+unsigned worker_count(std::int64_t windows, std::int64_t width, unsigned max_threads) {
+    // In doubles, so no count of windows and width overflows.
+    const double visits = static_cast<double>(windows) * static_cast<double>(width);
+    const auto wanted = static_cast<std::int64_t>(
+        std::min(static_cast<double>(windows), visits / static_cast<double>(visits_per_worker)));
     if (wanted <= 1) return 1; // without asking the machine, which costs a file read
-    const std::int64_t processors = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::min(wanted, processors));
+    const std::int64_t limit =
+        max_threads != 0 ? max_threads : std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::min(wanted, limit));
 }
 
-void compute_slopes_fast(instruction_set set, unsigned workers) {
-    if (run.half_width < 0) return; // no window holds any entry
-    const std::int64_t first = first_centre();
-    const std::int64_t last = last_centre();
-    if (first > last) return;
-    const std::int64_t half = run.half_width;
-    if (!inside_tables(first - half) || !inside_tables(last + half)) {
-        compute_slopes_reference();
-        return;
-    }
-    const window_run w{run.x_table.range(first - half, last + half),
-                       run.y_table.range(first - half, last + half),
-                       run.slope_table.range(first, last),
-                       last - first + 1,
-                       2 * half + 1,
-                       static_cast<double>(run.window_divisor)};
+void fit_on_threads(const window_run& w, instruction_set set, unsigned workers) {
+    if (w.count <= 0) return;
     fenv_t env;
     std::fegetenv(&env);
     const std::int64_t chunk =
         std::max<std::int64_t>(1, visits_per_chunk / (w.width * chunk_step)) * chunk_step;
     shared_windows work{w, set, env, chunk};
-    start_workers(work, workers != 0 ? workers : worker_count(w.count, w.width));
+    start_workers(work, workers);
 }
 
-} // namespace tool
+} // namespace fit

@@ -1,6 +1,6 @@
 // The defining slopes: least-squares values, the centres that are fitted, the entries left
 // alone, and the index test that ends a run whose table would be overrun.
-#include "tool/slope_kernel.h"
+#include "tool/slope_step.h"
 
 #include "slope_fixture.h"
 #include "tool/run_state.h"
@@ -13,13 +13,11 @@
 namespace tool_test {
 namespace {
 
-using tool::run;
-
 class slope_kernel : public slope_fixture {};
 
 TEST_F(slope_kernel, StraightLineHasItsSlopeAtEveryFittedCentre) {
     load({{1, 2}, {2, 4}, {3, 6}, {4, 8}}, 2);
-    tool::compute_slopes();
+    tool::compute_slopes(run);
     EXPECT_EQ(run.slope_table.at(1), 0); // centre 1 has no full window
     EXPECT_EQ(run.slope_table.at(2), 2);
     EXPECT_EQ(run.slope_table.at(3), 2);
@@ -29,7 +27,7 @@ TEST_F(slope_kernel, StraightLineHasItsSlopeAtEveryFittedCentre) {
 TEST_F(slope_kernel, OddWindowIsTheLeastSquaresSlope) {
     // Window 3 is one entry each side, divisor 3: the slope of (0,0) (1,1) (2,4) is 2.
     load({{0, 0}, {1, 1}, {2, 4}}, 3);
-    tool::compute_slopes();
+    tool::compute_slopes(run);
     EXPECT_EQ(run.slope_table.at(2), 2);
 }
 
@@ -37,31 +35,45 @@ TEST_F(slope_kernel, OnePointWindowsAreNaN) {
     for (int window : {-1, 0, 1}) {
         SetUp();
         load({{1, 2}, {3, 5}}, window);
-        tool::compute_slopes();
+        tool::compute_slopes(run);
         EXPECT_TRUE(std::isnan(run.slope_table.at(1))) << window;
         EXPECT_TRUE(std::isnan(run.slope_table.at(2))) << window;
     }
 }
 
-TEST_F(slope_kernel, EqualAbscissaeGiveWhatTheRoundingGives) {
-    // Three equal x values: the denominator is zero or a rounding residue, nothing tests it.
+TEST_F(slope_kernel, EqualAbscissaeGiveNaN) {
+    // Every difference from the centre's x is 0, so the slope is 0 over 0, whatever the
+    // rounding of the values themselves (0.1 and 1.1 left residues in raw sums).
     struct row {
         double x;
         double y1, y2, y3;
-        double slope;
     };
+    const double inf = std::numeric_limits<double>::infinity();
     const row rows[] = {
-        {1.1, 1, 2, 4, std::numeric_limits<double>::infinity()}, // +0 below a residue
-        {0.1, 1, 2, 4, 32},                                      // residue over residue
+        {1.1, 1, 2, 4}, {0.1, 1, 2, 4}, {1, 0, 1, 1}, {1e300, -1e300, 0, 1e300}, {2, 1, inf, 3},
     };
     for (const row& r : rows) {
         load({{r.x, r.y1}, {r.x, r.y2}, {r.x, r.y3}}, 2);
-        tool::compute_slopes();
-        EXPECT_EQ(run.slope_table.at(2), r.slope) << r.x;
+        tool::compute_slopes(run);
+        EXPECT_TRUE(std::isnan(run.slope_table.at(2))) << r.x;
     }
-    load({{1, 0}, {1, 1}, {1, 1}}, 2); // 0 over 0
-    tool::compute_slopes();
-    EXPECT_TRUE(std::isnan(run.slope_table.at(2)));
+}
+
+TEST_F(slope_kernel, LargeAbscissaeLoseNothing) {
+    // Time stamps in seconds, a step of 1: about the centre the differences and sums are
+    // small integers, so the slope comes out exact (raw sums gave Infinity and 9.77E-004).
+    for (std::int32_t window : {2, 4, 10}) {
+        SetUp();
+        for (std::int64_t i = 1; i <= 30; ++i) {
+            run.x_table.at(i) = 1700000000.0 + static_cast<double>(i);
+            run.y_table.at(i) = 20 + 0.5 * static_cast<double>(i);
+        }
+        run.point_count = 30;
+        set_window(window);
+        tool::compute_slopes(run);
+        for (std::int64_t c = tool::first_centre(run); c <= tool::last_centre(run); ++c)
+            ASSERT_EQ(run.slope_table.at(c), 0.5) << window << " at " << c;
+    }
 }
 
 TEST_F(slope_kernel, WindowsWithoutAFullSpanFitNothing) {
@@ -82,7 +94,7 @@ TEST_F(slope_kernel, WindowsWithoutAFullSpanFitNothing) {
             run.x_table.at(i) = run.y_table.at(i) = static_cast<double>(i);
         run.point_count = r.point_count;
         set_window(r.window_points);
-        tool::compute_slopes();
+        tool::compute_slopes(run);
         for (std::int64_t i = 1; i <= tool::max_points; ++i)
             ASSERT_EQ(run.slope_table.at(i), 0) << r.window_points << " at " << i;
     }
@@ -95,7 +107,7 @@ TEST_F(slope_kernel, FullTablesFitUpToTheLastEntry) {
     }
     run.point_count = tool::max_points;
     set_window(10);
-    tool::compute_slopes();
+    tool::compute_slopes(run);
     EXPECT_EQ(run.slope_table.at(5), 0);
     EXPECT_EQ(run.slope_table.at(6), 3);
     EXPECT_EQ(run.slope_table.at(tool::max_points - 5), 3);
@@ -109,7 +121,7 @@ TEST_F(slope_kernel_death, ReadPastTheTablesEndsTheRunWithReport161) {
     // refuses before it is read.
     run.point_count = tool::max_points + 1;
     set_window(2);
-    EXPECT_EXIT(tool::compute_slopes(), ::testing::ExitedWithCode(161), "array bounds exceeded");
+    EXPECT_EXIT(tool::compute_slopes(run), ::testing::ExitedWithCode(161), "array bounds exceeded");
 }
 
 } // namespace
