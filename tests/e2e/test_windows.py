@@ -6,6 +6,8 @@ import os
 import re
 import signal
 import subprocess
+import tempfile
+import time
 import unittest
 
 import harness
@@ -301,6 +303,40 @@ class ControlC(unittest.TestCase):
         self.assertEqual(r.status, CONTROL_C_EXIT)
         self.assertEqual(r.stdout, harness.PROMPT_WINDOW)
         self.assertEqual(r.files, {"in.dat": DATA})
+
+    def test_control_c_with_standard_error_a_full_pipe_nobody_reads(self):
+        # The report cannot be written: its write is given up after a while, and the run
+        # still ends by the event.
+        read_end, write_end = os.pipe()
+        try:
+            os.set_blocking(write_end, False)
+            try:
+                while True:
+                    os.write(write_end, b"x" * 65536)
+            except BlockingIOError:
+                pass
+            os.set_blocking(write_end, True)
+            with tempfile.TemporaryDirectory(prefix="dydx-e2e-") as d:
+                proc = subprocess.Popen(harness.command(), cwd=d, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=write_end)
+                try:
+                    proc.stdin.write(b"2\nCON\ne1.out\n1 2\n")
+                    proc.stdin.flush()
+                    deadline = time.monotonic() + 60
+                    while not os.path.exists(os.path.join(d, "e1.out")):
+                        self.assertLess(time.monotonic(), deadline)
+                        time.sleep(0.05)
+                    proc.send_signal(signal.SIGINT)
+                    self.assertEqual(proc.wait(timeout=60), CONTROL_C_EXIT)
+                finally:
+                    proc.kill()
+                    proc.wait()
+                    proc.stdin.close()
+                    proc.stdout.close()
+                self.assertEqual(harness._snapshot(d), {"e1.out": b""})
+        finally:
+            os.close(read_end)
+            os.close(write_end)
 
     def test_control_c_typed_at_the_console(self):
         t = harness.Terminal()

@@ -59,23 +59,21 @@ std::string from_wide_call(DWORD (*call)(DWORD size, LPWSTR buffer, const wchar_
     }
 }
 
-// Cancels the write in progress on `writer` once `milliseconds` have passed without `done`.
-struct write_watch {
-    HANDLE writer;
+// A write handed to a thread of its own, so that the caller can stop waiting for it. The
+// bytes are the write's own copy: a write given up keeps them until it ends.
+struct handed_write {
+    int fd;
+    std::string bytes;
     HANDLE done;
-    DWORD milliseconds;
-    bool fired = false;
+    int error = 0;
 };
 
-DWORD WINAPI watch_write(void* data) {
-    auto* watch = static_cast<write_watch*>(data);
-    if (WaitForSingleObject(watch->done, watch->milliseconds) == WAIT_TIMEOUT) {
-        watch->fired = true;
-        CancelSynchronousIo(watch->writer);
-    }
+DWORD WINAPI make_handed_write(void* data) {
+    auto* write = static_cast<handed_write*>(data);
+    write->error = write_bytes(write->fd, write->bytes.data(), write->bytes.size());
+    SetEvent(write->done);
     return 0;
 }
-
 } // namespace
 
 open_outcome open_existing(const char* path, bool writable) {
@@ -132,23 +130,26 @@ int write_bytes(int fd, const void* buffer, std::size_t count) {
 
 int write_within(int fd, const void* buffer, std::size_t count, int milliseconds) {
     // Only a pipe may keep a write waiting for ever (a file or a console takes it at once).
+    // The write is made on a thread of its own, which is left to itself when the time is up:
+    // not every pipe's write can be cancelled (one of an emulation's host system, for one).
     if (sys.get_file_type(handle_of(fd)) != FILE_TYPE_PIPE) return write_bytes(fd, buffer, count);
-    write_watch watch{nullptr, CreateEventW(nullptr, TRUE, FALSE, nullptr),
-                      static_cast<DWORD>(milliseconds < 0 ? 0 : milliseconds)};
-    HANDLE watcher = nullptr;
-    if (watch.done != nullptr &&
-        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &watch.writer,
-                        THREAD_TERMINATE, FALSE, 0))
-        watcher = CreateThread(nullptr, 64 * 1024, watch_write, &watch, 0, nullptr);
-    int error = write_bytes(fd, buffer, count);
-    if (watcher != nullptr) {
-        SetEvent(watch.done);
-        WaitForSingleObject(watcher, INFINITE);
-        CloseHandle(watcher);
+    auto* write = new handed_write{fd, std::string(static_cast<const char*>(buffer), count),
+                                   CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    HANDLE writer = write->done != nullptr
+                        ? CreateThread(nullptr, 64 * 1024, make_handed_write, write, 0, nullptr)
+                        : nullptr;
+    if (writer == nullptr) {
+        if (write->done != nullptr) CloseHandle(write->done);
+        delete write;
+        return write_bytes(fd, buffer, count);
     }
-    if (watch.writer != nullptr) CloseHandle(watch.writer);
-    if (watch.done != nullptr) CloseHandle(watch.done);
-    return watch.fired && error != 0 ? ERROR_TIMEOUT : error;
+    CloseHandle(writer);
+    DWORD waited = WaitForSingleObject(write->done, static_cast<DWORD>(std::max(milliseconds, 0)));
+    if (waited != WAIT_OBJECT_0) return ERROR_TIMEOUT; // the write keeps its copy
+    int error = write->error;
+    CloseHandle(write->done);
+    delete write;
+    return error;
 }
 
 int cut_back(int fd, std::size_t count) {
