@@ -15,6 +15,7 @@ import select
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 
 BUILD_DIR = os.path.abspath(os.environ.get(
@@ -122,6 +123,48 @@ def _limits(rlimits, ignore, closed=()):
     return apply
 
 
+def communicate(proc, stdin=None, timeout=120):
+    """proc.communicate(), but done once the program has ended and its outputs are read as far
+    as they go then. Under Wine a service process that the program happened to start (on
+    demand, at any run) keeps the program's standard error open after it has ended, so the
+    end of that stream cannot be waited for."""
+    if not WINDOWS:
+        return proc.communicate(stdin, timeout=timeout)
+    if proc.stdin is not None:
+        def feed():
+            try:
+                if stdin:
+                    proc.stdin.write(stdin)
+                proc.stdin.close()
+            except OSError:  # the program ended without reading it all
+                pass
+        threading.Thread(target=feed, daemon=True).start()
+    streams = [s for s in (proc.stdout, proc.stderr) if s is not None]
+    got = {s.fileno(): b"" for s in streams}
+    deadline = time.monotonic() + timeout
+    open_fds = list(got)
+    while open_fds:
+        ended = proc.poll() is not None
+        ready, _, _ = select.select(open_fds, [], [], 0.05)
+        if not ready and ended:
+            break
+        for fd in ready:
+            chunk = os.read(fd, 65536)
+            if chunk:
+                got[fd] += chunk
+            else:
+                open_fds.remove(fd)
+        if time.monotonic() > deadline:
+            proc.kill()
+            raise subprocess.TimeoutExpired(proc.args, timeout)
+    proc.wait(max(deadline - time.monotonic(), 0.1))
+    out = got[proc.stdout.fileno()] if proc.stdout is not None else None
+    err = got[proc.stderr.fileno()] if proc.stderr is not None else None
+    for s in streams:
+        s.close()
+    return out, err
+
+
 def run(stdin=b"", files=None, name="dydx", args=(), rlimits=None, ignore_signals=(),
         timeout=120, directory=None, prepare=None, env=None, closed=()):
     """Runs a program with `stdin` (bytes, or an open file object) in a fresh directory
@@ -140,8 +183,7 @@ def run(stdin=b"", files=None, name="dydx", args=(), rlimits=None, ignore_signal
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 preexec_fn=_limits(rlimits, ignore_signals, closed),
                                 env=env if env is not None else os.environ.copy())
-        out, err = proc.communicate(stdin if isinstance(stdin, bytes) else None,
-                                    timeout=timeout)
+        out, err = communicate(proc, stdin if isinstance(stdin, bytes) else None, timeout)
         return Result(out, err, proc.returncode, _snapshot(directory), directory)
     finally:
         if tmp:
@@ -204,7 +246,8 @@ class Piped:
             if time.monotonic() > deadline:
                 self.proc.kill()
                 raise TimeoutError(f"program did not end; output: {self.output!r}")
-            self._read(0.1)
+            if not self._read(0.1) and WINDOWS and self.proc.poll() is not None:
+                break  # a service of Wine's may hold the outputs open (see communicate)
         status = self.proc.wait(max(deadline - time.monotonic(), 0.1))
         for stream in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
             stream.close()

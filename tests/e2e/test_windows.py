@@ -20,6 +20,10 @@ SLOPES = reference.slope_lines(POINTS, 2)
 # The status Windows' own handler of a console interrupt gives, 0xC000013A; a POSIX parent
 # of Wine sees its low 8 bits.
 CONTROL_C_EXIT = 0xC000013A & 0xFF
+# Wine, ending a process from the thread of a console event while another thread waits in a
+# read of the host system, now and then has to kill it instead (SIGKILL), whatever status
+# the process gave: the report has been written by then. Never 0.
+ENDED_BY_EVENT = (CONTROL_C_EXIT, -signal.SIGKILL)
 
 HEADER = b"Image              PC        Routine            Line        Source             "
 # One frame: module (17), PC (8 hex digits), routine (17), line (10), source.
@@ -190,11 +194,12 @@ class BrokenOutput(unittest.TestCase):
         read_end, write_end = os.pipe()
         os.close(read_end)
         try:
-            proc = subprocess.run(harness.command(), input=b"2\n", stdout=write_end,
-                                  stderr=subprocess.PIPE, timeout=120)
+            proc = subprocess.Popen(harness.command(), stdin=subprocess.PIPE,
+                                    stdout=write_end, stderr=subprocess.PIPE)
+            _, stderr = harness.communicate(proc, b"2\n")
         finally:
             os.close(write_end)
-        lines = proc.stderr.split(b"\n")
+        lines = stderr.split(b"\n")
         self.assertTrue(lines[0].startswith(b"numrun: ") and len(lines[0]) > 8, proc.stderr)
         self.assertEqual(lines[1], b"numrun: severe (38): error during write, unit -1, "
                                    b"file CONOUT$")
@@ -227,7 +232,8 @@ class RefusedCalls(unittest.TestCase):
                                 name="windows_fault_run", args=[call, str(turn), str(code)])
                 lines = r.stderr.split(b"\n")
                 if text:
-                    self.assertTrue(lines[0].startswith(b"numrun: ") and len(lines[0]) > 8)
+                    self.assertTrue(lines[0].startswith(b"numrun: ") and len(lines[0]) > 8,
+                                    (r.status, r.stderr))
                     self.assertNotIn(b"FormatMessage failed", lines[0])
                     lines = lines[1:]
                 name = "in.dat" if unit == 7 else "out.dat"
@@ -300,7 +306,7 @@ class ControlC(unittest.TestCase):
         r = p.finish(timeout=60)
         self.assertEqual(r.stderr, b"numrun: error (200): program aborting due to control-C "
                                    b"event\n")
-        self.assertEqual(r.status, CONTROL_C_EXIT)
+        self.assertIn(r.status, ENDED_BY_EVENT)
         self.assertEqual(r.stdout, harness.PROMPT_WINDOW)
         self.assertEqual(r.files, {"in.dat": DATA})
 
@@ -327,7 +333,7 @@ class ControlC(unittest.TestCase):
                         self.assertLess(time.monotonic(), deadline)
                         time.sleep(0.05)
                     proc.send_signal(signal.SIGINT)
-                    self.assertEqual(proc.wait(timeout=60), CONTROL_C_EXIT)
+                    self.assertIn(proc.wait(timeout=60), ENDED_BY_EVENT)
                 finally:
                     proc.kill()
                     proc.wait()
@@ -345,7 +351,7 @@ class ControlC(unittest.TestCase):
             while not t.is_waiting(settle=0.5):  # the console reads (in raw mode) from here
                 pass
             t.type(b"\x03")
-            self.assertEqual(t.wait(timeout=60), CONTROL_C_EXIT)
+            self.assertIn(t.wait(timeout=60), ENDED_BY_EVENT)
             self.assertTrue(shown(t.screen).endswith(
                 b"numrun: error (200): program aborting due to control-C event"), t.screen)
         finally:

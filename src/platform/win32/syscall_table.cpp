@@ -17,7 +17,7 @@ const syscall_table real_syscalls = {
     .get_console_mode = GetConsoleMode,
     .read_console = ReadConsoleW,
     .write_console = WriteConsoleW,
-    .exit_process = ExitProcess,
+    .terminate_process = TerminateProcess,
 };
 
 syscall_table sys = real_syscalls;

@@ -26,7 +26,8 @@ struct syscall_table {
     BOOL(WINAPI* read_console)(HANDLE console, LPVOID buffer, DWORD count, LPDWORD read, LPVOID);
     BOOL(WINAPI* write_console)
     (HANDLE console, const void* buffer, DWORD count, LPDWORD written, LPVOID);
-    void(WINAPI* exit_process)(UINT status); // a test may swap it to catch the end
+    // Ends the process; a test may swap it to catch the end.
+    BOOL(WINAPI* terminate_process)(HANDLE process, UINT status);
 };
 
 // The calls in force; starts as the real system calls.
