@@ -67,6 +67,12 @@ def slope_lines(points, window_points):
     hw = int(window_points / 2) if window_points >= 0 else -((-window_points) // 2)
     if hw < 0:
         return b""
+    return b"".join(double_field(x) + double_field(s) + b"\r\n"
+                    for x, s in centred_slopes(points, hw))
+
+
+def centred_slopes(points, hw):
+    """(x of the centre, slope) of every full window of 2 * hw + 1 points, hw >= 0."""
     divisor = float(2 * hw + 1)
     out = []
     xs = [p[0] for p in points]
@@ -84,8 +90,8 @@ def slope_lines(points, window_points):
             sxx = (u * u) + sxx
         den = sxx - ((sx * sx) / divisor)
         num = sxy - ((sx * sy) / divisor)
-        out.append(double_field(xs[c]) + double_field(_divide(num, den)) + b"\r\n")
-    return b"".join(out)
+        out.append((xs[c], _divide(num, den)))
+    return out
 
 
 def _divide(a, b):

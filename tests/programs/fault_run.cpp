@@ -244,6 +244,11 @@ int main(int argc, char** argv) {
         .ftruncate = logged_ftruncate,
         .poll = logged_poll,
         .exit = logged_exit,
+        .linkat = real.linkat,
+        .rename_noreplace = real.rename_noreplace,
+        .link = real.link,
+        .unlink = real.unlink,
+        .usable_processors = real.usable_processors,
     };
     counting_allocations = true;
     tool::start_tool(); // from here on as dydx

@@ -1,7 +1,9 @@
 // The real system calls behind the swappable table.
 #include "platform/posix/syscall_table.h"
 
+#include <cstdio>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -18,6 +20,17 @@ int real_open(const char* path, int flags, mode_t mode) {
 ssize_t real_write(int fd, const void* buffer, size_t count) {
     return ::syscall(SYS_write, fd, buffer, count);
 }
+
+int real_rename_noreplace(const char* old_path, const char* new_path) {
+    return ::renameat2(AT_FDCWD, old_path, AT_FDCWD, new_path, RENAME_NOREPLACE);
+}
+
+int real_usable_processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return -1;
+    return CPU_COUNT(&set);
+}
 } // namespace
 
 const syscall_table real_syscalls = {
@@ -33,6 +46,12 @@ const syscall_table real_syscalls = {
     .ftruncate = ::ftruncate,
     .poll = ::poll,
     .exit = ::_exit,
+    // Result files and processors.
+    .linkat = ::linkat,
+    .rename_noreplace = real_rename_noreplace,
+    .link = ::link,
+    .unlink = ::unlink,
+    .usable_processors = real_usable_processors,
 };
 
 syscall_table sys = real_syscalls;

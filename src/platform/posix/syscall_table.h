@@ -1,6 +1,7 @@
 // The one table through which the platform layer makes its calls on files, descriptors and
 // the process end: open, read, write, close, flock, fstat, lseek, isatty, getcwd, ftruncate,
-// poll and _exit. The signal calls (sigaction, sigwait, the signal masks, raise) and the
+// poll and _exit, and in a block at the end linkat, renameat2, link, unlink and
+// sched_getaffinity. The signal calls (sigaction, sigwait, the signal masks, raise) and the
 // thread and stack services are made directly: no test fails them. Tests swap an entry to
 // make the Nth open, read, write or close fail with a chosen errno, so that every report path
 // of the tool really runs, or to catch the end of the process in-process.
@@ -26,6 +27,13 @@ struct syscall_table {
     int (*ftruncate)(int fd, off_t length);
     int (*poll)(struct pollfd* fds, nfds_t count, int timeout_ms);
     void (*exit)(int status); // ends the process; a test may swap it to catch the end
+
+    // Result files that appear whole, and the processors of the process.
+    int (*linkat)(int old_dir, const char* old_path, int new_dir, const char* new_path, int flags);
+    int (*rename_noreplace)(const char* old_path, const char* new_path); // renameat2
+    int (*link)(const char* old_path, const char* new_path);
+    int (*unlink)(const char* path);
+    int (*usable_processors)(); // sched_getaffinity's count, or -1 with errno set
 };
 
 // The calls in force; starts as the real system calls.

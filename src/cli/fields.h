@@ -1,0 +1,85 @@
+// The fields of a data line: how they are separated, and the texts they hold.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace cli {
+
+// Runs of blanks and tabs, or one separator character with blanks allowed around fields.
+enum class separator { blanks, tab, comma, semicolon };
+
+inline bool is_blank(char ch) {
+    return ch == ' ' || ch == '\t';
+}
+
+// The line without the CR of a CR LF line end.
+inline std::string_view without_cr(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+// True for a line (without its line end) that holds no point: only blanks, or a comment (#
+// after any blanks).
+inline bool is_skipped_line(std::string_view line) {
+    for (char ch : line) {
+        if (ch == '#') return true;
+        if (!is_blank(ch)) return false;
+    }
+    return true;
+}
+
+// The separator a line uses: a semicolon, else a comma, else a tab, else blanks. A semicolon
+// wins over a comma, so that a decimal comma shows as a bad number, not as extra fields.
+separator separator_of(std::string_view line);
+
+// next_field for a separator character: a line of n separators has n + 1 fields, empty ones
+// among them; `at` past the end means the last field was taken.
+bool next_separated_field(std::string_view line, separator sep, std::size_t& at,
+                          std::string_view& field);
+
+// The texts of the line's fields, blanks around each one taken off. `needed` fields at most
+// (0: all of them); the result has fewer when the line has fewer.
+std::vector<std::string_view> split_fields(std::string_view line, separator sep,
+                                           std::size_t needed = 0);
+
+// The first blank of `line` from `at` on, or its end; sixteen bytes at a time where the
+// processor has the vectors and the line the bytes.
+inline std::size_t blank_from(std::string_view line, std::size_t at) {
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+    for (; line.size() - at >= 16; at += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+        int found = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab)));
+        if (found != 0) return at + static_cast<std::size_t>(__builtin_ctz(found));
+    }
+#endif
+    while (at < line.size() && !is_blank(line[at]))
+        ++at;
+    return at;
+}
+
+// The next field of `line` from `at` on, blanks around it taken off; `at` moves past it and
+// its separator. Returns false when the line has no more field. Inline: the parser calls it
+// for every field of every line.
+inline bool next_field(std::string_view line, separator sep, std::size_t& at,
+                       std::string_view& field) {
+    if (sep == separator::blanks) {
+        while (at < line.size() && is_blank(line[at]))
+            ++at;
+        if (at == line.size()) return false;
+        std::size_t start = at;
+        at = blank_from(line, at);
+        field = line.substr(start, at - start);
+        return true;
+    }
+    return next_separated_field(line, sep, at, field);
+}
+
+} // namespace cli

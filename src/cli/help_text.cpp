@@ -1,0 +1,58 @@
+// The help text: what dydx does, its options, its input, its statuses, an example.
+#include "cli/help_text.h"
+
+#ifndef DYDX_VERSION
+#define DYDX_VERSION "unknown"
+#endif
+
+namespace cli {
+
+std::string_view help_text() {
+    return R"(Usage: dydx [OPTIONS] [INPUT]
+Estimates dy/dx of sampled points: the slope of the least-squares line through
+each window of neighbouring points. Reads INPUT (standard input when INPUT is -
+or absent), one point per line, and writes a line per window: the x of its
+centre and the slope. With no argument at all, dydx asks its three questions.
+
+Options:
+  -w, --window N       windows of 2 x (N / 2) + 1 points; N from 2 (default 2)
+  -o, --output FILE    write FILE, which must not exist; it appears only when
+                       the run succeeds (default: standard output)
+  -x COL, -y COL       the columns of x and y: a number from 1, or a name in
+                       the header line (default 1 and 2)
+      --format FORMAT  fields: two 24-column number fields (default); csv,
+                       tsv: the shortest exact numbers under a header x,dydx
+      --crlf           end lines with CR LF
+      --edges MODE     none: full windows only (default); interp: the first
+                       and last N / 2 points too, with the nearest slope
+      --threads N      threads to use (default: the processors dydx may use)
+  -q, --quiet          no progress line on the terminal
+  -h, --help           this text
+  -V, --version        the version
+
+Input: fields separated by blanks or tabs, by commas or by semicolons, as the
+first data line shows; blank lines and lines starting with # are skipped; a
+first line whose x and y fields are not numbers is a header. Numbers: 12, -3.5,
+.5, 6.02e23, inf, nan.
+
+Exit status: 0 done; 2 usage error; 9 permission denied; 10 the output exists;
+22 a line too long for the memory; 29 no such file; 30 another refusal of an
+open; 38 write error; 39 read error; 41 out of memory; 59 not a number or too
+few fields; 64 a number out of range.
+
+Example:
+  dydx -w 10 -x time -y flow --format tsv data.csv |
+      gnuplot -p -e "plot '-' skip 1 with lines"
+)";
+}
+
+std::string version_line() {
+    return std::string("dydx ") + DYDX_VERSION + "\n";
+}
+
+std::string usage_error_line(std::string_view problem) {
+    return "dydx: " + std::string(problem) +
+           "; usage: dydx [OPTIONS] [INPUT] (dydx --help lists them)\n";
+}
+
+} // namespace cli

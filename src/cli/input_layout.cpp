@@ -1,0 +1,89 @@
+// Settling the layout: the first line that holds anything is a header unless the fields of
+// the columns chosen by number are numbers there (a column chosen by name always needs one);
+// the first data line decides the separator, and the header is split with it.
+#include "cli/input_layout.h"
+
+#include "number/strict_double.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+// True when the line's fields that the columns choose are numbers.
+bool chosen_are_numbers(std::string_view line, const column_choice& x, const column_choice& y) {
+    if (!x.name.empty() || !y.name.empty()) return false; // a name needs a header
+    std::vector<std::string_view> fields = split_fields(line, separator_of(line));
+    double value = 0;
+    // A number beyond the range is still a number: the line is data, and its error is 64.
+    for (std::size_t column : {x.number, y.number})
+        if (column > fields.size() || number::strict_double(fields[column - 1], value) ==
+                                          number::strict_outcome::not_a_number)
+            return false;
+    return true;
+}
+
+// A header name as written, without the double quotes a spreadsheet puts around it.
+std::string_view unquoted(std::string_view name) {
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    return name;
+}
+
+} // namespace
+
+layout_finder::layout_finder(column_choice x, column_choice y)
+    : x_(std::move(x)), y_(std::move(y)) {}
+
+layout_finder::step layout_finder::take(std::string_view line, std::int64_t number) {
+    line = without_cr(line);
+    if (is_skipped_line(line)) return step::more;
+    if (!first_seen_) {
+        first_seen_ = true;
+        if (!chosen_are_numbers(line, x_, y_)) {
+            header_ = std::string(line);
+            header_line_ = number;
+            header_sep_ = separator_of(line);
+            return step::header;
+        }
+    }
+    return settle(line, number);
+}
+
+layout_finder::step layout_finder::finish() {
+    if (!header_) return step::data;
+    layout_.sep = header_sep_;
+    bool ok =
+        resolve(x_, layout_.x_column, header_line_) && resolve(y_, layout_.y_column, header_line_);
+    return ok ? step::data : step::failed;
+}
+
+layout_finder::step layout_finder::settle(std::string_view data_line, std::int64_t number) {
+    layout_.sep = separator_of(data_line);
+    std::int64_t named_at = header_ ? header_line_ : number;
+    bool ok = resolve(x_, layout_.x_column, named_at) && resolve(y_, layout_.y_column, named_at);
+    return ok ? step::data : step::failed;
+}
+
+bool layout_finder::resolve(const column_choice& choice, std::size_t& column, std::int64_t number) {
+    if (choice.name.empty()) {
+        column = choice.number - 1;
+        return true;
+    }
+    // A name makes the first line the header, so there is one here.
+    std::string_view header = header_ ? std::string_view(*header_) : std::string_view();
+    std::vector<std::string_view> names = split_fields(header, layout_.sep);
+    auto found = std::find_if(names.begin(), names.end(),
+                              [&](std::string_view name) { return unquoted(name) == choice.name; });
+    if (found == names.end()) {
+        problem_ = {number, "no column '" + choice.name + "' in the header"};
+        return false;
+    }
+    column = static_cast<std::size_t>(found - names.begin());
+    return true;
+}
+
+} // namespace cli

@@ -1,0 +1,22 @@
+// The diagnostics and statuses of bad input lines.
+#pragma once
+
+#include "cli/chunk_parser.h"
+
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+struct input_failure {
+    int status;
+    std::string message; // without "dydx: "
+};
+
+// NAME:LINE:COLUMN: what is wrong, for the error at absolute line `line`.
+input_failure point_failure(std::string_view name, std::int64_t line, const point_error& error);
+
+// NAME:LINE: what is wrong with the header or the columns asked for.
+input_failure layout_failure(std::string_view name, const layout_problem& problem);
+
+} // namespace cli

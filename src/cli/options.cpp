@@ -1,0 +1,146 @@
+// Options through getopt_long: short options may be grouped (-qw4), long ones take
+// --name=value or --name value, and -- ends the options.
+#include "cli/options.h"
+
+#include <charconv>
+#include <getopt.h>
+#include <string_view>
+
+namespace cli {
+
+namespace {
+
+enum long_only : int { format_option = 1000, crlf_option, edges_option, threads_option };
+
+constexpr option long_options[] = {
+    {"window", required_argument, nullptr, 'w'},
+    {"output", required_argument, nullptr, 'o'},
+    {"format", required_argument, nullptr, format_option},
+    {"crlf", no_argument, nullptr, crlf_option},
+    {"edges", required_argument, nullptr, edges_option},
+    {"threads", required_argument, nullptr, threads_option},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr struct {
+    std::string_view name;
+    output_format format;
+} format_names[] = {
+    {"fields", output_format::fields},
+    {"csv", output_format::csv},
+    {"tsv", output_format::tsv},
+};
+
+constexpr struct {
+    std::string_view name;
+    edge_mode mode;
+} edge_names[] = {
+    {"none", edge_mode::none},
+    {"interp", edge_mode::interp},
+};
+
+bool whole_number(std::string_view text, std::int64_t& value) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc{} && end == text.data() + text.size() && !text.empty();
+}
+
+column_choice column_of(std::string_view text) {
+    std::int64_t number = 0;
+    if (whole_number(text, number) && number >= 1) return {static_cast<std::size_t>(number), {}};
+    return {0, std::string(text)};
+}
+
+// One option with its value into `chosen`; the problem's text when the value is refused.
+std::string take(int code, std::string_view value, options& chosen) {
+    std::int64_t number = 0;
+    switch (code) {
+    case 'w':
+        if (!whole_number(value, number) || number < 2)
+            return "--window: '" + std::string(value) + "' makes no window: 2 or more";
+        chosen.half_width = number / 2;
+        return {};
+    case 'o':
+        if (value.empty()) return "--output: the name is empty";
+        chosen.output = value;
+        return {};
+    case 'x':
+    case 'y':
+        if (value.empty() || (whole_number(value, number) && number < 1))
+            return std::string(code == 'x' ? "-x" : "-y") + ": '" + std::string(value) +
+                   "' is no column";
+        (code == 'x' ? chosen.x : chosen.y) = column_of(value);
+        return {};
+    case format_option:
+        for (const auto& row : format_names)
+            if (row.name == value) {
+                chosen.style.format = row.format;
+                return {};
+            }
+        return "--format: '" + std::string(value) + "' is not fields, csv or tsv";
+    case crlf_option:
+        chosen.style.crlf = true;
+        return {};
+    case edges_option:
+        for (const auto& row : edge_names)
+            if (row.name == value) {
+                chosen.edges = row.mode;
+                return {};
+            }
+        return "--edges: '" + std::string(value) + "' is not none or interp";
+    case threads_option:
+        if (!whole_number(value, number) || number < 1 || number > 4096)
+            return "--threads: '" + std::string(value) + "' is not from 1 to 4096";
+        chosen.threads = static_cast<unsigned>(number);
+        return {};
+    case 'q':
+        chosen.quiet = true;
+        return {};
+    }
+    return "unknown option";
+}
+
+// getopt_long's text of the option it refused.
+std::string refused(int code, char** argv) {
+    std::string_view text = argv[optind - 1];
+    if (optopt != 0 && !text.starts_with("--")) text = {};
+    std::string name = text.empty() ? std::string("-") + static_cast<char>(optopt)
+                                    : std::string(text.substr(0, text.find('=')));
+    if (code == ':') return name + ": a value is needed";
+    if (optopt != 0 && name.starts_with("--")) return name + ": takes no value";
+    return "unknown option '" + name + "'";
+}
+
+} // namespace
+
+parsed_options parse_options(int argc, char** argv) {
+    parsed_options parsed;
+    opterr = 0; // the problems are ours to word
+    optind = 0; // a fresh scan (GNU), also for a second call in the tests
+    int code = 0;
+    while ((code = getopt_long(argc, argv, ":w:o:x:y:qhV", long_options, nullptr)) != -1) {
+        if (code == 'h' || code == 'V') {
+            parsed.what = code == 'h' ? request::help : request::version;
+            return parsed;
+        }
+        std::string problem = code == '?' || code == ':'
+                                  ? refused(code, argv)
+                                  : take(code, optarg ? optarg : "", parsed.chosen);
+        if (!problem.empty()) {
+            parsed.what = request::usage_error;
+            parsed.problem = std::move(problem);
+            return parsed;
+        }
+    }
+    if (argc - optind > 1) {
+        parsed.what = request::usage_error;
+        parsed.problem = "one input at most, '" + std::string(argv[optind + 1]) + "' is one more";
+        return parsed;
+    }
+    if (optind < argc) parsed.chosen.input = argv[optind];
+    return parsed;
+}
+
+} // namespace cli

@@ -1,0 +1,292 @@
+// The streaming run. A reading thread reads chunks and settles the layout on the first lines;
+// the calling thread puts the chunks' points in order into blocks (block_sequencer.h) and
+// writes the formatted blocks in order; the workers parse chunks and fit and format blocks.
+// A slot carries one chunk through all of it, and only a fixed number of them exist, so at
+// most that many chunks are in flight. With one thread, the calling thread does it all.
+#include "cli/pipeline.h"
+
+#include "cli/block_lines.h"
+#include "cli/block_sequencer.h"
+#include "cli/chunk_parser.h"
+#include "cli/chunk_reader.h"
+#include "cli/input_messages.h"
+#include "cli/job_pool.h"
+#include "cli/layout_lines.h"
+#include "cli/progress.h"
+#include "cli/run_end.h"
+#include "platform/closed_pipe.h"
+#include "platform/files.h"
+#include "platform/signals.h"
+#include "textio/status_code.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+namespace cli {
+
+namespace {
+
+enum class stage { free, parsing, parsed, formatting, formatted };
+
+struct slot {
+    std::atomic<stage> now{stage::free};
+    chunk_text text;
+    bool last = false;                         // the input ends with this chunk
+    std::optional<input_failure> read_failure; // the read of this chunk was refused
+    input_layout layout;                       // settled before the parse
+    std::size_t parse_from = 0;                // the first byte after the lines the layout took
+    std::int64_t layout_lines = 0;             // lines before parse_from
+    std::optional<layout_problem> problem;
+    parsed_chunk parsed;
+    // Filled in order, then used by the format job.
+    std::optional<input_failure> failure;
+    std::vector<double> bx, by, slopes;
+    block_plan plan;
+    std::vector<char> out;
+    std::size_t out_size = 0;
+};
+
+// Workers for `threads`: none for one (everything on the calling thread), and at most 64, so
+// that the chunks in flight (some 1.2 MiB each) stay within about 150 MiB however many
+// threads are asked for.
+unsigned worker_count(unsigned threads) {
+    constexpr unsigned most = 64;
+    return threads <= 1 ? 0 : std::min(threads, most);
+}
+
+// Chunks in flight for `workers` threads: enough that every worker has one while others are
+// read and written.
+std::size_t slot_count(unsigned workers) {
+    return workers == 0 ? 1 : 2 * static_cast<std::size_t>(workers) + 2;
+}
+
+class stream_run {
+  public:
+    stream_run(const options& chosen, unsigned threads, const stream_ends& ends,
+               std::size_t read_bytes)
+        : chosen_(chosen), ends_(ends), reader_(ends.input_fd, read_bytes),
+          finder_(chosen.x, chosen.y),
+          sequencer_(chosen.half_width, chosen.edges == edge_mode::interp),
+          pool_(worker_count(threads)), slots_(slot_count(worker_count(threads))) {}
+
+    ~stream_run() {
+        if (reader_thread_.joinable()) reader_thread_.join();
+    }
+
+    // With workers, a thread of its own reads, so that a read that waits for a slow pipe
+    // holds up no line that is ready; without, the reads come between the other steps.
+    void run() {
+        write_out(header_line(chosen_.style));
+        if (pool_.workers() > 0) start_reader();
+        for (;;) {
+            std::uint64_t seen = pool_.finished();
+            if (pool_.out_of_memory()) fail_out_of_memory();
+            bool moved = false;
+            if (write_ready(moved)) return;
+            sequence_ready(moved);
+            if (!reader_thread_.joinable() && !input_ended_ &&
+                at(next_read_).now.load() == stage::free) {
+                read_next();
+                moved = true;
+            }
+            if (!moved) pool_.wait_past(seen);
+        }
+    }
+
+  private:
+    slot& at(std::uint64_t sequence) { return slots_[sequence % slots_.size()]; }
+
+    void write_out(std::string_view text) {
+        if (text.empty()) return;
+        if (ends_.output_on_terminal) clear_progress();
+        int error = platform::write_bytes(ends_.output_fd, text.data(), text.size());
+        if (platform::is_closed_pipe(error)) end_by_closed_output();
+        if (error != 0) fail_on(textio::failure::write_error, ends_.output_name, error);
+    }
+
+    // Writes the formatted slots in order; true once the last is written.
+    bool write_ready(bool& moved) {
+        while (next_write_ < next_sequence_ && at(next_write_).now.load() == stage::formatted) {
+            slot& s = at(next_write_);
+            write_out({s.out.data(), s.out_size});
+            if (s.failure) fail(s.failure->status, s.failure->message);
+            if (s.last) return true;
+            {
+                std::lock_guard guard(free_lock_);
+                s.now.store(stage::free);
+            }
+            free_slot_.notify_one();
+            ++next_write_;
+            moved = true;
+            show_progress(points_);
+        }
+        return false;
+    }
+
+    // Puts the parsed slots' points into blocks in order and hands them to the format jobs.
+    void sequence_ready(bool& moved) {
+        while (!sequence_ended_ && at(next_sequence_).now.load() == stage::parsed) {
+            slot& s = at(next_sequence_);
+            chunk_end end = s.last ? chunk_end::last : chunk_end::more;
+            if (s.read_failure) {
+                s.failure = s.read_failure;
+            } else if (s.problem) {
+                s.failure = layout_failure(ends_.input_name, *s.problem);
+            } else if (s.parsed.error) {
+                std::int64_t line = lines_ + s.layout_lines + s.parsed.error->line;
+                s.failure = point_failure(ends_.input_name, line, *s.parsed.error);
+            }
+            if (s.failure) end = chunk_end::fault;
+            lines_ += s.layout_lines + s.parsed.lines;
+            points_ += static_cast<std::int64_t>(s.parsed.x.size());
+            s.plan = sequencer_.next(s.parsed.x, s.parsed.y, end, s.bx, s.by);
+            sequence_ended_ = end != chunk_end::more;
+            if (sequence_ended_) stop_reading();
+            s.now.store(stage::formatting);
+            pool_.submit([this, &s] { format(s); });
+            ++next_sequence_;
+            moved = true;
+        }
+    }
+
+    // After a fault no chunk beyond it is wanted: the reading thread stops at its next slot.
+    void stop_reading() {
+        {
+            std::lock_guard guard(free_lock_);
+            input_ended_ = true;
+        }
+        free_slot_.notify_one();
+    }
+
+    void format(slot& s) {
+        s.out_size =
+            block_lines(s.bx, s.by, chosen_.half_width, s.plan, chosen_.style, s.slopes, s.out);
+        s.now.store(stage::formatted);
+    }
+
+    // Without a thread of its own (the system gave none), the reads come between the steps.
+    void start_reader() {
+        try {
+            reader_thread_ = std::thread([this] { read_all(); });
+        } catch (const std::system_error&) {
+        }
+    }
+
+    // The reading thread: each chunk into the next slot once it is free, until the end.
+    void read_all() {
+        try {
+            read_until_the_end();
+        } catch (const std::bad_alloc&) {
+            fail_out_of_memory();
+        }
+    }
+
+    void read_until_the_end() {
+        for (;;) {
+            {
+                std::unique_lock guard(free_lock_);
+                free_slot_.wait(guard, [&] {
+                    return input_ended_.load() || at(next_read_).now.load() == stage::free;
+                });
+                if (input_ended_) return;
+            }
+            read_next();
+        }
+    }
+
+    // Reads the next chunk into its slot and hands it to a parse job.
+    void read_next() {
+        slot& s = at(next_read_);
+        read_chunk(s);
+        s.now.store(stage::parsing);
+        pool_.submit([&s] {
+            std::string_view text(s.text.bytes.data() + s.parse_from, s.text.size - s.parse_from);
+            parse_chunk(text, s.layout, s.parsed);
+            s.now.store(stage::parsed);
+        });
+        ++next_read_;
+    }
+
+    // A refused read, or a line too long to hold, ends the input with that chunk: its
+    // failure is reported once the lines before it are written.
+    void read_chunk(slot& s) {
+        s.problem.reset();
+        s.read_failure.reset();
+        s.parse_from = 0;
+        s.layout_lines = 0;
+        int error = 0;
+        try {
+            error = reader_.next(s.text, s.last);
+        } catch (const std::bad_alloc&) {
+            s.read_failure =
+                input_failure{textio::failure::record_too_long,
+                              ends_.input_name + ": a line too long to hold in memory"};
+        }
+        // A terminal that hangs up fails the read as its SIGHUP comes: the hang-up is what ends
+        // the run then, whichever of the two came first.
+        if (error != 0 && platform::terminal_hung_up(ends_.input_fd))
+            on_interrupt(platform::window_close_event);
+        if (error != 0)
+            s.read_failure = input_failure{textio::failure::read_error,
+                                           ends_.input_name + ": " + reason_text(error)};
+        if (s.read_failure) {
+            s.text.size = 0;
+            s.last = true;
+        }
+        if (!settled_) {
+            layout_lines first = take_layout_lines(finder_, {s.text.bytes.data(), s.text.size},
+                                                   layout_lines_, s.last);
+            s.parse_from = first.parse_from;
+            s.layout_lines = first.lines;
+            s.problem = first.problem;
+            settled_ = first.settled;
+            layout_lines_ += first.lines;
+        }
+        s.layout = finder_.layout();
+        if (s.last || s.problem) input_ended_ = true;
+    }
+
+    const options& chosen_;
+    const stream_ends& ends_;
+    chunk_reader reader_;
+    layout_finder finder_;
+    block_sequencer sequencer_;
+    job_pool pool_;
+    std::vector<slot> slots_;
+    std::mutex free_lock_; // with free_slot_: a slot was freed
+    std::condition_variable free_slot_;
+    std::thread reader_thread_;
+
+    bool settled_ = false;                 // the layout is known
+    std::int64_t layout_lines_ = 0;        // lines the layout finder took
+    std::atomic<bool> input_ended_{false}; // no chunk is read after the last one read
+    bool sequence_ended_ = false;          // the last or faulty chunk is in a block
+    std::uint64_t next_read_ = 0, next_sequence_ = 0, next_write_ = 0;
+    std::int64_t lines_ = 0;  // lines of the chunks put in blocks
+    std::int64_t points_ = 0; // their points
+};
+
+} // namespace
+
+void run_pipeline(const options& chosen, unsigned threads, const stream_ends& ends,
+                  std::size_t read_bytes) {
+    // No memory ends the run where it is found. The run is not unwound: its end would wait
+    // for the reading thread, which may wait for input.
+    std::unique_ptr<stream_run> run;
+    try {
+        run = std::make_unique<stream_run>(chosen, threads, ends, read_bytes);
+        run->run();
+    } catch (const std::bad_alloc&) {
+        fail_out_of_memory();
+    }
+}
+
+} // namespace cli

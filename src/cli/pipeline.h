@@ -1,0 +1,28 @@
+// The streaming run: chunks of the input read in turn, parsed on the worker threads, fitted
+// and formatted there in blocks, and written in input order, with a fixed number of chunks in
+// flight so that memory does not grow with the input.
+#pragma once
+
+#include "cli/options.h"
+
+#include <string>
+
+namespace cli {
+
+struct stream_ends {
+    int input_fd;
+    std::string input_name; // as diagnostics name it
+    int output_fd;
+    std::string output_name;
+    bool output_on_terminal = false; // the progress line is erased before each write
+};
+
+// Bytes asked of one read, and so the usual size of a chunk.
+inline constexpr std::size_t chunk_read_bytes = 256 * 1024;
+
+// Runs the whole stream and returns after the last line is written; every failure ends the
+// run through run_end.h. `threads` 1 runs everything on the calling thread.
+void run_pipeline(const options& chosen, unsigned threads, const stream_ends& ends,
+                  std::size_t read_bytes = chunk_read_bytes);
+
+} // namespace cli

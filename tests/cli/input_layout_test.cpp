@@ -1,0 +1,78 @@
+// Settling the layout from the first lines: header or data, the separator of the data, and
+// the columns named in the header.
+#include "cli/input_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using cli::column_choice;
+using cli::layout_finder;
+using step = layout_finder::step;
+
+struct outcome {
+    step last;
+    std::int64_t data_line = 0; // the line where the data start, 0 when none
+    cli::input_layout layout;
+    std::string problem;
+};
+
+outcome settle(const std::vector<std::string>& lines, column_choice x, column_choice y) {
+    layout_finder finder(std::move(x), std::move(y));
+    std::int64_t number = 0;
+    for (const std::string& line : lines) {
+        step s = finder.take(line, ++number);
+        if (s == step::data) return {s, number, finder.layout(), {}};
+        if (s == step::failed) return {s, 0, {}, finder.problem().message};
+    }
+    step s = finder.finish();
+    return {s, 0, finder.layout(), s == step::failed ? finder.problem().message : ""};
+}
+
+TEST(InputLayout, HeaderAndData) {
+    outcome o = settle({"# made by hand", "", "Time Flow", "1 2"}, {1, {}}, {2, {}});
+    EXPECT_EQ(o.last, step::data);
+    EXPECT_EQ(o.data_line, 4);
+    EXPECT_EQ(o.layout.sep, cli::separator::blanks);
+
+    o = settle({"1,2", "3,4"}, {1, {}}, {2, {}});
+    EXPECT_EQ(o.data_line, 1); // all numbers: no header
+    EXPECT_EQ(o.layout.sep, cli::separator::comma);
+
+    o = settle({"1 2 label", "3 4 5"}, {1, {}}, {2, {}});
+    EXPECT_EQ(o.data_line, 1); // only the chosen fields tell
+    o = settle({"1 n/a", "3 4"}, {1, {}}, {2, {}});
+    EXPECT_EQ(o.data_line, 2);
+    o = settle({"1 1e999", "3 4"}, {1, {}}, {2, {}});
+    EXPECT_EQ(o.data_line, 1); // out of range, but a number: data, so that it is reported
+    o = settle({"Flow", "3 4"}, {1, {}}, {2, {}});
+    EXPECT_EQ(o.data_line, 2); // a chosen field missing
+    o = settle({"1 2", "3 4"}, {0, "a"}, {2, {}});
+    EXPECT_EQ(o.last, step::failed); // a name: the first line is the header, and has no 'a'
+}
+
+TEST(InputLayout, NamesAreFoundWithTheDataSeparator) {
+    // The header alone would split at its blanks; the data say the tab separates.
+    outcome o = settle({"time (s)\tflow rate\tp", "1\t2\t3"}, {0, "p"}, {0, "flow rate"});
+    ASSERT_EQ(o.last, step::data);
+    EXPECT_EQ(o.layout.x_column, 2u);
+    EXPECT_EQ(o.layout.y_column, 1u);
+
+    o = settle({"\"t\",\"v\"", "1,2"}, {0, "v"}, {0, "t"}); // quoted, as spreadsheets write
+    ASSERT_EQ(o.last, step::data);
+    EXPECT_EQ(o.layout.x_column, 1u);
+    EXPECT_EQ(o.layout.y_column, 0u);
+}
+
+TEST(InputLayout, Problems) {
+    EXPECT_EQ(settle({"a b", "1 2"}, {0, "c"}, {2, {}}).problem, "no column 'c' in the header");
+    // A header and no data: the names are still checked.
+    EXPECT_EQ(settle({"a b"}, {0, "c"}, {2, {}}).problem, "no column 'c' in the header");
+    EXPECT_EQ(settle({"a b"}, {0, "b"}, {0, "a"}).last, step::data);
+    EXPECT_EQ(settle({}, {0, "a"}, {2, {}}).last, step::data); // nothing at all
+}
+
+} // namespace

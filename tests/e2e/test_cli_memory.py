@@ -1,0 +1,49 @@
+"""The peak memory of the command line on a large input: bounded, and not growing with the
+input. A process of its own, so that the memory this test program holds is small: a child's
+peak counts what its parent held when it forked."""
+
+import math
+import os
+import subprocess
+import tempfile
+import unittest
+
+import harness
+
+
+def text_of(n):
+    return "".join(f"{1.7e9 + 0.01 * i!r} {100 * math.sin(i / 1000)!r}\n" for i in range(n)).encode()
+
+
+def peak_kib(args, stdin_path):
+    """Runs dydx with standard input from the file and output thrown away; its status and
+    its peak resident memory in KiB."""
+    with open(stdin_path, "rb") as stdin:
+        proc = subprocess.Popen([harness.program(), *args], stdin=stdin,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return proc.returncode, proc.stderr.read(), usage.ru_maxrss
+
+
+class PeakMemory(unittest.TestCase):
+    @unittest.skipIf(harness.sanitized_build(), "the sanitizers' own memory")
+    def test_peak_memory_does_not_grow_with_the_input(self):
+        block = text_of(10 ** 4)
+        peaks = {}
+        with tempfile.TemporaryDirectory(prefix="dydx-large-") as directory:
+            for repeats in (100, 800):  # 10^6 and 8 x 10^6 points
+                path = os.path.join(directory, f"in{repeats}.dat")
+                with open(path, "wb") as f:
+                    for _ in range(repeats):
+                        f.write(block)
+                status, err, peaks[repeats] = peak_kib(["-w", "4"], path)
+                self.assertEqual((status, err), (0, b""))
+                os.remove(path)
+        self.assertLess(peaks[800], 64 * 1024, peaks)
+        self.assertLess(peaks[800], peaks[100] + 8 * 1024, peaks)  # no growth with the file
+
+
+
+if __name__ == "__main__":
+    unittest.main()
