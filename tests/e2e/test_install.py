@@ -66,8 +66,11 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         debs = [os.path.basename(p) for p in glob.glob(os.path.join(out, "*.deb"))]
         version = cache_value("CMAKE_PROJECT_VERSION")
-        self.assertEqual(debs, [f"dydx_{version}_amd64.deb"])
-        deb = os.path.join(out, debs[0])
+        # With the Python module built its package comes beside (tests/python checks it).
+        module = ([f"python3-dydx_{version}_amd64.deb"]
+                  if cache_value("DYDX_PYTHON") == "ON" else [])
+        self.assertEqual(sorted(debs), sorted([f"dydx_{version}_amd64.deb"] + module))
+        deb = os.path.join(out, f"dydx_{version}_amd64.deb")
 
         def field(name):
             return subprocess.run(["dpkg-deb", "-f", deb, name], check=True,
