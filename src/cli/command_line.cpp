@@ -55,8 +55,7 @@ void run_command_line(int argc, char** argv, std::size_t read_bytes) {
     platform::block_console_signals();
     platform::open_closed_standard_streams();
     platform::set_numeric_environment();
-    platform::install_processor_exception_handlers(
-        static_cast<platform::processor_exception_handler>(textio::on_processor_exception));
+    platform::install_processor_exception_handlers(textio::on_processor_fault);
     platform::ignore_write_signals();
     parsed_options parsed = parse_options(argc, argv);
     switch (parsed.what) {

@@ -233,7 +233,7 @@ class stream_run {
         // A terminal that hangs up fails the read as its SIGHUP comes: the hang-up is what ends
         // the run then, whichever of the two came first.
         if (error != 0 && platform::terminal_hung_up(ends_.input_fd))
-            on_interrupt(platform::window_close_event);
+            on_interrupt(platform::console_event::window_close);
         if (error != 0)
             s.read_failure = input_failure{textio::failure::read_error,
                                            ends_.input_name + ": " + reason_text(error)};

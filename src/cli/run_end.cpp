@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/signals.h"
+#include "textio/error_line.h"
 #include "textio/status_code.h"
 
 #include <atomic>
@@ -23,9 +24,9 @@ std::atomic<platform::result_file*> result_file{}; // the file to place or remov
 
 void write_diagnostic(std::string_view message) {
     std::string line = "dydx: ";
-    line.append(message).append("\n");
+    line.append(message);
     clear_progress();
-    platform::write_bytes(platform::standard_error, line.data(), line.size());
+    textio::write_error_line(line);
 }
 
 [[noreturn]] void end_failed(int status, std::string_view message) {
@@ -99,7 +100,7 @@ void finish_run() {
     platform::exit_process(0);
 }
 
-void on_interrupt(int event) {
+void on_interrupt(platform::console_event event) {
     end_lock.lock();
     if (platform::result_file* file = result_file.load()) platform::discard_result_file(*file);
     clear_progress();

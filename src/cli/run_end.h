@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/result_file.h"
+#include "platform/signals.h"
 
 #include <string>
 #include <string_view>
@@ -39,8 +40,8 @@ void keep_result_file(platform::result_file& file);
 // 38), then status 0.
 [[noreturn]] void finish_run();
 
-// A console event (0 control-C, 1 control-BREAK, 2 hang-up): the result file removed, death
-// by the event's signal. Runs on the event thread.
-[[noreturn]] void on_interrupt(int event);
+// A console event (control-C, control-BREAK, the hang-up of window-CLOSE): the result file
+// removed, death by the event's signal. Runs on the event thread.
+[[noreturn]] void on_interrupt(platform::console_event event);
 
 } // namespace cli

@@ -6,10 +6,11 @@
 
 namespace platform {
 
-// Console events: 0 control-C, 1 control-BREAK, 2 window-CLOSE (on POSIX systems SIGINT,
-// SIGQUIT and SIGHUP).
-using console_event_handler = void (*)(int event);
-inline constexpr int window_close_event = 2;
+// The console's interrupt events: control-C, control-BREAK, window-CLOSE (the console window
+// closed, or on POSIX systems the terminal hanging up). On POSIX systems SIGINT, SIGQUIT and
+// SIGHUP carry them.
+enum class console_event { control_c, control_break, window_close };
+using console_event_handler = void (*)(console_event event);
 
 // Holds the console events back from the calling thread, and so from every thread started from
 // it later: an event that comes before its thread runs waits for it. The first step of the
@@ -32,21 +33,27 @@ void ignore_write_signals();
 // whichever of the two the platform happened to deliver first.
 bool terminal_hung_up(int fd);
 
+// Ends the process as the platform's own default handling of the event would, so that its
+// parent sees an interrupted process and never a success.
+[[noreturn]] void end_by_console_event(console_event event);
+
+// The processor exceptions a platform raises: the faults its signals or exception codes tell
+// apart, and the array-bounds trap of a table index test.
 enum class exception_kind {
     access_violation,
     datatype_misalignment,
     breakpoint,
     single_step,
     array_bounds_exceeded,
-    denormal_operand,
-    float_stack_check,
     integer_divide_by_zero,
     integer_overflow,
     privileged_instruction,
     in_page_error,
     illegal_instruction,
-    noncontinuable_exception,
     stack_overflow,
+    denormal_operand, // these four arise on Windows alone
+    float_stack_check,
+    noncontinuable_exception,
     invalid_disposition,
     other, // `code` holds the platform's code for the fault
 };

@@ -2,7 +2,6 @@
 #include "textio/connection.h"
 
 #include "platform/files.h"
-#include "textio/reports.h"
 
 namespace textio {
 
@@ -10,8 +9,7 @@ int read_stream(const connection& c) {
     return c.kind == stream_kind::console ? platform::standard_input : c.stream;
 }
 
-int write_stream(connection& c) {
-    if (c.read_only) fail_io(failure::write_to_read_only, c);
+int write_stream(const connection& c) {
     return c.kind == stream_kind::console ? platform::standard_output : c.stream;
 }
 

@@ -31,10 +31,10 @@ struct connection {
 };
 
 // The descriptor that a read or a write on the connection uses, chosen anew for each
-// transfer (CON reads standard input and writes standard output). A write on a connection
-// that could be opened for reading only ends the run with report 47 instead.
+// transfer (CON reads standard input and writes standard output). The writer refuses a
+// connection that could be opened for reading only (report 47) before it asks for a stream.
 int read_stream(const connection& c);
-int write_stream(connection& c);
+int write_stream(const connection& c);
 
 // Marks a connection busy for the length of one transfer.
 class transfer_guard {

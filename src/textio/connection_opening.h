@@ -2,12 +2,15 @@
 // standard stream, with the report for each refusal of the platform.
 #pragma once
 
-#include "textio/connection_table.h"
+#include "textio/connection.h"
 #include "textio/file_names.h"
 
 #include <cstdint>
 
 namespace textio {
+
+// What an open asks of the name: an existing file to read (old) or a file to create (new).
+enum class file_status { old_file, new_file };
 
 // Fills the stream, kind and read-only mark of `c` (whose number and name are set), or ends
 // the run with the refusal's report on `c`. An input is opened for reading only and takes a

@@ -3,6 +3,7 @@
 // half-built entry and never closes a connection that the tool's thread is releasing.
 #include "textio/connection_table.h"
 
+#include "platform/process.h"
 #include "textio/connection_opening.h"
 #include "textio/file_names.h"
 #include "textio/reports.h"
@@ -31,6 +32,11 @@ struct connection_table {
     std::atomic<bool> pass_made{false};      // the end-of-run pass runs at most once
     std::atomic<bool> writes_stopped{false}; // the run is ending on another thread
 } table;
+
+// Every ending of the run lets go of the table's connections through the reports. Set before
+// main, so that any thread that ends the run finds it.
+[[maybe_unused]] const bool end_of_run_hooks_set =
+    (set_end_of_run_hooks({stop_line_writes, release_all_connections}), true);
 
 slot* find_slot(std::int32_t number) {
     for (slot& s : table.slots)
@@ -141,8 +147,7 @@ void begin_line_write(connection& c) {
     c.writing.store(true);
     if (!table.writes_stopped.load()) return;
     c.writing.store(false);
-    for (;;)
-        std::this_thread::sleep_for(std::chrono::hours(1));
+    platform::park_forever();
 }
 
 void end_line_write(connection& c) {

@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "textio/connection.h"
+#include "textio/connection_opening.h"
 
 #include <cstdint>
 #include <string_view>
@@ -19,8 +20,6 @@ inline constexpr std::int32_t output_unit = 8;     // the output file
 // Width of the file-name fields typed at the console: the platform's path limit, so that no
 // name is ever cut.
 inline constexpr std::size_t name_field_width = platform::path_limit;
-
-enum class file_status { old_file, new_file };
 
 // The connection of a number. The two console numbers come into being at their first use;
 // any other number must be connected.

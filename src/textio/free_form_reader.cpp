@@ -5,6 +5,7 @@
 
 #include "number/number_text.h"
 #include "number/plain_double.h"
+#include "textio/failure_catalogue.h"
 #include "textio/reports.h"
 #include "textio/value_cursor.h"
 
@@ -37,7 +38,14 @@ constexpr std::uint16_t report_of(number_fault fault) {
         if (row.fault == fault) return row.report;
     return 0;
 }
-static_assert(report_of(number_fault::syntax) == 59 && report_of(number_fault::conversion) == 64);
+
+// Each fault has its severe report, and the report says what the fault is.
+constexpr bool says(number_fault fault, std::string_view what) {
+    return is_severe_report(report_of(fault)) &&
+           entry_of(report_of(fault)).text.find(what) != std::string_view::npos;
+}
+static_assert(says(number_fault::syntax, "syntax error") &&
+              says(number_fault::conversion, "conversion error"));
 
 // The longest quoted text a value may hold.
 constexpr std::size_t quoted_text_limit = 2049;

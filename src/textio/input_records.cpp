@@ -38,7 +38,7 @@ void take_hang_up(const connection& c, const platform::read_outcome& got) {
     bool failed = got.error == EIO || (got.error == 0 && got.bytes == 0);
     if (c.records.mode == input_mode::terminal && failed &&
         platform::terminal_hung_up(read_stream(c)))
-        on_console_event(platform::window_close_event);
+        on_console_event(platform::console_event::window_close);
 }
 
 std::size_t read_size(const record_state& r) {
@@ -88,7 +88,7 @@ std::size_t find_line_end(const record_state& r, std::size_t from) {
 record_outcome read_more(connection& c) {
     record_state& r = c.records;
     if (r.kept_end == r.buffer.size() && !grow(r.buffer))
-        return {kind::failure, failure::record_too_long};
+        return {kind::failure, record_failure::too_long};
     platform::read_outcome got;
     {
         transfer_guard busy(c);
@@ -104,7 +104,7 @@ record_outcome read_more(connection& c) {
     }
     if (got.error != 0) {
         c.last_os_error = got.error;
-        return {kind::failure, failure::read_error};
+        return {kind::failure, record_failure::read_error};
     }
     if (got.bytes == 0) r.data_ended = true;
     r.kept_end += got.bytes;
@@ -123,7 +123,7 @@ record_outcome seek_back(connection& c) {
     }
     if (error != 0) {
         c.last_os_error = error;
-        return {kind::failure, failure::read_error};
+        return {kind::failure, record_failure::read_error};
     }
     r.kept_end = r.kept_begin;
     return done;
@@ -155,7 +155,7 @@ record_outcome next_record(connection& c) {
     r.has_record = false;
     if (r.mode == input_mode::undecided) r.mode = choose_mode(c);
     if (r.buffer.empty() && !resize(r.buffer, record_buffer_start))
-        return {kind::failure, failure::no_memory};
+        return {kind::failure, record_failure::no_memory};
 
     std::size_t line_end = find_line_end(r, r.kept_begin);
     if (line_end == none) {

@@ -1,10 +1,12 @@
 // Composing report lines, writing them to standard error, and ending the run.
 #include "textio/reports.h"
 
+#include "number/hex_text.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "textio/connection_table.h"
+#include "textio/error_line.h"
 #include "textio/failure_catalogue.h"
+#include "textio/kind_reports.h"
 #include "textio/stack_listing.h"
 
 #include <algorithm>
@@ -55,11 +57,8 @@ void append_number(Sink& out, long value) {
 
 template <typename Sink>
 void append_hex(Sink& out, long value) {
-    char digits[32];
-    auto [end, error] =
-        std::to_chars(digits, digits + sizeof digits, static_cast<unsigned long>(value), 16);
-    (void)error;
-    out.append({digits, static_cast<std::size_t>(end - digits)});
+    out.append(
+        number::to_hex(static_cast<unsigned long>(value), number::hex_letters::lower).view());
 }
 
 // Fills the catalogue text's placeholders: %d with `unit`, %s with `file`, %lx and %ld with
@@ -85,23 +84,17 @@ void fill(Sink& out, std::string_view text, long unit, std::string_view file, lo
 template <typename Sink>
 void compose(Sink& out, status_code code, long unit, std::string_view file, long value) {
     std::uint16_t number = number_of(code);
-    const catalogue_entry* entry = find_failure(number);
     out.append(prefix_of(class_of(code)));
     out.append(" (");
     append_number(out, number);
     out.append("): ");
-    if (entry != nullptr) fill(out, entry->text, unit, file, value);
+    fill(out, entry_of(number).text, unit, file, value); // no text for a number not listed
 }
 
 std::string compose(status_code code, long unit, std::string_view file, long value) {
     text_sink out;
     compose(out, code, unit, file, value);
     return std::move(out.text);
-}
-
-void write_error_line(std::string line) {
-    line += '\n';
-    platform::write_bytes(platform::standard_error, line.data(), line.size());
 }
 
 // How long a console event's report may wait for standard error to take it.
@@ -117,8 +110,18 @@ void claim_end() {
     std::thread::id none{};
     std::thread::id self = std::this_thread::get_id();
     if (end_owner.compare_exchange_strong(none, self) || none == self) return;
-    for (;;)
-        std::this_thread::sleep_for(std::chrono::hours(1));
+    platform::park_forever();
+}
+
+// Set before main by the connection table; a process without connections has none.
+end_of_run_hooks end_hooks{};
+
+void release_all() {
+    if (end_hooks.release_all != nullptr) end_hooks.release_all();
+}
+
+void stop_writes() {
+    if (end_hooks.stop_writes != nullptr) end_hooks.stop_writes();
 }
 
 // The place of a report, where its listing starts, is the return address into the routine
@@ -130,7 +133,7 @@ std::uintptr_t place_of(void* return_address) {
 // The listing starts at `start`: the faulting instruction, or the place of the report.
 [[noreturn]] void end_severe(status_code code, std::uintptr_t start) {
     write_stack_listing(0, start);
-    release_all_connections();
+    release_all();
     platform::exit_process(exit_status_of(code));
 }
 
@@ -155,15 +158,13 @@ void report_condition_at(status_code code, std::string_view text, long value,
 }
 
 [[noreturn]] void processor_exception(const platform::exception_info& info, std::uintptr_t place) {
-    // The exception kinds are in report order, from 157 (access violation) on.
-    auto number = static_cast<std::uint16_t>(157 + static_cast<int>(info.kind));
+    std::uint16_t number = report_of(info.kind);
     claim_end();
     // The report line is composed in a fixed buffer and written before anything allocates:
     // a fault inside the allocator still gets its line, though the listing may then hang.
     fixed_sink<160> line;
     compose(line, severe_status(number), 0, {}, info.code);
-    line.append("\n");
-    platform::write_bytes(platform::standard_error, line.text, line.length);
+    write_error_line({line.text, line.length});
     end_severe(severe_status(number), info.fault_pc != 0 ? info.fault_pc : place);
 }
 
@@ -202,7 +203,7 @@ void report_condition(status_code code, std::string_view text, long value) {
     report_condition_at(code, text, value, place_of(__builtin_return_address(0)));
 }
 
-void on_processor_exception(const platform::exception_info& info) {
+void on_processor_fault(const platform::exception_info& info) {
     processor_exception(info, place_of(__builtin_return_address(0)));
 }
 
@@ -211,26 +212,27 @@ void on_processor_exception(platform::exception_kind kind) {
                         place_of(__builtin_return_address(0)));
 }
 
-void on_console_event(int event) {
-    static constexpr std::string_view names[] = {"control-C", "control-BREAK", "window-CLOSE"};
+void on_console_event(platform::console_event event) {
     claim_end();
     // An event always ends the run: standard error that takes nothing (a pipe nobody reads)
     // holds it up for a moment only.
-    std::string line =
+    write_error_line(
         compose_condition_line(make_status(failure_class::error, failure::console_event),
-                               names[event], 0) +
-        '\n';
-    platform::write_within(platform::standard_error, line.data(), line.size(),
-                           console_event_report_ms);
-    stop_line_writes();
-    release_all_connections();
+                               name_of(event), 0),
+        console_event_report_ms);
+    stop_writes();
+    release_all();
     platform::end_by_console_event(event);
 }
 
 void stop_run() {
     claim_end();
-    release_all_connections();
+    release_all();
     platform::exit_process(0);
+}
+
+void set_end_of_run_hooks(end_of_run_hooks hooks) {
+    end_hooks = hooks;
 }
 
 } // namespace textio

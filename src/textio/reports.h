@@ -26,16 +26,30 @@ void report_io_failure(status_code code, connection& c);
 // "%lx" and "%ld". Ends the run for a severe code.
 void report_condition(status_code code, std::string_view text = {}, long value = 0);
 
-// A processor exception (a fault, or the array-bounds trap of a table index test).
-[[noreturn]] void on_processor_exception(const platform::exception_info& info);
+// A fault the platform caught, with its faulting instruction: the platform's processor
+// exception handler.
+[[noreturn]] void on_processor_fault(const platform::exception_info& info);
+
+// A processor exception raised by the tool itself (the array-bounds trap of a table index
+// test), its listing starting at the caller.
 [[noreturn]] void on_processor_exception(platform::exception_kind kind);
 
-// A console event (0 control-C, 1 control-BREAK, 2 window-CLOSE): report 200, the
-// end-of-run pass, then death by the event's signal.
-[[noreturn]] void on_console_event(int event);
+// A console event: report 200 with the event's name, the end-of-run pass, then death by the
+// event's signal.
+[[noreturn]] void on_console_event(platform::console_event event);
 
 // The normal end: writes nothing, releases every connection, exit status 0.
 [[noreturn]] void stop_run();
+
+// What every ending lets go of, set by the owner of the connections (the connection table)
+// as the process starts; until then there is nothing to let go. `release_all` is the
+// end-of-run pass; `stop_writes`, for an ending on another thread than the tool's, lets a
+// line write in progress finish and starts no other.
+struct end_of_run_hooks {
+    void (*stop_writes)();
+    void (*release_all)();
+};
+void set_end_of_run_hooks(end_of_run_hooks hooks);
 
 // The report line without its line end: prefix, number in parentheses and the filled text.
 std::string compose_report_line(status_code code, std::int32_t unit, std::string_view file);

@@ -1,7 +1,8 @@
 // The stack listing: a header line and one line per active frame, innermost first.
 #include "textio/stack_listing.h"
 
-#include "platform/files.h"
+#include "number/hex_text.h"
+#include "textio/error_line.h"
 
 #include <string_view>
 
@@ -28,18 +29,6 @@ void append_right(std::string& line, std::string_view text, std::size_t width) {
     line += text;
 }
 
-void append_hex8(std::string& line, std::uintptr_t value) {
-    char digits[8];
-    for (int i = 7; i >= 0; --i, value >>= 4)
-        digits[i] = "0123456789ABCDEF"[value & 0xF];
-    line.append(digits, sizeof digits);
-}
-
-void write_line(std::string line) {
-    line += '\n';
-    platform::write_bytes(platform::standard_error, line.data(), line.size());
-}
-
 } // namespace
 
 std::string stack_listing_header() {
@@ -56,7 +45,7 @@ std::string stack_frame_line(const platform::stack_frame& frame) {
     std::string line;
     append_left(line, or_unknown(frame.image), 17);
     line += "  ";
-    append_hex8(line, frame.pc);
+    line += number::to_hex(frame.pc, number::hex_letters::upper, 8).view();
     line += "  ";
     append_left(line, or_unknown(frame.routine), 17);
     line += "  ";
@@ -77,9 +66,9 @@ void write_stack_listing(int skip, std::uintptr_t fault_pc) {
     if (!platform::stack_walking_available()) return;
     // Skip this routine as well: the caller asked to count from itself.
     auto frames = platform::walk_stack(stack_listing_frames, skip + 1, fault_pc);
-    write_line(stack_listing_header());
+    write_error_line(stack_listing_header());
     for (const platform::stack_frame& frame : frames)
-        write_line(stack_frame_line(frame));
+        write_error_line(stack_frame_line(frame));
 }
 
 } // namespace textio

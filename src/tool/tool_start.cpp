@@ -14,8 +14,7 @@ void start_tool() {
     platform::block_console_signals();
     platform::open_closed_standard_streams();
     platform::set_numeric_environment();
-    platform::install_processor_exception_handlers(
-        static_cast<platform::processor_exception_handler>(textio::on_processor_exception));
+    platform::install_processor_exception_handlers(textio::on_processor_fault);
     platform::ignore_write_signals();
     platform::start_console_event_thread(textio::on_console_event);
     run_tool();

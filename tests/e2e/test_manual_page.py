@@ -19,7 +19,7 @@ class ManualPageTest(unittest.TestCase):
     def test_names_every_report(self):
         # Each report of the failure catalogue has its entry under DIAGNOSTICS; the processor
         # exceptions other than the bounds trap share one.
-        with open(os.path.join(SOURCE_DIR, "src", "textio", "failure_catalogue.cpp")) as f:
+        with open(os.path.join(SOURCE_DIR, "src", "textio", "failure_catalogue.h")) as f:
             entries = re.findall(r"\{(\d+), (?:failure_class::)?(?:info|error|severe),", f.read())
         numbers = {int(n) for n in entries}
         self.assertIn(29, numbers)

@@ -54,8 +54,7 @@ FAULTING void single_step() {
 // The tool's fault handling, installed as dydx installs it.
 void take_faults_as_dydx() {
     platform::set_numeric_environment();
-    platform::install_processor_exception_handlers(
-        static_cast<platform::processor_exception_handler>(textio::on_processor_exception));
+    platform::install_processor_exception_handlers(textio::on_processor_fault);
 }
 
 // Makes the fault named `what`; false when it names none of these.

@@ -2,6 +2,7 @@
 // read-only mark, and the reserved names that connect standard streams.
 #include "connection_scratch.h"
 #include "textio/connection_opening.h"
+#include "textio/record_writer.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -131,7 +132,7 @@ TEST_F(Opening, DeniedOutputFallsBackToReadOnlyAndRefusesTheFirstWrite) {
     EXPECT_TRUE(c.read_only);
     EXPECT_EQ(access_mode(c.stream), O_RDONLY);
     EXPECT_EQ(contents(out), "");
-    EXPECT_EXIT(textio::write_stream(c), ::testing::ExitedWithCode(47),
+    EXPECT_EXIT(textio::write_free_form(c, {"x"}), ::testing::ExitedWithCode(47),
                 "^numrun: severe \\(47\\): write to READONLY file, unit 8, file " + as_regex(out) +
                     "\n");
 }
@@ -139,7 +140,7 @@ TEST_F(Opening, DeniedOutputFallsBackToReadOnlyAndRefusesTheFirstWrite) {
 TEST_F(Opening, WriteOnTheInputIsRefused) {
     std::string in = folder.make("in.dat", "1 2\n");
     connect_file(7, in, file_status::old_file);
-    EXPECT_EXIT(textio::write_stream(*find_connection(7)), ::testing::ExitedWithCode(47),
+    EXPECT_EXIT(textio::write_free_form(*find_connection(7), {"x"}), ::testing::ExitedWithCode(47),
                 "^numrun: severe \\(47\\): write to READONLY file, unit 7, file " + as_regex(in));
 }
 

@@ -158,7 +158,7 @@ TEST_F(ConnectionTable, AnInterruptWaitsForTheLineInProgress) {
             platform::sys.write = held_write;
             std::thread([] {
                 wait_for(write_entered);
-                textio::on_console_event(0);
+                textio::on_console_event(platform::console_event::control_c);
             }).detach();
             // The ending has had ample time to finish, had it not waited for the write.
             std::thread([] {

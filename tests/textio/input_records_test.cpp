@@ -119,7 +119,7 @@ TEST(InputRecords, RefusedReadIsError39WithItsErrno) {
             ASSERT_EQ(next_record(c).result, kind::done);
         record_outcome got = next_record(c);
         EXPECT_EQ(got.result, kind::failure);
-        EXPECT_EQ(got.error, 39);
+        EXPECT_EQ(got.error, textio::record_failure::read_error);
         EXPECT_EQ(c.last_os_error, EIO);
     }
 }
@@ -225,7 +225,7 @@ TEST(InputRecords, RefusedSeekBackIsError39) {
     record_outcome got = next_record(c);
     platform::sys = platform::real_syscalls;
     EXPECT_EQ(got.result, kind::failure);
-    EXPECT_EQ(got.error, 39);
+    EXPECT_EQ(got.error, textio::record_failure::read_error);
     EXPECT_EQ(c.last_os_error, ESPIPE);
 }
 

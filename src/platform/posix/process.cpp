@@ -4,7 +4,9 @@
 #include "platform/posix/signal_ending.h"
 #include "platform/posix/syscall_table.h"
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -29,8 +31,13 @@ void die_by_signal(int signal_number) {
     ::_exit(128 + signal_number); // not reached when the signal kills, as it must
 }
 
-void end_by_console_event(int event) {
+void end_by_console_event(console_event event) {
     die_by_signal(event_signal(event));
+}
+
+void park_forever() {
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 } // namespace platform

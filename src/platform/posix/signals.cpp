@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <ucontext.h>
@@ -17,7 +18,15 @@ namespace platform {
 
 namespace {
 
-constexpr int console_signals[] = {SIGINT, SIGQUIT, SIGHUP};
+struct event_signal_pair {
+    console_event event;
+    int signal_number;
+};
+constexpr event_signal_pair console_signals[] = {
+    {console_event::control_c, SIGINT},
+    {console_event::control_break, SIGQUIT},
+    {console_event::window_close, SIGHUP},
+};
 
 // SIGSYS is the one fault signal with no exception of its own: it stands for every other.
 constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGTRAP, SIGILL, SIGFPE, SIGSYS};
@@ -30,10 +39,10 @@ processor_exception_handler exception_handler = nullptr;
 constexpr std::size_t alternate_stack_size = 1 << 20;
 alignas(16) char alternate_stack[alternate_stack_size];
 
-int event_of(int signal_number) {
-    for (int event = 0; event < 3; ++event)
-        if (console_signals[event] == signal_number) return event;
-    return -1;
+std::optional<console_event> event_of(int signal_number) {
+    for (const event_signal_pair& pair : console_signals)
+        if (pair.signal_number == signal_number) return pair.event;
+    return std::nullopt;
 }
 
 bool is_ignored(int signal_number) {
@@ -46,8 +55,8 @@ bool is_ignored(int signal_number) {
 sigset_t console_signal_set() {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal_number : console_signals)
-        if (!is_ignored(signal_number)) sigaddset(&set, signal_number);
+    for (const event_signal_pair& pair : console_signals)
+        if (!is_ignored(pair.signal_number)) sigaddset(&set, pair.signal_number);
     return set;
 }
 
@@ -59,7 +68,8 @@ std::atomic<bool> hang_up_taken{false};
         int signal_number = 0;
         if (sigwait(&set, &signal_number) != 0) continue;
         if (signal_number == SIGHUP) hang_up_taken.store(true);
-        handler(event_of(signal_number));
+        // The set holds only console signals, so every one taken is an event.
+        if (std::optional<console_event> event = event_of(signal_number)) handler(*event);
     }
 }
 
@@ -143,8 +153,10 @@ bool terminal_hung_up(int fd) {
     return terminal_gone(fd) || hang_up_pending() || hang_up_taken.load();
 }
 
-int event_signal(int event) {
-    return console_signals[event];
+int event_signal(console_event event) {
+    for (const event_signal_pair& pair : console_signals)
+        if (pair.event == event) return pair.signal_number;
+    return SIGINT; // not reached: every event has its signal
 }
 
 void install_processor_exception_handlers(processor_exception_handler handler) {

@@ -1,6 +1,7 @@
 // Process end through the operating system.
 #include "platform/process.h"
 
+#include "platform/signals.h"
 #include "platform/win32/syscall_table.h"
 
 namespace platform {
@@ -17,8 +18,13 @@ void exit_process(int status) {
     ExitProcess(static_cast<UINT>(status));
 }
 
-void end_by_console_event(int) {
+void end_by_console_event(console_event) {
     exit_process(static_cast<int>(control_c_exit));
+}
+
+void park_forever() {
+    for (;;)
+        Sleep(INFINITE);
 }
 
 } // namespace platform

@@ -21,7 +21,7 @@ namespace {
 std::atomic<console_event_handler> event_handler{nullptr};
 processor_exception_handler exception_handler = nullptr;
 
-void take_event(int event) {
+void take_event(console_event event) {
     console_event_handler handler;
     while ((handler = event_handler.load()) == nullptr)
         Sleep(1);
@@ -36,13 +36,13 @@ constexpr DWORD reporter_wait_ms = 30000;
 BOOL WINAPI on_control(DWORD type) {
     switch (type) {
     case CTRL_C_EVENT:
-        take_event(0);
+        take_event(console_event::control_c);
         break;
     case CTRL_BREAK_EVENT:
-        take_event(1);
+        take_event(console_event::control_break);
         break;
     case CTRL_CLOSE_EVENT:
-        take_event(window_close_event);
+        take_event(console_event::window_close);
         break;
     default:
         return FALSE; // log-off and shut-down: the system's default applies
