@@ -4,6 +4,7 @@
 
 #include "number/plain_double.h"
 #include "number/short_decimal.h"
+#include "peer_vectors.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <span>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -282,24 +281,14 @@ TEST(NumberText, RepeatCount) {
 
 // Every peer vector converts to exactly its bits, and with a minus sign to the negated bits.
 TEST(NumberText, PeerVectors) {
-    std::ifstream file(DYDX_TEST_DATA_DIR "/decimal-to-double.txt");
-    ASSERT_TRUE(file) << "cannot open the peer vectors";
-    std::string line;
-    int checked = 0;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string hex, text;
-        fields >> hex >> text;
-        std::uint64_t expected = std::stoull(hex, nullptr, 16);
+    const int checked = for_each_peer_vector([](const std::string& text, std::uint64_t expected) {
         double value = 0;
         ASSERT_EQ(number::read_double(text, value), number_fault::none) << text;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(value), expected) << text;
         ASSERT_EQ(number::read_double("-" + text, value), number_fault::none) << text;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(value), expected | 0x8000000000000000) << text;
-        ++checked;
-    }
-    EXPECT_GT(checked, 0);
+    });
+    EXPECT_GT(checked, 0) << "cannot read the peer vectors";
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 // Strict number texts: what the syntax takes and refuses, and the conversion bit for bit
 // against the peer decimal-to-double vectors.
 #include "number/strict_double.h"
+#include "peer_vectors.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -91,21 +90,12 @@ TEST(StrictDouble, Values) {
 
 // Each line of the file: the bits of the correctly rounded double, then the decimal text.
 TEST(StrictDouble, PeerVectorsConvertExactly) {
-    std::ifstream file(DYDX_TEST_DATA_DIR "/decimal-to-double.txt");
-    ASSERT_TRUE(file) << "tests/data/decimal-to-double.txt";
-    std::string line;
-    int checked = 0;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string bits, text;
-        fields >> bits >> text;
+    const int checked = for_each_peer_vector([](const std::string& text, std::uint64_t bits) {
         double value = 0;
         ASSERT_EQ(strict_double(text, value), strict_outcome::ok) << text;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::stoull(bits, nullptr, 16)) << text;
-        ++checked;
-    }
-    EXPECT_GT(checked, 5000);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(value), bits) << text;
+    });
+    EXPECT_GT(checked, 5000) << "tests/data/decimal-to-double.txt";
 }
 
 } // namespace
