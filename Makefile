@@ -108,3 +108,35 @@ python:
 	cmake -S . -B $(BUILD) -G Ninja -DBUILD_TESTING=ON -DDYDX_PYTHON=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L python
+
+# ---- Windows: the native console build, cross-compiled and tested under Wine ------------
+# `make windows` builds $(WINDOWS_BUILD)/dydx.exe; `make test-windows` builds the unit tests
+# and runs them and the end-to-end tests under Wine, in a Wine prefix of the build folder.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_TIMEOUT ?= 900
+WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix WINEDEBUG=-all \
+	WINEDLLOVERRIDES='winemenubuilder.exe=d;winedbg.exe=d'
+configure_windows = cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DDYDX_BENCH=OFF \
+	-DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) $(CMAKE_FLAGS)
+
+.PHONY: windows test-windows
+
+# The program alone (no tests: no GoogleTest needed) in a new build folder.
+windows:
+	@$(DEPS) build windows
+	@test -f $(WINDOWS_BUILD)/build.ninja || $(configure_windows) -DBUILD_TESTING=OFF
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target dydx
+
+# GoogleTest is built from the sources that come with the test group's libgtest-dev. The
+# prefix is made once; the server is started and warmed before ctest (a server that starts
+# inside a test can hang it) and stopped afterwards, whatever the tests gave.
+test-windows:
+	@$(DEPS) build test windows
+	$(configure_windows) -DBUILD_TESTING=ON
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@mkdir -p $(WINDOWS_BUILD)/wine-prefix
+	$(WINE_ENV) wineboot --init >/dev/null 2>&1
+	$(WINE_ENV) wineserver -p || true
+	$(WINE_ENV) wineboot >/dev/null 2>&1
+	$(WINE_ENV) ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) \
+		--timeout $(WINDOWS_TIMEOUT); status=$$?; $(WINE_ENV) wineserver -k; exit $$status

@@ -3,7 +3,7 @@
 // second run swaps the platform's write for one that takes the bytes and does nothing, to
 // show how the time splits between formatting and the system calls.
 #include "platform/files.h"
-#include "platform/syscall_table.h"
+#include "platform/posix/syscall_table.h"
 #include "textio/connection.h"
 #include "textio/record_writer.h"
 

@@ -3,7 +3,7 @@
 // chosen size, and standard error kept for the target to check.
 #pragma once
 
-#include "platform/syscall_table.h"
+#include "platform/posix/syscall_table.h"
 #include "textio/connection.h"
 #include "textio/memory_source.h"
 

@@ -104,7 +104,7 @@ void on_interrupt(platform::console_event event) {
     end_lock.lock();
     if (platform::result_file* file = result_file.load()) platform::discard_result_file(*file);
     clear_progress();
-    platform::die_by_signal(platform::event_signal(event));
+    platform::end_by_console_event(event);
 }
 
 } // namespace cli

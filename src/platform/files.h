@@ -1,6 +1,7 @@
 // File services of the platform: the only door from the text layer to the operating
-// system's files and standard streams. Every call returns the errno value of a refusal
-// (0 for success); nothing here reports or ends the run.
+// system's files and standard streams. Every call returns the platform's own code for a
+// refusal (0 for success); nothing here reports or ends the run. A stream is a small number:
+// 0, 1 and 2 are the standard streams, the others come from the opens below.
 #pragma once
 
 #include <cstddef>
@@ -17,9 +18,22 @@ inline constexpr int standard_error = 2;
 inline constexpr std::size_t path_limit = 4096;
 
 struct open_outcome {
-    int fd;    // the descriptor, or -1
-    int error; // errno of the refusal, 0 on success
+    int fd;    // the stream, or -1
+    int error; // the platform's code for the refusal, 0 on success
 };
+
+// What a refusal comes to, whatever the platform's own code for it.
+enum class refusal_kind {
+    not_found,      // no such file, or no such folder on the way
+    denied,         // access denied, or a write-protected medium
+    exists,         // a name that must be new is taken
+    bad_name,       // a name the platform cannot take, or one too long
+    no_device,      // the drive or device does not exist
+    too_many_files, // the process or the system has no stream left
+    broken_pipe,    // the other end of a pipe has gone
+    other,
+};
+refusal_kind classify_refusal(int code);
 
 // Opens an existing file, for reading only or for reading and writing.
 open_outcome open_existing(const char* path, bool writable);
@@ -32,7 +46,7 @@ open_outcome create_new(const char* path, bool writable);
 // refusal to create it can be told apart from an ordinary file that exists.
 bool names_folder(const char* path);
 
-// Closes a descriptor; EINTR is not retried, since the descriptor is gone either way.
+// Closes a stream; an interrupted close is not retried, since the stream is gone either way.
 int close_file(int fd);
 
 struct read_outcome {
@@ -40,18 +54,18 @@ struct read_outcome {
     int error;
 };
 
-// One read of at most `count` bytes; EINTR is retried.
+// One read of at most `count` bytes; an interrupted read is retried.
 read_outcome read_bytes(int fd, void* buffer, std::size_t count);
 
 struct write_outcome {
     std::size_t written; // bytes that went before a refusal (all of them on success)
-    int error;           // errno of the refusal, 0 on success
+    int error;           // the refusal's code, 0 on success
 };
 
-// Writes all `count` bytes, retrying EINTR and short writes.
+// Writes all `count` bytes, retrying interrupted and short writes.
 write_outcome write_all(int fd, const void* buffer, std::size_t count);
 
-// write_all for a caller that needs only the errno (0 on success).
+// write_all for a caller that needs only the code (0 on success).
 int write_bytes(int fd, const void* buffer, std::size_t count);
 
 // Writes all `count` bytes within about `milliseconds`: each write waits first, at most for
@@ -61,17 +75,18 @@ int write_bytes(int fd, const void* buffer, std::size_t count);
 int write_within(int fd, const void* buffer, std::size_t count, int milliseconds);
 
 // Takes back the last `count` bytes written before the file position of a regular file: the
-// file is cut there and the position set there. Returns 0 or the errno.
+// file is cut there and the position set there. Returns 0 or the refusal's code.
 int cut_back(int fd, std::size_t count);
 
-// Moves the file position by `offset` bytes from where it stands; returns 0 or the errno.
+// Moves the file position by `offset` bytes from where it stands; returns 0 or the code.
 int seek_relative(int fd, long long offset);
 
 bool is_terminal(int fd);
 bool is_seekable(int fd);
 bool is_directory(int fd);
 
-// Non-blocking advisory locks; a lock held elsewhere gives EWOULDBLOCK.
+// Non-blocking locks, where the platform's opens do not share by themselves; a lock held
+// elsewhere is refused with a code of kind `other`.
 int lock_shared(int fd);
 int lock_exclusive(int fd);
 
@@ -91,7 +106,15 @@ std::string current_directory();
 // Returns the name unchanged when the current directory is unknown.
 std::string absolute_path(std::string_view name);
 
-// The platform's own message text for an errno value, or "" when it has none.
+// True when a typed name has a folder part (a separator, or a drive where names have one),
+// so that it cannot be a reserved device word.
+bool has_folder_part(std::string_view name);
+
+// What opens the device that the reserved word (COM1, PRN, NUL...) stands for on this
+// platform, or "" when the platform has no such device.
+std::string device_path(std::string_view word);
+
+// The platform's own message text for a refusal code, or "" when it has none.
 std::string error_text(int code);
 
 } // namespace platform

@@ -6,38 +6,39 @@
 
 namespace platform {
 
-// The console's interrupt events, each carried here by a signal: control-C by SIGINT,
-// control-BREAK by SIGQUIT, window-CLOSE (the terminal hanging up) by SIGHUP.
+// The console's interrupt events: control-C, control-BREAK, window-CLOSE (the console window
+// closed, or on POSIX systems the terminal hanging up). On POSIX systems SIGINT, SIGQUIT and
+// SIGHUP carry them.
 enum class console_event { control_c, control_break, window_close };
 using console_event_handler = void (*)(console_event event);
 
-// Blocks SIGINT, SIGQUIT and SIGHUP in the calling thread, and so in every thread started
-// from it later: an event that comes before its thread runs waits for it. The first step of
-// the process. A signal that was ignored when the process started (as under nohup) is left
+// Holds the console events back from the calling thread, and so from every thread started from
+// it later: an event that comes before its thread runs waits for it. The first step of the
+// process. An event that was ignored when the process started (as under nohup) is left
 // ignored.
 void block_console_signals();
 
-// Blocks the console signals (if block_console_signals has not), then starts the thread that
-// takes them with sigwait and calls `handler` there, outside any signal handler. Call before
-// any other thread exists.
+// Has `handler` called for each console event on a thread of its own, outside any signal
+// handler (holding the events back first if block_console_signals has not). Call before any
+// other thread exists.
 void start_console_event_thread(console_event_handler handler);
 
-// Makes a write to a pipe whose reader has gone fail with EPIPE, and a write beyond the file
-// size limit fail with EFBIG, each reported like any refused write, instead of killing the
-// process without a word.
+// Makes a write to a pipe whose reader has gone, and a write beyond a file size limit, fail
+// like any refused write, instead of killing the process without a word.
 void ignore_write_signals();
 
-// True when the terminal on descriptor `fd` has hung up and its hang-up is the window-CLOSE
-// event: the terminal is gone, or its SIGHUP is pending or has been taken, and SIGHUP was not
-// ignored at the start. A read that fails as the terminal goes is then that event, whichever
-// of the two the platform happened to deliver first.
+// True when the terminal on stream `fd` has hung up and its hang-up is the window-CLOSE event:
+// the terminal is gone, or its hang-up signal is pending or has been taken, and that signal
+// was not ignored at the start. A read that fails as the terminal goes is then that event,
+// whichever of the two the platform happened to deliver first.
 bool terminal_hung_up(int fd);
 
-// The signal that stands for a console event.
-int event_signal(console_event event);
+// Ends the process as the platform's own default handling of the event would, so that its
+// parent sees an interrupted process and never a success.
+[[noreturn]] void end_by_console_event(console_event event);
 
-// The processor exceptions this platform raises: the faults its signals tell apart, and the
-// array-bounds trap of a table index test.
+// The processor exceptions a platform raises: the faults its signals or exception codes tell
+// apart, and the array-bounds trap of a table index test.
 enum class exception_kind {
     access_violation,
     datatype_misalignment,
@@ -50,20 +51,24 @@ enum class exception_kind {
     in_page_error,
     illegal_instruction,
     stack_overflow,
-    other, // `code` holds the signal number
+    denormal_operand, // these four arise on Windows alone
+    float_stack_check,
+    noncontinuable_exception,
+    invalid_disposition,
+    other, // `code` holds the platform's code for the fault
 };
 
 struct exception_info {
     exception_kind kind;
-    long code;               // the signal number for `other`
+    long code;               // the platform's code for `other`
     std::uintptr_t fault_pc; // the faulting instruction, 0 when not known
 };
 
 using processor_exception_handler = void (*)(const exception_info& info);
 
-// Installs handlers for SIGSEGV, SIGBUS, SIGTRAP, SIGILL, SIGFPE and SIGSYS on an alternate
-// stack (so a stack overflow can still be reported); each maps its fault to a kind and calls
-// `handler` with the faulting instruction's address. `handler` must not return.
+// Installs handlers for the processor's faults, able to run after a stack overflow; each maps
+// its fault to a kind and calls `handler` with the faulting instruction's address. `handler`
+// must not return.
 void install_processor_exception_handlers(processor_exception_handler handler);
 
 } // namespace platform

@@ -21,10 +21,10 @@ enum class stream_kind {
 struct connection {
     std::int32_t number = 0;
     std::string name; // the absolute path, the reserved name, "CONIN$" or "CONOUT$"
-    int stream = -1;  // the descriptor (unused for `console`)
+    int stream = -1;  // the platform's stream (unused for `console`)
     stream_kind kind = stream_kind::file;
     bool read_only = false;
-    int last_os_error = 0;            // errno of the last refused request on this connection
+    int last_os_error = 0;            // platform code of the last refused request on it
     std::atomic<bool> busy{false};    // a transfer is working on it; read by the event thread
     std::atomic<bool> writing{false}; // a line is being handed to the platform
     record_state records;

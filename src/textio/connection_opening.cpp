@@ -4,20 +4,22 @@
 #include "platform/files.h"
 #include "textio/reports.h"
 
-#include <cerrno>
-
 namespace textio {
 
 namespace {
 
+using platform::refusal_kind;
+
 bool is_denial(int error) {
-    return error == EACCES || error == EPERM || error == EROFS;
+    return error != 0 && platform::classify_refusal(error) == refusal_kind::denied;
 }
 
 [[noreturn]] void refuse(connection& c, const std::string& path, int error) {
     // Creating over an existing folder is refused as an existing name, but a folder is
     // never a connection: that is a denial, not an overwrite.
-    if (error == EEXIST && platform::names_folder(path.c_str())) fail_io(failure::access_denied, c);
+    if (platform::classify_refusal(error) == refusal_kind::exists &&
+        platform::names_folder(path.c_str()))
+        fail_io(failure::access_denied, c);
     refusal_report report = report_for_open_refusal(error);
     fail_io(report.number, c, report.with_os_text ? error : 0);
 }
@@ -68,26 +70,18 @@ void connect_standard(connection& c, int fd) {
 } // namespace
 
 refusal_report report_for_open_refusal(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
+    switch (platform::classify_refusal(error)) {
+    case refusal_kind::not_found:
         return {failure::file_not_found, false};
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
+    case refusal_kind::denied:
         return {failure::access_denied, false};
-    case EEXIST:
+    case refusal_kind::exists:
         return {failure::file_exists, false};
-    case ENAMETOOLONG:
-    case EINVAL:
-    case ELOOP:
+    case refusal_kind::bad_name:
         return {failure::bad_file_name, false};
-    case ENXIO:
-    case ENODEV:
+    case refusal_kind::no_device:
         return {failure::no_such_device, false};
-    case EMFILE:
-    case ENFILE:
+    case refusal_kind::too_many_files:
         return {failure::open_failure, false};
     default:
         return {failure::open_failure, true};

@@ -23,7 +23,7 @@ struct refusal_report {
     bool with_os_text; // the platform's own text line comes before the report
 };
 
-// The report for an open that the platform refused with errno value `error`.
+// The report for an open that the platform refused with its code `error`.
 refusal_report report_for_open_refusal(int error);
 
 } // namespace textio

@@ -13,30 +13,29 @@ namespace {
 struct reserved_word {
     std::string_view word;
     name_target target;
-    bool with_extension;          // CON.DAT still means CON; CONOUT$.DAT is an ordinary file
-    std::string_view fixed_name;  // the connection's name when it is not the word as typed
-    std::string_view device_path; // for a device this platform has
+    bool with_extension;         // CON.DAT still means CON; CONOUT$.DAT is an ordinary file
+    std::string_view fixed_name; // the connection's name when it is not the word as typed
 };
 
 constexpr reserved_word reserved_words[] = {
-    {"CON", name_target::console, true, {}, {}},
-    {"CONOUT$", name_target::standard_output, false, {}, {}},
-    {"CONIN$", name_target::standard_input, false, {}, {}},
-    {"USER", name_target::standard_output, false, {}, {}},
-    {"ERR", name_target::standard_error, false, {}, {}},
-    {"NUL", name_target::device, true, {}, "/dev/null"},
-    // Serial and printer ports do not exist here; AUX and LINE stand for COM1.
-    {"COM1", name_target::missing_device, true, "COM1", {}},
-    {"AUX", name_target::missing_device, true, "COM1", {}},
-    {"LINE", name_target::missing_device, false, "COM1", {}},
-    {"PRN", name_target::missing_device, true, {}, {}},
-    {"COM2", name_target::missing_device, true, {}, {}},
-    {"COM3", name_target::missing_device, true, {}, {}},
-    {"COM4", name_target::missing_device, true, {}, {}},
-    {"LPT1", name_target::missing_device, false, {}, {}},
-    {"LPT2", name_target::missing_device, false, {}, {}},
-    {"LPT3", name_target::missing_device, false, {}, {}},
-    {"LPT4", name_target::missing_device, false, {}, {}},
+    {"CON", name_target::console, true, {}},
+    {"CONOUT$", name_target::standard_output, false, {}},
+    {"CONIN$", name_target::standard_input, false, {}},
+    {"USER", name_target::standard_output, false, {}},
+    {"ERR", name_target::standard_error, false, {}},
+    // The devices, opened where the platform has them; AUX and LINE stand for COM1.
+    {"NUL", name_target::device, true, {}},
+    {"COM1", name_target::device, true, "COM1"},
+    {"AUX", name_target::device, true, "COM1"},
+    {"LINE", name_target::device, false, "COM1"},
+    {"PRN", name_target::device, true, {}},
+    {"COM2", name_target::device, true, {}},
+    {"COM3", name_target::device, true, {}},
+    {"COM4", name_target::device, true, {}},
+    {"LPT1", name_target::device, false, {}},
+    {"LPT2", name_target::device, false, {}},
+    {"LPT3", name_target::device, false, {}},
+    {"LPT4", name_target::device, false, {}},
 };
 
 // ASCII only: bytes above 127 are compared as they are, whatever the locale.
@@ -58,7 +57,7 @@ std::string_view trimmed(std::string_view field) {
 
 // The reserved word the name stands for, with `stem` set to the name cut at its last dot.
 const reserved_word* find_reserved(std::string_view name, std::string_view& stem) {
-    if (name.find('/') != std::string_view::npos) return nullptr; // a folder part never matches
+    if (platform::has_folder_part(name)) return nullptr;
     std::size_t dot = name.rfind('.');
     stem = name.substr(0, dot);
     bool extension = dot != std::string_view::npos && dot + 1 < name.size();
@@ -79,7 +78,9 @@ resolved_name resolve_file_name(std::string_view name_field) {
     std::string_view stem;
     if (const reserved_word* w = find_reserved(name, stem)) {
         std::string word(w->fixed_name.empty() ? stem : w->fixed_name);
-        return {w->target, word, std::string(w->device_path)};
+        if (w->target != name_target::device) return {w->target, word, {}};
+        std::string device = platform::device_path(w->fixed_name.empty() ? w->word : w->fixed_name);
+        return {device.empty() ? name_target::missing_device : name_target::device, word, device};
     }
     std::string path = platform::absolute_path(name);
     if (path.size() >= platform::path_limit) path = name; // the typed name still opens it

@@ -8,7 +8,6 @@
 #include "textio/reports.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -97,7 +96,9 @@ record_outcome read_more(connection& c) {
     }
     take_hang_up(c, got);
     // A broken pipe on standard input is the end of the input, its text kept for the report.
-    if (got.error == EPIPE && read_stream(c) == platform::standard_input) {
+    if (got.error != 0 &&
+        platform::classify_refusal(got.error) == platform::refusal_kind::broken_pipe &&
+        read_stream(c) == platform::standard_input) {
         c.last_os_error = got.error;
         got = {0, 0};
     }

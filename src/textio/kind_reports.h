@@ -30,6 +30,10 @@ inline constexpr exception_report exception_reports[] = {
     {platform::exception_kind::in_page_error, 167},
     {platform::exception_kind::illegal_instruction, 168},
     {platform::exception_kind::stack_overflow, 170},
+    {platform::exception_kind::denormal_operand, 162},
+    {platform::exception_kind::float_stack_check, 163},
+    {platform::exception_kind::noncontinuable_exception, 169},
+    {platform::exception_kind::invalid_disposition, 171},
     {platform::exception_kind::other, other_exception_report},
 };
 

@@ -222,7 +222,7 @@ void on_console_event(platform::console_event event) {
         console_event_report_ms);
     stop_writes();
     release_all();
-    platform::die_by_signal(platform::event_signal(event));
+    platform::end_by_console_event(event);
 }
 
 void stop_run() {

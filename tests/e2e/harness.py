@@ -2,7 +2,10 @@
 directory with given standard-input bytes and files, and returns standard output, standard
 error, the exit status and every file afterwards, for byte-exact comparison.
 
-Also drives a program through a real pseudo-terminal, as a person at a terminal would."""
+Also drives a program through a real pseudo-terminal, as a person at a terminal would.
+
+The Windows build runs the same way under an emulator: DYDX_RUNNER names it (Wine), and the
+programs are the .exe files of DYDX_BUILD_DIR."""
 
 import dataclasses
 import os
@@ -12,12 +15,17 @@ import select
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 
 BUILD_DIR = os.path.abspath(os.environ.get(
     "DYDX_BUILD_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "build")))
 DATA_DIR = os.environ.get(
     "DYDX_TEST_DATA_DIR", os.path.join(os.path.dirname(__file__), "..", "data"))
+
+# The program that runs the Windows build's executables, or None for native programs.
+RUNNER = os.environ.get("DYDX_RUNNER") or None
+WINDOWS = RUNNER is not None
 
 PROMPT_WINDOW = b"  Enter the number of points for diff. (2,4,6..)\r\n"
 PROMPT_INPUT = b"  Enter INPUT FileName (----.dat)\r\n"
@@ -38,10 +46,21 @@ def sanitized_build():
 def program(name="dydx"):
     """The path of a built program: dydx itself, or a test program from tests/programs."""
     for folder in (BUILD_DIR, os.path.join(BUILD_DIR, "tests")):
-        path = os.path.join(folder, name)
+        path = os.path.join(folder, name + (".exe" if WINDOWS else ""))
         if os.path.exists(path):
             return os.path.abspath(path)
     raise FileNotFoundError(name)
+
+
+def command(name="dydx", args=()):
+    """The command line that runs a built program, through the runner where there is one."""
+    return ([RUNNER] if RUNNER else []) + [program(name), *args]
+
+
+def native_path(path):
+    """A path of this machine as the program sees it: under Wine, a POSIX path is on drive Z:
+    with backslashes."""
+    return "Z:" + path.replace("/", "\\") if WINDOWS else path
 
 
 def count_line(n):
@@ -104,6 +123,48 @@ def _limits(rlimits, ignore, closed=()):
     return apply
 
 
+def communicate(proc, stdin=None, timeout=120):
+    """proc.communicate(), but done once the program has ended and its outputs are read as far
+    as they go then. Under Wine a service process that the program happened to start (on
+    demand, at any run) keeps the program's standard error open after it has ended, so the
+    end of that stream cannot be waited for."""
+    if not WINDOWS:
+        return proc.communicate(stdin, timeout=timeout)
+    if proc.stdin is not None:
+        def feed():
+            try:
+                if stdin:
+                    proc.stdin.write(stdin)
+                proc.stdin.close()
+            except OSError:  # the program ended without reading it all
+                pass
+        threading.Thread(target=feed, daemon=True).start()
+    streams = [s for s in (proc.stdout, proc.stderr) if s is not None]
+    got = {s.fileno(): b"" for s in streams}
+    deadline = time.monotonic() + timeout
+    open_fds = list(got)
+    while open_fds:
+        ended = proc.poll() is not None
+        ready, _, _ = select.select(open_fds, [], [], 0.05)
+        if not ready and ended:
+            break
+        for fd in ready:
+            chunk = os.read(fd, 65536)
+            if chunk:
+                got[fd] += chunk
+            else:
+                open_fds.remove(fd)
+        if time.monotonic() > deadline:
+            proc.kill()
+            raise subprocess.TimeoutExpired(proc.args, timeout)
+    proc.wait(max(deadline - time.monotonic(), 0.1))
+    out = got[proc.stdout.fileno()] if proc.stdout is not None else None
+    err = got[proc.stderr.fileno()] if proc.stderr is not None else None
+    for s in streams:
+        s.close()
+    return out, err
+
+
 def run(stdin=b"", files=None, name="dydx", args=(), rlimits=None, ignore_signals=(),
         timeout=120, directory=None, prepare=None, env=None, closed=()):
     """Runs a program with `stdin` (bytes, or an open file object) in a fresh directory
@@ -118,12 +179,11 @@ def run(stdin=b"", files=None, name="dydx", args=(), rlimits=None, ignore_signal
         if prepare:
             prepare(directory)
         stdin_arg = subprocess.PIPE if isinstance(stdin, bytes) else stdin
-        proc = subprocess.Popen([program(name), *args], cwd=directory, stdin=stdin_arg,
+        proc = subprocess.Popen(command(name, args), cwd=directory, stdin=stdin_arg,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                 preexec_fn=_limits(rlimits, ignore_signals, closed),
                                 env=env if env is not None else os.environ.copy())
-        out, err = proc.communicate(stdin if isinstance(stdin, bytes) else None,
-                                    timeout=timeout)
+        out, err = communicate(proc, stdin if isinstance(stdin, bytes) else None, timeout)
         return Result(out, err, proc.returncode, _snapshot(directory), directory)
     finally:
         if tmp:
@@ -143,7 +203,7 @@ class Piped:
         self._tmp = tempfile.TemporaryDirectory(prefix="dydx-pipe-")
         self.directory = self._tmp.name
         _setup(self.directory, files)
-        self.proc = subprocess.Popen([program(name), *args], cwd=self.directory,
+        self.proc = subprocess.Popen(command(name, args), cwd=self.directory,
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE,
                                      preexec_fn=_limits(rlimits, ignore_signals))
@@ -186,7 +246,8 @@ class Piped:
             if time.monotonic() > deadline:
                 self.proc.kill()
                 raise TimeoutError(f"program did not end; output: {self.output!r}")
-            self._read(0.1)
+            if not self._read(0.1) and WINDOWS and self.proc.poll() is not None:
+                break  # a service of Wine's may hold the outputs open (see communicate)
         status = self.proc.wait(max(deadline - time.monotonic(), 0.1))
         for stream in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
             stream.close()
@@ -207,7 +268,8 @@ class Terminal:
         if self.pid == 0:
             os.chdir(self.directory)
             try:
-                os.execv(program(name), [program(name), *args])
+                argv = command(name, args)
+                os.execv(argv[0], argv)
             finally:
                 os._exit(127)
         self.screen = b""

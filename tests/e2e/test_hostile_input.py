@@ -97,7 +97,7 @@ class HostileInputTest(unittest.TestCase):
                     self.assertEqual(r.stderr.split(b"\n")[0], (
                         f"numrun: severe ({outcome}): " +
                         {59: "list-directed I/O syntax error", 64: "input conversion error"}
-                        [outcome] + f", unit 7, file {path}").encode())
+                        [outcome] + f", unit 7, file {harness.native_path(path)}").encode())
                     self.assertEqual(r.status, outcome)
                     self.assertEqual(r.stdout, harness.PROMPTS)
                     self.assertEqual(r.files, {"out.dat": b""})

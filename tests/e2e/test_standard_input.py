@@ -71,6 +71,7 @@ class LeftUnread(unittest.TestCase):
         self.check(b"", 24, b"", report(24, b"end-of-file during read"))
 
 
+@unittest.skipIf(harness.WINDOWS, "a pseudo-terminal is no Windows console")
 class TerminalInput(unittest.TestCase):
     def test_blank_lines_wait_for_a_value_and_end_of_input_is_report_24(self):
         t = harness.Terminal(files={"in.dat": POINTS})
@@ -91,6 +92,7 @@ class TerminalInput(unittest.TestCase):
 
 
 @unittest.skipIf(harness.sanitized_build(), "the sanitizers' allocator does not fail softly")
+@unittest.skipIf(harness.WINDOWS, "no address-space limit for a Windows process here")
 class LineTooLong(unittest.TestCase):
     def test_line_beyond_the_memory_is_report_22(self):
         with tempfile.TemporaryFile() as stream:

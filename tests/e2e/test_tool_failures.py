@@ -23,7 +23,7 @@ class FailureRuns(unittest.TestCase):
         r = harness.run(stdin, files)
         where = os.path.realpath(r.directory)
         name = file if file is None or file.startswith(("CON", "/")) or file == "" \
-            else os.path.join(where, file)
+            else harness.native_path(os.path.join(where, file))
         line = f"numrun: severe ({number}): " + {
             9: "permission to access file denied", 10: "cannot overwrite existing file",
             24: "end-of-file during read", 29: "file not found", 38: "error during write",
@@ -76,13 +76,14 @@ class FailureRuns(unittest.TestCase):
 
     def test_a_folder_is_refused(self):
         r = harness.run(b"2\nsub\nout.dat\n", prepare=lambda d: os.mkdir(os.path.join(d, "sub")))
-        where = os.path.realpath(r.directory)
+        where = harness.native_path(os.path.realpath(r.directory) + "/sub")
         self.assertEqual(first_line(r.stderr), (
-            f"numrun: severe (9): permission to access file denied, unit 7, file {where}/sub"
+            f"numrun: severe (9): permission to access file denied, unit 7, file {where}"
         ).encode())
         self.assertEqual(r.status, 9)
         self.assertNotIn("out.dat", r.files)
 
+    @unittest.skipIf(harness.WINDOWS, "the text of a broken pipe is the platform's own")
     def test_standard_output_closed_by_its_reader(self):
         read_end, write_end = os.pipe()
         os.close(read_end)
@@ -97,6 +98,7 @@ class FailureRuns(unittest.TestCase):
                                      b"file CONOUT$"])
         self.assertEqual(proc.returncode, 38)
 
+    @unittest.skipIf(harness.WINDOWS, "no file-size limit for a Windows process")
     def test_a_write_refused_midway_keeps_every_whole_line(self):
         points = [(float(i), float(3 * i)) for i in range(1, 2001)]
         limit = 20000  # bytes: the file may grow to this size and no further

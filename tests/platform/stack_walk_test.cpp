@@ -21,7 +21,7 @@ TEST(WalkStack, StartsAtTheCallerWithDebugInformation) {
     EXPECT_EQ(frames[0].routine.substr(0, 9), "walk_here");
     EXPECT_EQ(frames[0].source, "stack_walk_test.cpp"); // the name without its folders
     EXPECT_GT(frames[0].line, 0);
-    EXPECT_EQ(frames[0].image, "test_platform");
+    EXPECT_EQ(frames[0].image.substr(0, 13), "test_platform"); // ".exe" on Windows
     EXPECT_LE(frames.size(), 8u);
 }
 
@@ -32,7 +32,8 @@ TEST(WalkStack, SkipsFramesOrStartsAtAnAddress) {
     ASSERT_FALSE(from_caller.empty());
     // Both begin in this test's body, one frame out from the routine that walked.
     for (const auto* frames : {&skipped, &from_caller}) {
-        EXPECT_EQ((*frames)[0].routine, "TestBody");
+        // The routine's own name, qualified by its class where the symbol service says it.
+        EXPECT_TRUE((*frames)[0].routine.ends_with("TestBody")) << (*frames)[0].routine;
         EXPECT_EQ((*frames)[0].source, "stack_walk_test.cpp");
     }
 }

@@ -1,14 +1,10 @@
 // Installs the tool's fault handling, as main does, then makes the processor exception named by
 // its argument (or reads a point table at index 0), so that the tests see the real report,
 // stack listing and exit status of each.
-#include "platform/numeric_environment.h"
-#include "platform/signals.h"
-#include "textio/reports.h"
-#include "tool/run_state.h"
+#include "fault_routines.h"
 
 #include <atomic>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -16,44 +12,6 @@
 #include <sys/mman.h>
 
 namespace {
-
-// Each fault stands in a routine of its own, kept whole (no inlining, no clones) so that the
-// listing's first frame names it. The sanitizers must not catch the fault before the processor.
-#define FAULTING [[gnu::noipa, gnu::no_sanitize_address, gnu::no_sanitize_undefined]]
-
-FAULTING double read_at(int index) {
-    static tool::point_table table;
-    return table.at(index);
-}
-
-// An address in the first page, which is never mapped.
-FAULTING int touch_invalid(std::uintptr_t address) {
-    return *reinterpret_cast<volatile int*>(address);
-}
-
-FAULTING int recurse(int depth) {
-    volatile char frame[256];
-    frame[depth % 256] = 1;
-    return depth < 0 ? 0 : recurse(depth + 1) + frame[0];
-}
-
-FAULTING int divide(int divisor) {
-    volatile int dividend = 7;
-    return dividend / divisor;
-}
-
-FAULTING void trap() {
-    __builtin_trap();
-}
-
-FAULTING void breakpoint() {
-    __asm__ volatile("int3");
-}
-
-// Sets the trap flag: the processor stops after the next instruction.
-FAULTING void single_step() {
-    __asm__ volatile("pushf\n\torl $0x100, (%%rsp)\n\tpopf\n\tnop" ::: "memory", "cc");
-}
 
 // A page mapped from an empty file has nothing behind it: touching it is a bus error.
 FAULTING int bus_error() {
@@ -73,13 +31,7 @@ std::atomic<bool> allocator_faults{false};
 std::atomic<bool> allocator_held{false};
 
 int fault(std::string_view what) {
-    if (what == "index") return static_cast<int>(read_at(0));
-    if (what == "segv") return touch_invalid(16);
-    if (what == "overflow") return recurse(0);
-    if (what == "divide") return divide(0);
-    if (what == "trap") trap();
-    if (what == "breakpoint") breakpoint();
-    if (what == "step") single_step();
+    if (make_fault(what)) return 0;
     if (what == "bus") return bus_error();
     if (what == "sys") return bad_call();
     if (what == "allocator") {
@@ -111,8 +63,7 @@ void operator delete(void* p, std::size_t) noexcept {
 }
 
 int main(int argc, char** argv) {
-    platform::set_numeric_environment();
-    platform::install_processor_exception_handlers(textio::on_processor_fault);
+    take_faults_as_dydx();
     fault(argc > 1 ? argv[1] : "");
     return 2; // the fault did not end the run
 }

@@ -13,7 +13,7 @@
 //                 it fails with errno E (as at a file size limit)
 //   --fail-allocation K   the Kth allocation of the run (operator new, from the first
 //                 prompt on) finds no memory; allocations are counted apart from the calls
-#include "platform/syscall_table.h"
+#include "platform/posix/syscall_table.h"
 #include "tool/tool_start.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // log or refuse, and the quoting of paths inside a death test's expected output.
 #pragma once
 
-#include "platform/syscall_table.h"
+#include "platform/posix/syscall_table.h"
 #include "textio/connection_table.h"
 
 #include <cerrno>

@@ -2,7 +2,7 @@
 #include "textio/file_names.h"
 
 #include "platform/files.h"
-#include "platform/syscall_table.h"
+#include "platform/posix/syscall_table.h"
 #include "textio/fixed_line_reader.h"
 
 #include <cstring>

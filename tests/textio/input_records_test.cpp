@@ -2,7 +2,7 @@
 // failures, and standard input never taken beyond the current line.
 #include "textio/input_records.h"
 
-#include "platform/syscall_table.h"
+#include "platform/posix/syscall_table.h"
 #include "textio/memory_source.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // platform::sys.read and puts the real calls back when it goes.
 #pragma once
 
-#include "platform/syscall_table.h"
+#include "platform/posix/syscall_table.h"
 #include "textio/connection.h"
 
 #include <algorithm>

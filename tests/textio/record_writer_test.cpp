@@ -2,7 +2,7 @@
 // read-ahead given back before writing, and the reports of a refused or read-only write.
 #include "textio/record_writer.h"
 
-#include "platform/syscall_table.h"
+#include "platform/posix/syscall_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Report lines, the platform's text line, exit statuses, and what a report that returns
 // writes to standard error.
-#include "platform/syscall_table.h"
+#include "platform/posix/syscall_table.h"
 #include "textio/reports.h"
 
 #include <cerrno>

@@ -1,7 +1,8 @@
 // Process end through the operating system.
 #include "platform/process.h"
 
-#include "platform/syscall_table.h"
+#include "platform/posix/signal_ending.h"
+#include "platform/posix/syscall_table.h"
 
 #include <chrono>
 #include <csignal>
@@ -28,6 +29,10 @@ void die_by_signal(int signal_number) {
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     ::raise(signal_number);
     ::_exit(128 + signal_number); // not reached when the signal kills, as it must
+}
+
+void end_by_console_event(console_event event) {
+    die_by_signal(event_signal(event));
 }
 
 void park_forever() {

@@ -1,7 +1,7 @@
 // POSIX file services, each call made through the swappable system-call table.
 #include "platform/files.h"
 
-#include "platform/syscall_table.h"
+#include "platform/posix/syscall_table.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -175,6 +175,44 @@ std::string absolute_path(std::string_view name) {
     std::string directory = current_directory();
     if (directory.empty()) return std::string(name);
     return fold_absolute(directory.append("/").append(name));
+}
+
+refusal_kind classify_refusal(int code) {
+    switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+        return refusal_kind::not_found;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        return refusal_kind::denied;
+    case EEXIST:
+        return refusal_kind::exists;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP:
+        return refusal_kind::bad_name;
+    case ENXIO:
+    case ENODEV:
+        return refusal_kind::no_device;
+    case EMFILE:
+    case ENFILE:
+        return refusal_kind::too_many_files;
+    case EPIPE:
+        return refusal_kind::broken_pipe;
+    default:
+        return refusal_kind::other;
+    }
+}
+
+bool has_folder_part(std::string_view name) {
+    return name.find('/') != std::string_view::npos;
+}
+
+std::string device_path(std::string_view word) {
+    // Serial and printer ports are not taken to exist here; only the null device is.
+    return word == "NUL" ? "/dev/null" : "";
 }
 
 std::string error_text(int code) {

@@ -2,9 +2,9 @@
 // run on an alternate stack.
 #include "platform/signals.h"
 
-#include "platform/fault_kinds.h"
-#include "platform/process.h"
-#include "platform/syscall_table.h"
+#include "platform/posix/fault_kinds.h"
+#include "platform/posix/signal_ending.h"
+#include "platform/posix/syscall_table.h"
 
 #include <atomic>
 #include <csignal>

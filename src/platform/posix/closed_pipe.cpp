@@ -2,6 +2,7 @@
 // the write returns and the run can end in order).
 #include "platform/closed_pipe.h"
 
+#include "platform/posix/signal_ending.h"
 #include "platform/process.h"
 
 #include <cerrno>

@@ -1,5 +1,5 @@
 // The mapping from fault signals and their kernel codes to processor exceptions.
-#include "platform/fault_kinds.h"
+#include "platform/posix/fault_kinds.h"
 
 #include <csignal>
 

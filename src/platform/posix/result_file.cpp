@@ -3,7 +3,7 @@
 // unlinked where renameat2 is not supported either.
 #include "platform/result_file.h"
 
-#include "platform/syscall_table.h"
+#include "platform/posix/syscall_table.h"
 
 #include <cerrno>
 #include <chrono>

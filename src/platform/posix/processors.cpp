@@ -1,7 +1,7 @@
 // The processors of the process, from its affinity mask.
 #include "platform/processors.h"
 
-#include "platform/syscall_table.h"
+#include "platform/posix/syscall_table.h"
 
 #include <thread>
 

@@ -4,7 +4,7 @@
 #include "platform/result_file.h"
 
 #include "platform/files.h"
-#include "platform/syscall_table.h"
+#include "platform/posix/syscall_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Fault signals and their kernel codes map to the processor exceptions they stand for.
-#include "platform/fault_kinds.h"
+#include "platform/posix/fault_kinds.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

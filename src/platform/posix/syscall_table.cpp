@@ -1,5 +1,5 @@
 // The real system calls behind the swappable table.
-#include "platform/syscall_table.h"
+#include "platform/posix/syscall_table.h"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -1,0 +1,29 @@
+# Cross build of the native Windows console program (64-bit) with the MinGW-w64 compilers of
+# the POSIX thread model (the other model has no std::thread), linked statically so that the
+# executable needs no DLL beside the system's own. Tests run under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# ctest runs each Windows program through Wine: the 64-bit loader itself where it can be found,
+# since the wrapper script may print advice of its own on standard error.
+find_program(DYDX_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib64/wine NO_DEFAULT_PATH)
+find_program(DYDX_WINE NAMES wine64 wine)
+if(DYDX_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${DYDX_WINE})
+endif()
+
+# DWARF 4 rather than the compiler's default 5: the debug information that the stack listing
+# reads its routine names and lines from must be in a version that DbgHelp under Wine reads.
+set(CMAKE_CXX_FLAGS_INIT "-gdwarf-4")
