@@ -21,8 +21,8 @@ class chunk_reader {
 
     // The next chunk into `text`: whole lines, each ending in LF, except at the end of the
     // input, where `last` is set and the chunk holds what follows the last LF (maybe
-    // nothing). Returns 0 or the errno of a refused read. Throws std::bad_alloc when a line
-    // is too long to hold.
+    // nothing). Returns 0 or the platform's code of a refused read. Throws std::bad_alloc when a
+    // line is too long to hold.
     int next(chunk_text& text, bool& last);
 
   private:

@@ -15,8 +15,6 @@
 #include "textio/reports.h"
 #include "textio/status_code.h"
 
-#include <cerrno>
-
 namespace cli {
 
 namespace {
@@ -37,7 +35,8 @@ stream_ends open_ends(const options& chosen, platform::result_file& file) {
     }
     if (!chosen.output.empty()) {
         if (platform::name_taken(chosen.output.c_str()))
-            fail_on(textio::failure::file_exists, chosen.output, EEXIST);
+            fail_on(textio::failure::file_exists, chosen.output,
+                    platform::refusal_code(platform::refusal_kind::exists));
         int error = platform::begin_result_file(chosen.output, file);
         if (error != 0) fail_on(open_status(error), chosen.output, error);
         ends.output_fd = file.fd;

@@ -102,14 +102,37 @@ std::string take(int code, std::string_view value, options& chosen) {
     return "unknown option";
 }
 
-// getopt_long's text of the option it refused.
-std::string refused(int code, char** argv) {
+constexpr char short_options[] = ":w:o:x:y:qhV";
+
+// The long option that `name` (without its dashes) names or begins; all begin differently.
+const option* long_option_named(std::string_view name) {
+    if (name.empty()) return nullptr;
+    for (const option* o = long_options; o->name != nullptr; ++o)
+        if (std::string_view(o->name).starts_with(name)) return o;
+    return nullptr;
+}
+
+bool takes_value(int short_option) {
+    std::string_view list = short_options;
+    std::size_t at = list.find(static_cast<char>(short_option), 1);
+    return short_option > 0 && at != std::string_view::npos && at + 1 < list.size() &&
+           list[at + 1] == ':';
+}
+
+// The text of the option getopt_long refused, worded from the option itself: the code it
+// returns for one (a value given to --crlf is ':' in one C library, '?' in another) is not.
+std::string refused(char** argv) {
     std::string_view text = argv[optind - 1];
-    if (optopt != 0 && !text.starts_with("--")) text = {};
-    std::string name = text.empty() ? std::string("-") + static_cast<char>(optopt)
-                                    : std::string(text.substr(0, text.find('=')));
-    if (code == ':') return name + ": a value is needed";
-    if (optopt != 0 && name.starts_with("--")) return name + ": takes no value";
+    if (text.starts_with("--")) {
+        std::string typed(text.substr(0, text.find('=')));
+        const option* named = long_option_named(std::string_view(typed).substr(2));
+        if (named == nullptr && optopt == 0) return "unknown option '" + typed + "'";
+        if (named != nullptr && named->val == optopt)
+            return typed +
+                   (named->has_arg == no_argument ? ": takes no value" : ": a value is needed");
+    }
+    std::string name = std::string("-") + static_cast<char>(optopt);
+    if (takes_value(optopt)) return name + ": a value is needed";
     return "unknown option '" + name + "'";
 }
 
@@ -120,13 +143,13 @@ parsed_options parse_options(int argc, char** argv) {
     opterr = 0; // the problems are ours to word
     optind = 0; // a fresh scan (GNU), also for a second call in the tests
     int code = 0;
-    while ((code = getopt_long(argc, argv, ":w:o:x:y:qhV", long_options, nullptr)) != -1) {
+    while ((code = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1) {
         if (code == 'h' || code == 'V') {
             parsed.what = code == 'h' ? request::help : request::version;
             return parsed;
         }
         std::string problem = code == '?' || code == ':'
-                                  ? refused(code, argv)
+                                  ? refused(argv)
                                   : take(code, optarg ? optarg : "", parsed.chosen);
         if (!problem.empty()) {
             parsed.what = request::usage_error;

@@ -11,7 +11,6 @@
 #include "textio/status_code.h"
 
 #include <atomic>
-#include <cerrno>
 #include <mutex>
 #include <string>
 
@@ -44,20 +43,18 @@ std::string reason_text(int error) {
 }
 
 int open_status(int error) {
+    using platform::refusal_kind;
     using namespace textio::failure;
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
+    switch (platform::classify_refusal(error)) {
+    case refusal_kind::not_found:
         return file_not_found;
-    case EACCES:
-    case EPERM:
-    case EROFS:
+    case refusal_kind::denied:
         return access_denied;
-    case EEXIST:
+    case refusal_kind::exists:
         return file_exists;
-    case ENAMETOOLONG:
+    case refusal_kind::bad_name:
         return bad_file_name;
-    case ENOMEM:
+    case refusal_kind::no_memory:
         return no_memory;
     default:
         return open_failure;
@@ -77,7 +74,8 @@ void fail_on(int status, std::string_view name, int error) {
 }
 
 void fail_out_of_memory() {
-    end_failed(textio::failure::no_memory, reason_text(ENOMEM));
+    end_failed(textio::failure::no_memory,
+               reason_text(platform::refusal_code(platform::refusal_kind::no_memory)));
 }
 
 void end_by_closed_output() {

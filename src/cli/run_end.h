@@ -13,11 +13,11 @@ namespace cli {
 
 inline constexpr int usage_status = 2;
 
-// The status of a refused open, from its errno: 29 no such file, 9 permission, 10 exists,
-// 43 a bad name, 41 no memory, 30 any other.
+// The status of a refused open, from the kind of the platform's code: 29 no such file,
+// 9 permission, 10 exists, 43 a bad name, 41 no memory, 30 any other.
 int open_status(int error);
 
-// The platform's text for an errno value ("error N" where it has none).
+// The platform's text for its code of a refusal ("error N" where it has none).
 std::string reason_text(int error);
 
 // From here on a failed or interrupted end removes `file`'s temporary.
@@ -29,7 +29,7 @@ void keep_result_file(platform::result_file& file);
 // "dydx: NAME: the platform's text for `error`", then the end with `status`.
 [[noreturn]] void fail_on(int status, std::string_view name, int error);
 
-// "dydx: " and the platform's text for ENOMEM, then the end with status 41.
+// "dydx: " and the platform's text for a lack of memory, then the end with status 41.
 [[noreturn]] void fail_out_of_memory();
 
 // The reader of the output has gone (`dydx data | head`): the end a filter has then, without

@@ -31,9 +31,15 @@ enum class refusal_kind {
     no_device,      // the drive or device does not exist
     too_many_files, // the process or the system has no stream left
     broken_pipe,    // the other end of a pipe has gone
+    no_memory,      // the system has no memory for the call
     other,
 };
 refusal_kind classify_refusal(int code);
+
+// The platform's own code for a refusal of this kind, for a caller that finds one without a
+// call that failed (a name taken before the create, an allocation refused) and words it as
+// the system does: classify_refusal gives the kind back.
+int refusal_code(refusal_kind kind);
 
 // Opens an existing file, for reading only or for reading and writing.
 open_outcome open_existing(const char* path, bool writable);

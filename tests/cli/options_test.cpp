@@ -68,6 +68,11 @@ TEST(Options, UsageErrors) {
         {{"-o", ""}, "--output: the name is empty"},
         {{"a", "b"}, "one input at most, 'b' is one more"},
         {{"--crlf=yes"}, "--crlf: takes no value"},
+        {{"--cr=yes"}, "--cr: takes no value"},
+        {{"--quiet=1"}, "--quiet: takes no value"},
+        {{"--bogus=1"}, "unknown option '--bogus'"},
+        {{"-qw"}, "-w: a value is needed"},
+        {{"--crlf", "-zq"}, "unknown option '-z'"}, // not the long option before it
     };
     for (const auto& row : rows) {
         cli::parsed_options p = parse(row.args);

@@ -201,9 +201,27 @@ refusal_kind classify_refusal(int code) {
         return refusal_kind::too_many_files;
     case EPIPE:
         return refusal_kind::broken_pipe;
+    case ENOMEM:
+        return refusal_kind::no_memory;
     default:
         return refusal_kind::other;
     }
+}
+
+int refusal_code(refusal_kind kind) {
+    constexpr struct {
+        refusal_kind kind;
+        int code;
+    } codes[] = {
+        {refusal_kind::not_found, ENOENT},  {refusal_kind::denied, EACCES},
+        {refusal_kind::exists, EEXIST},     {refusal_kind::bad_name, ENAMETOOLONG},
+        {refusal_kind::no_device, ENXIO},   {refusal_kind::too_many_files, EMFILE},
+        {refusal_kind::broken_pipe, EPIPE}, {refusal_kind::no_memory, ENOMEM},
+        {refusal_kind::other, EIO},
+    };
+    for (const auto& row : codes)
+        if (row.kind == kind) return row.code;
+    return EIO;
 }
 
 bool has_folder_part(std::string_view name) {

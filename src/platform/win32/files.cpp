@@ -247,9 +247,32 @@ refusal_kind classify_refusal(int code) {
         return refusal_kind::too_many_files;
     case ERROR_BROKEN_PIPE:
         return refusal_kind::broken_pipe;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return refusal_kind::no_memory;
     default:
         return refusal_kind::other;
     }
+}
+
+int refusal_code(refusal_kind kind) {
+    constexpr struct {
+        refusal_kind kind;
+        DWORD code;
+    } codes[] = {
+        {refusal_kind::not_found, ERROR_FILE_NOT_FOUND},
+        {refusal_kind::denied, ERROR_ACCESS_DENIED},
+        {refusal_kind::exists, ERROR_FILE_EXISTS},
+        {refusal_kind::bad_name, ERROR_INVALID_NAME},
+        {refusal_kind::no_device, ERROR_DEV_NOT_EXIST},
+        {refusal_kind::too_many_files, ERROR_TOO_MANY_OPEN_FILES},
+        {refusal_kind::broken_pipe, ERROR_BROKEN_PIPE},
+        {refusal_kind::no_memory, ERROR_NOT_ENOUGH_MEMORY},
+        {refusal_kind::other, ERROR_GEN_FAILURE},
+    };
+    for (const auto& row : codes)
+        if (row.kind == kind) return static_cast<int>(row.code);
+    return ERROR_GEN_FAILURE;
 }
 
 bool has_folder_part(std::string_view name) {

@@ -1,0 +1,69 @@
+"""The command line of the Windows build under Wine: a filter from a file, the result file
+that appears whole, the failures with their statuses and the system's own reason, compared
+with the independent reference as on Linux."""
+
+import math
+import re
+import unittest
+
+import cli_reference
+import harness
+import reference
+
+POINTS = [(0.25 * i, math.cos(i / 5) * 40 + i % 3) for i in range(30)]
+DATA = reference.data_file(POINTS)
+
+# "dydx: NAME: reason": the reason is the system's text, which Wine words otherwise than
+# Windows, so only its shape is compared: one line, no line end of the system's left in it.
+REASON = rb"[^\r\n]*[^\s]"
+
+
+@unittest.skipUnless(harness.WINDOWS, "the Windows build under Wine")
+class WindowsCommandLine(unittest.TestCase):
+    def test_filter_and_formats(self):
+        rows = [
+            (["-w", "4", "in.dat"], dict(window=4)),
+            (["--format", "csv", "-w", "6", "in.dat"], dict(window=6, fmt="csv")),
+            (["--format=tsv", "--crlf", "--edges=interp", "in.dat"],
+             dict(fmt="tsv", crlf=True, edges="interp")),
+        ]
+        for args, kw in rows:
+            with self.subTest(args=args):
+                r = harness.run(files={"in.dat": DATA}, args=args)
+                self.assertEqual((r.status, r.stderr), (0, b""))
+                self.assertEqual(r.stdout, cli_reference.lines(POINTS, **kw))
+
+    def test_output_file_appears_whole(self):
+        r = harness.run(files={"in.dat": DATA}, args=["-w", "4", "-o", "out.dat", "in.dat"])
+        self.assertEqual((r.status, r.stdout, r.stderr), (0, b"", b""))
+        self.assertEqual(r.files, {"in.dat": DATA, "out.dat": cli_reference.lines(POINTS, 4)})
+
+    def test_refused_files(self):
+        rows = [
+            (["-o", "out.dat", "in.dat"], {"out.dat": b"precious"}, 10, b"out.dat"),
+            (["missing.dat"], {}, 29, b"missing.dat"),
+            (["-o", "no\\out.dat", "in.dat"], {}, 29, rb"no\\out.dat"),
+        ]
+        for args, more, status, name in rows:
+            with self.subTest(args=args):
+                files = {"in.dat": DATA, **more}
+                r = harness.run(files=files, args=args)
+                self.assertEqual((r.status, r.stdout), (status, b""))
+                self.assertRegex(r.stderr, rb"\Adydx: " + name + b": " + REASON + rb"\n\Z")
+                self.assertEqual(r.files, files)  # nothing changed, no temporary left
+
+    def test_bad_number(self):
+        good = b"1 2\n2 4\n3 6\n"
+        data = good + b"4 n/a\n"
+        before = cli_reference.lines([(1.0, 2.0), (2.0, 4.0), (3.0, 6.0)])
+        for args, stdout in ((["in.dat"], before), (["-o", "out.dat", "in.dat"], b"")):
+            with self.subTest(args=args):
+                r = harness.run(files={"in.dat": data}, args=args)
+                self.assertEqual(
+                    (r.status, r.stdout, r.stderr),
+                    (59, stdout, b"dydx: in.dat:4:2: 'n/a' is not a number\n"))
+                self.assertEqual(sorted(r.files), ["in.dat"])
+
+
+if __name__ == "__main__":
+    unittest.main()
