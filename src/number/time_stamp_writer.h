@@ -1,0 +1,20 @@
+// Seconds since the epoch written as an ISO 8601 time stamp in UTC, with the fraction's
+// digits the double needs and no more: 2026-12-18T10:00:00Z, 2026-12-18T10:00:00.25Z.
+#pragma once
+
+#include <cstddef>
+
+namespace number {
+
+// `YYYY-MM-DDThh:mm:ss` (19), a point and at most 340 fraction digits (those of 5e-324),
+// and `Z`.
+inline constexpr std::size_t max_time_stamp_length = 361;
+
+// Writes at most 361 characters to `out` (not terminated) and returns how many: the time
+// stamp of `seconds` whose digits are the shortest decimal that reads back to the same
+// double (std::to_chars), so read_time_stamp_seconds gives `seconds` again (a zero of either
+// sign gives +0). Writes nothing and returns 0 when `seconds` is not finite or lies outside
+// the years 0000 to 9999.
+std::size_t write_time_stamp(double seconds, char* out);
+
+} // namespace number
