@@ -1,11 +1,10 @@
-// Exact decimal seconds to the nearest double: the whole seconds and the fraction's digits as
-// one decimal integer and a power of ten, converted by the quick exact product when it has
-// at most 19 digits, and otherwise as a text by std::from_chars (correct for any length).
+// Exact decimal seconds to the nearest double: by the quick conversion of decimal_seconds.h
+// when the fraction has at most nine digits, and otherwise as a text by std::from_chars
+// (correct for any length).
 #include "number/epoch_time.h"
 
 #include "number/decimal_digits.h"
-#include "number/power_ten_table.h"
-#include "number/short_decimal.h"
+#include "number/decimal_seconds.h"
 
 #include <charconv>
 #include <string>
@@ -13,8 +12,6 @@
 namespace number {
 
 namespace {
-
-constexpr std::size_t max_quick_fraction = 9;
 
 // |n|, also for the most negative n.
 std::uint64_t magnitude(std::int64_t n) {
@@ -56,22 +53,13 @@ double nearest_seconds(std::int64_t seconds, std::string_view fraction) {
     // Trailing zeros add nothing but digits.
     while (!fraction.empty() && fraction.back() == '0')
         fraction.remove_suffix(1);
-    if (fraction.size() <= max_quick_fraction) {
-        std::size_t k = fraction.size();
+    if (fraction.size() <= max_quick_fraction_digits) {
         std::uint64_t f = 0;
         for (char ch : fraction)
             f = f * 10 + static_cast<std::uint64_t>(ch - '0');
-        bool negative = seconds < 0;
-        std::uint64_t whole = magnitude(seconds);
-        // whole * 10^k + f below 10^19 holds in 64 bits; a negative instant is -(whole *
-        // 10^k - f), and whole >= 1 keeps that positive.
-        if (whole < integer_powers_of_ten[short_decimal_digits - k]) {
-            std::uint64_t digits = whole * integer_powers_of_ten[k];
-            digits = negative ? digits - f : digits + f;
-            double value = 0;
-            if (short_decimal_to_double(digits, -static_cast<int>(k), negative, value))
-                return value;
-        }
+        double value = 0;
+        if (quick_nearest_seconds(seconds, f, static_cast<int>(fraction.size()), value))
+            return value;
     }
     return from_text(seconds, fraction);
 }

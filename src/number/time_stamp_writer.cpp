@@ -6,8 +6,10 @@
 #include "number/civil_date.h"
 #include "number/epoch_time.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace number {
@@ -18,10 +20,21 @@ namespace {
 // point and 340 fraction digits.
 constexpr std::size_t decimal_capacity = 360;
 
-char* write_digits(unsigned value, int count, char* out) {
-    for (int i = count - 1; i >= 0; --i, value /= 10)
-        out[i] = static_cast<char>('0' + value % 10);
-    return out + count;
+// "00" to "99", two characters each.
+constexpr auto digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The two digits of `value` (below 100) and a mark after them.
+char* write_pair(unsigned value, char mark, char* out) {
+    std::memcpy(out, &digit_pairs[2 * value], 2);
+    out[2] = mark;
+    return out + 3;
 }
 
 // YYYY-MM-DDThh:mm:ss of whole seconds of the range.
@@ -34,17 +47,15 @@ char* write_date_time(std::int64_t seconds, char* out) {
     }
     civil_date date = civil_from_days(days);
     auto of_day = static_cast<unsigned>(second_of_day);
-    out = write_digits(static_cast<unsigned>(date.year), 4, out);
-    *out++ = '-';
-    out = write_digits(date.month, 2, out);
-    *out++ = '-';
-    out = write_digits(date.day, 2, out);
-    *out++ = 'T';
-    out = write_digits(of_day / 3600, 2, out);
-    *out++ = ':';
-    out = write_digits(of_day / 60 % 60, 2, out);
-    *out++ = ':';
-    return write_digits(of_day % 60, 2, out);
+    auto year = static_cast<unsigned>(date.year);
+    std::memcpy(out, &digit_pairs[2 * (year / 100)], 2);
+    out = write_pair(year % 100, '-', out + 2);
+    out = write_pair(date.month, '-', out);
+    out = write_pair(date.day, 'T', out);
+    out = write_pair(of_day / 3600, ':', out);
+    out = write_pair(of_day / 60 % 60, ':', out);
+    std::memcpy(out, &digit_pairs[2 * (of_day % 60)], 2);
+    return out + 2;
 }
 
 } // namespace
@@ -75,10 +86,14 @@ std::size_t write_time_stamp(double seconds, char* out) {
     out = write_date_time(whole, out);
     if (!fraction.empty()) {
         *out++ = '.';
-        std::size_t last = fraction.size() - 1;
-        for (std::size_t i = 0; i < last; ++i)
-            *out++ = negative ? static_cast<char>('9' - fraction[i] + '0') : fraction[i];
-        *out++ = negative ? static_cast<char>('0' + 10 - (fraction[last] - '0')) : fraction[last];
+        std::memcpy(out, fraction.data(), fraction.size());
+        if (negative) {
+            std::size_t last = fraction.size() - 1;
+            for (std::size_t i = 0; i < last; ++i)
+                out[i] = static_cast<char>('9' - fraction[i] + '0');
+            out[last] = static_cast<char>('0' + 10 - (fraction[last] - '0'));
+        }
+        out += fraction.size();
     }
     *out++ = 'Z';
     return static_cast<std::size_t>(out - start);

@@ -147,7 +147,11 @@ TEST(NumberText, DoubleAgreesWithTheStandardConversion) {
             std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(digits),
                           exponent);
         }
-        for (std::string written : {std::string(text), "-" + std::string(text)}) {
+        // Appended rather than "-" + std::string(text), which trips a false -Werror=restrict
+        // of g++ 12 at -O3 inside the library's copy.
+        std::string negative = "-";
+        negative += text;
+        for (const std::string& written : {std::string(text), negative}) {
             double expected = 0;
             const char* end = written.data() + written.size();
             if (std::from_chars(written.data(), end, expected).ec != std::errc()) continue;
