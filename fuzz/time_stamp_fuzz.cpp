@@ -1,9 +1,11 @@
 // Fuzz target for time stamps: any text is read both ways (the exact instant and the nearest
 // double) with the same outcome and agreeing values, a text read is one the writer writes
-// again, and what the writer writes reads back to the very double. The first eight bytes are
+// again, the writer's digits are those of std::to_chars (tests/number/time_stamp_reference.h),
+// and what it writes reads back to the very double. The first eight bytes are
 // also taken as the bits of a double for the writer, zeros filling a shorter input.
 #include "number/epoch_time.h"
 #include "number/time_stamp_reader.h"
+#include "number/time_stamp_reference.h"
 #include "number/time_stamp_writer.h"
 
 #include <algorithm>
@@ -43,6 +45,7 @@ void check_written(double seconds) {
     if (length == 0) return;
     std::string_view text(out, length);
     check(length <= number::max_time_stamp_length && text.back() == 'Z');
+    check(text == time_stamp_reference::reference_stamp(seconds));
     double back = std::nan("");
     check(number::read_time_stamp_seconds(text, back) == number::time_stamp_outcome::ok);
     check(std::bit_cast<std::uint64_t>(back) ==

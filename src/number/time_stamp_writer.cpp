@@ -1,12 +1,16 @@
-// The time stamp of a double: its shortest decimal in fixed notation, split into whole
-// seconds (rounded toward minus infinity) and the fraction's digits; the whole seconds become
-// the date and time of day, the digits are copied after them.
+// The time stamp of a double: its shortest decimal, as whole seconds (rounded toward minus
+// infinity) and the fraction's digits; the whole seconds become the date and time of day, the
+// digits follow. The digits come from a search over nine lengths where that decides them, and
+// from std::to_chars otherwise (magnitudes below 1/4, and values that need more digits).
 #include "number/time_stamp_writer.h"
 
 #include "number/civil_date.h"
+#include "number/decimal_digits.h"
+#include "number/decimal_seconds.h"
 #include "number/epoch_time.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +23,9 @@ namespace {
 // Room for the fixed shortest decimal of any double of the range: a sign, 12 digits, a
 // point and 340 fraction digits.
 constexpr std::size_t decimal_capacity = 360;
+
+// Fractions of 2^-54 and coarser, those of magnitudes from 1/4 on, take the quick search.
+constexpr int quick_exponent_limit = -54;
 
 // "00" to "99", two characters each.
 constexpr auto digit_pairs = [] {
@@ -58,14 +65,45 @@ char* write_date_time(std::int64_t seconds, char* out) {
     return out + 2;
 }
 
-} // namespace
+// The fraction's digits by search, for doubles of at least 1/4 in magnitude: for k = 1 to 9,
+// the k-digit decimal nearest to the fraction (exact, from its bits), kept once it reads back
+// to the double. That is the shortest decimal, and of those the nearest (the interval that
+// reads back holds the nearest k-digit decimal whenever it holds any), as std::to_chars
+// gives it. False when the double needs more digits or the reading back cannot decide;
+// `whole` is then left for the caller to work out again.
+bool shortest_by_search(double seconds, std::int64_t& whole, std::uint64_t& digits, int& count) {
+    auto bits = std::bit_cast<std::uint64_t>(seconds);
+    bool negative = bits >> 63 != 0;
+    binary_value v = binary_value_of(bits);
+    // |seconds| below 2^38 has q <= -15, so q + k stays within -63 to -1 for scaled_round.
+    if (v.q < quick_exponent_limit) return false;
+    std::uint64_t unit = std::uint64_t{1} << -v.q;
+    auto integer = static_cast<std::int64_t>(v.m >> -v.q);
+    std::uint64_t fraction = v.m & (unit - 1);
+    whole = negative ? -integer : integer;
+    count = 0;
+    if (fraction == 0) return true;
+    // -(w + f) = -(w + 1) + (1 - f), exact in bits.
+    if (negative) {
+        fraction = unit - fraction;
+        --whole;
+    }
+    for (int k = 1; k <= max_quick_fraction_digits; ++k) {
+        std::uint64_t candidate = scaled_round({fraction, v.q}, k);
+        double back = 0;
+        if (!quick_nearest_seconds(whole, candidate, k, back)) return false;
+        if (back == seconds) {
+            digits = candidate;
+            count = k;
+            return true;
+        }
+    }
+    return false;
+}
 
-std::size_t write_time_stamp(double seconds, char* out) {
-    if (!(seconds >= static_cast<double>(first_epoch_second) &&
-          seconds < static_cast<double>(end_epoch_second)))
-        return 0;
-    // 1. The shortest decimal, [-]digits[.digits]: a double below 2^53 has no digits of its
-    //    integer part beyond the exact ones.
+// The shortest decimal from std::to_chars, [-]digits[.digits], for every double of the range:
+// one below 2^53 has no digits of its integer part beyond the exact ones.
+char* write_by_to_chars(double seconds, char* out) {
     char decimal[decimal_capacity];
     const char* end =
         std::to_chars(decimal, decimal + sizeof decimal, seconds, std::chars_format::fixed).ptr;
@@ -77,23 +115,44 @@ std::size_t write_time_stamp(double seconds, char* out) {
         whole = whole * 10 + (*at - '0');
     std::string_view fraction;
     if (at != end) fraction = {at + 1, static_cast<std::size_t>(end - at - 1)};
-
-    // 2. A negative value with a fraction is -(w + 0.f) = -(w + 1) + (1 - 0.f): the whole
-    //    seconds one further down, and the complement of the digits, as long as they (the
-    //    last digit of a shortest decimal is not zero, so no carry runs out of it).
+    // A negative value with a fraction is -(w + 0.f) = -(w + 1) + (1 - 0.f): the whole seconds
+    // one further down, and the complement of the digits, as long as they (the last digit of
+    // a shortest decimal is not zero, so no carry runs out of it).
     if (negative) whole = fraction.empty() ? -whole : -whole - 1;
-    char* start = out;
     out = write_date_time(whole, out);
-    if (!fraction.empty()) {
-        *out++ = '.';
-        std::memcpy(out, fraction.data(), fraction.size());
-        if (negative) {
-            std::size_t last = fraction.size() - 1;
-            for (std::size_t i = 0; i < last; ++i)
-                out[i] = static_cast<char>('9' - fraction[i] + '0');
-            out[last] = static_cast<char>('0' + 10 - (fraction[last] - '0'));
+    if (fraction.empty()) return out;
+    *out++ = '.';
+    std::memcpy(out, fraction.data(), fraction.size());
+    if (negative) {
+        std::size_t last = fraction.size() - 1;
+        for (std::size_t i = 0; i < last; ++i)
+            out[i] = static_cast<char>('9' - fraction[i] + '0');
+        out[last] = static_cast<char>('0' + 10 - (fraction[last] - '0'));
+    }
+    return out + fraction.size();
+}
+
+} // namespace
+
+std::size_t write_time_stamp(double seconds, char* out) {
+    if (!(seconds >= static_cast<double>(first_epoch_second) &&
+          seconds < static_cast<double>(end_epoch_second)))
+        return 0;
+    char* start = out;
+    std::int64_t whole = 0;
+    std::uint64_t digits = 0;
+    int count = 0;
+    if (shortest_by_search(seconds, whole, digits, count)) {
+        out = write_date_time(whole, out);
+        if (count != 0) {
+            char all[16];
+            write_16_digits(digits, all);
+            *out++ = '.';
+            std::memcpy(out, all + 16 - count, static_cast<std::size_t>(count));
+            out += count;
         }
-        out += fraction.size();
+    } else {
+        out = write_by_to_chars(seconds, out);
     }
     *out++ = 'Z';
     return static_cast<std::size_t>(out - start);

@@ -12,9 +12,9 @@ inline constexpr std::size_t max_time_stamp_length = 361;
 
 // Writes at most 361 characters to `out` (not terminated) and returns how many: the time
 // stamp of `seconds` whose digits are the shortest decimal that reads back to the same
-// double (std::to_chars), so read_time_stamp_seconds gives `seconds` again (a zero of either
-// sign gives +0). Writes nothing and returns 0 when `seconds` is not finite or lies outside
-// the years 0000 to 9999.
+// double, the nearest of them (the digits of std::to_chars), so read_time_stamp_seconds gives
+// `seconds` again (a zero of either sign gives +0). Writes nothing and returns 0 when `seconds` is
+// not finite or lies outside the years 0000 to 9999.
 std::size_t write_time_stamp(double seconds, char* out);
 
 } // namespace number

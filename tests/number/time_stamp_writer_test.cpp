@@ -1,7 +1,9 @@
 // Epoch seconds to ISO 8601 time stamps: examples, the shortest decimals Python's repr gives,
 // and the round trips with the reader.
+#include "number/power_ten_table.h"
 #include "number/time_stamp_reader.h"
 #include "number/time_stamp_writer.h"
+#include "time_stamp_reference.h"
 #include "time_stamp_vectors.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,33 @@ TEST(TimeStampWriter, LongestTexts) {
         ASSERT_EQ(read_back(text), seconds) << text;
     }
     EXPECT_GT(longest, 300u);
+}
+
+// The quick search for the digits against std::to_chars's shortest decimal: values of today
+// with few digits, any value of the range, values near the epoch where the search gives way.
+TEST(TimeStampWriter, SameDigitsAsToChars) {
+    std::mt19937_64 random(25);
+    std::uniform_real_distribution<double> anywhere(-62167219200.0, 253402300800.0);
+    for (int i = 0; i < 300000; ++i) {
+        double seconds = 0;
+        switch (i % 4) {
+        case 0: { // whole seconds, milliseconds, ..., microseconds of 1970 to 2100
+            std::size_t digits = random() % 7;
+            std::uint64_t units = 4102444800 * number::integer_powers_of_ten[digits];
+            seconds = static_cast<double>(random() % units) / number::exact_powers_of_ten[digits];
+            break;
+        }
+        case 1:
+            seconds = anywhere(random);
+            break;
+        case 2:
+            seconds = std::ldexp(static_cast<double>(random() >> 11), -53) * 4 - 2;
+            break;
+        default:
+            seconds = -static_cast<double>(random() % 62167219200) / 1e3;
+        }
+        ASSERT_EQ(written(seconds), time_stamp_reference::reference_stamp(seconds)) << seconds;
+    }
 }
 
 // parse(format(t)) == t for doubles over the whole range: uniform bit patterns below its
