@@ -8,8 +8,9 @@
 //   stamp_exact/centi     number::read_time_stamp, the instant to the nanosecond
 //   looks_like/centi      number::looks_like_time_stamp alone
 //   strict_number         number::strict_double of the same instants as numbers (1700000000.01)
-//   write_stamp           number::write_time_stamp of the doubles
-//   write_number          std::to_chars of the doubles, shortest, the csv writer's number
+//   write_stamp/centi     number::write_time_stamp of the doubles
+//   write_stamp/micro     the same of 1.7e9 + 0.000007 i, six fraction digits
+//   write_number/...      std::to_chars of the same doubles, shortest, the csv writer's number
 //   build/bench/time_stamp_bench
 #include "number/epoch_time.h"
 #include "number/strict_double.h"
@@ -121,12 +122,23 @@ void read_all(benchmark::State& state, double (*read)(std::string_view), const t
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(data.texts.size()));
 }
 
-template <std::size_t (*write)(double, char*)>
-void write_all(benchmark::State& state) {
+// The instants of the texts (centi) and the same with microseconds, 1.7e9 + 0.000007 i.
+std::vector<double> instants(double step) {
+    std::vector<double> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(1.7e9 + step * i);
+    return out;
+}
+
+const std::vector<double> centi_instants = instants(0.01);
+const std::vector<double> micro_instants = instants(0.000007);
+
+void write_all(benchmark::State& state, std::size_t (*write)(double, char*),
+               const std::vector<double>& values) {
     char out[number::max_time_stamp_length];
     for (auto _ : state)
-        for (int i = 0; i < count; ++i) {
-            benchmark::DoNotOptimize(write(instant(i), out));
+        for (double value : values) {
+            benchmark::DoNotOptimize(write(value, out));
             benchmark::ClobberMemory();
         }
     state.SetItemsProcessed(state.iterations() * count);
@@ -142,8 +154,14 @@ BENCHMARK_CAPTURE(read_all, stamp_seconds_whole, stamp_seconds, whole)->Name("st
 BENCHMARK_CAPTURE(read_all, stamp_exact_centi, stamp_exact, centi)->Name("stamp_exact/centi");
 BENCHMARK_CAPTURE(read_all, looks_like_centi, looks_like, centi)->Name("looks_like/centi");
 BENCHMARK_CAPTURE(read_all, strict_number_numbers, strict_number, numbers)->Name("strict_number");
-BENCHMARK(write_all<number::write_time_stamp>)->Name("write_stamp");
-BENCHMARK(write_all<shortest_number>)->Name("write_number");
+BENCHMARK_CAPTURE(write_all, stamp_centi, number::write_time_stamp, centi_instants)
+    ->Name("write_stamp/centi");
+BENCHMARK_CAPTURE(write_all, stamp_micro, number::write_time_stamp, micro_instants)
+    ->Name("write_stamp/micro");
+BENCHMARK_CAPTURE(write_all, number_centi, shortest_number, centi_instants)
+    ->Name("write_number/centi");
+BENCHMARK_CAPTURE(write_all, number_micro, shortest_number, micro_instants)
+    ->Name("write_number/micro");
 
 } // namespace
 
