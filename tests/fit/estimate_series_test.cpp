@@ -225,15 +225,16 @@ TEST(estimate_series, EvenlySpacedWindowsGiveTheBitsOfUnevenOnes) {
         s.y.push_back(101325 + std::sin(i * 0.1));
     }
     for (const int order : {2, 3})
-        for (const int d : {0, 1, 2}) {
-            const auto spec = make(order, d, edge_rule::shrink, 20, std::nullopt, true);
-            const estimates all = whole(spec, s, 1);
-            estimates alone{std::vector<double>(s.x.size()), std::vector<double>(s.x.size())};
-            for (std::int64_t i = 0; i < std::ssize(s.x); ++i)
-                fit::estimate_centres(spec, s.x, s.y, i, i + 1, alone.value, alone.error, 1);
-            EXPECT_EQ(bits_of(alone.value), bits_of(all.value));
-            EXPECT_EQ(bits_of(alone.error), bits_of(all.error));
-        }
+        for (const int d : {0, 1, 2})
+            for (const bool errors : {false, true}) { // without errors, sixteen windows at a time
+                const auto spec = make(order, d, edge_rule::shrink, 20, std::nullopt, errors);
+                const estimates all = whole(spec, s, 1);
+                estimates alone{std::vector<double>(s.x.size()), std::vector<double>(s.x.size())};
+                for (std::int64_t i = 0; i < std::ssize(s.x); ++i)
+                    fit::estimate_centres(spec, s.x, s.y, i, i + 1, alone.value, alone.error, 1);
+                EXPECT_EQ(bits_of(alone.value), bits_of(all.value));
+                EXPECT_EQ(bits_of(alone.error), bits_of(all.error));
+            }
 }
 
 TEST(estimate_series, NoErrorsAreWrittenWhenNoneAreAsked) {
