@@ -173,14 +173,15 @@ class ExactLeastSquares(unittest.TestCase):
                     if kind == "span":
                         size *= step
                     for edges in EDGES:
-                        spec = f"{order} {derivative} {edges} {kind} {size!r} 1 0"
+                        fit = f"{order} {derivative} {edges} {kind} {size!r}"
+                        spec = fit + " 1 0"
                         got = run_program(xs, ys, spec)
                         ring = run_program(xs, ys, spec + " ring 7 5")
                         self.assertEqual([(a.hex(), b.hex()) for a, b in got],
                                          [(a.hex(), b.hex()) for a, b in ring], (name, spec))
                         # Without errors evenly spaced windows go sixteen at a time: the
                         # same estimates.
-                        bare = run_program(xs, ys, spec.replace(" 1 0", " 0 1"))
+                        bare = run_program(xs, ys, fit + " 0 1")
                         self.assertEqual([a.hex() for a, _ in got], [a.hex() for a, _ in bare])
                         entries = windows(xs, kind, size, edges)
                         estimated = {e[0] for e in entries}

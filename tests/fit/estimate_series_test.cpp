@@ -229,7 +229,8 @@ TEST(estimate_series, EvenlySpacedWindowsGiveTheBitsOfUnevenOnes) {
             for (const bool errors : {false, true}) { // without errors, sixteen windows at a time
                 const auto spec = make(order, d, edge_rule::shrink, 20, std::nullopt, errors);
                 const estimates all = whole(spec, s, 1);
-                estimates alone{std::vector<double>(s.x.size()), std::vector<double>(s.x.size())};
+                estimates alone{std::vector<double>(s.x.size(), 1.0),
+                                std::vector<double>(s.x.size(), 1.0)};
                 for (std::int64_t i = 0; i < std::ssize(s.x); ++i)
                     fit::estimate_centres(spec, s.x, s.y, i, i + 1, alone.value, alone.error, 1);
                 EXPECT_EQ(bits_of(alone.value), bits_of(all.value));
