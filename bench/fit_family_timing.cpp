@@ -25,7 +25,7 @@ double peak_mib() {
     return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
-// The ring as a streaming caller drives it: chunks in, batches of a few windows out, and
+// The ring as a streaming caller drives it: chunks in, batches of 65536 centres out, and
 // each estimate read (summed, so nothing is optimised away).
 double through_ring(const fit::fit_spec& spec, const std::vector<double>& x,
                     const std::vector<double>& y, std::size_t chunk) {
@@ -34,7 +34,7 @@ double through_ring(const fit::fit_spec& spec, const std::vector<double>& x,
     std::vector<double> value, error;
     double total = 0;
     const auto drain = [&] {
-        while (const std::int64_t n = ring.take(batch, 8192)) {
+        while (const std::int64_t n = ring.take(batch, 65536)) {
             value.resize(static_cast<std::size_t>(n));
             error.resize(spec.errors ? static_cast<std::size_t>(n) : 0);
             fit::estimate_batch(batch, value, error, 0);

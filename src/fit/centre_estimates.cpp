@@ -144,27 +144,30 @@ void polynomial_run(const fit_spec& spec, const points_view& view, const centre_
     const std::int64_t width = sample.hi - sample.lo + 1;
     const std::int64_t cost = width * (spec.order + 1) * (spec.order + 2);
     const unsigned workers = worker_count(last - first, cost, max_threads);
-    const std::int64_t chunk = std::max<std::int64_t>(64, 200000 / std::max<std::int64_t>(1, cost));
+    const std::int64_t chunk =
+        std::max<std::int64_t>(256, 400000 / std::max<std::int64_t>(1, cost));
     const instruction_set set = widest_supported();
     share_chunks(last - first, chunk, workers, [&](std::int64_t b, std::int64_t e) {
-        // Without errors: evenly spaced windows sixteen at a time through one factorisation,
-        // others four at a time in lanes, and every ninth step one window alone, which
-        // finds out whether the windows have begun to repeat.
+        // Without errors: evenly spaced windows sixteen at a time through one factorisation;
+        // where two windows alone in a row each needed a factorisation of their own, the
+        // next 32 go four at a time in lanes, then one alone again finds out whether the
+        // windows have begun to repeat.
         workspace ws;
-        int lane_steps = 0;
+        int fresh_in_row = 0, lane_steps = 0;
         for (std::int64_t k = b; k < e;) {
             if (!error && ws.reused && e - k >= reuse_lanes &&
                 reuse_run(spec, view, plan, first + k, ws, set, value + k)) {
                 k += reuse_lanes;
                 continue;
             }
-            if (!error && lane_steps < 8 && e - k >= poly_lanes &&
+            if (!error && fresh_in_row >= 2 && lane_steps < 8 && e - k >= poly_lanes &&
                 lane_run(spec, view, plan, first + k, ws, set, value + k)) {
                 k += poly_lanes;
                 ++lane_steps;
                 continue;
             }
             estimate_one(spec, view, plan, first + k, ws, value[k], error ? error + k : nullptr);
+            fresh_in_row = ws.reused ? 0 : fresh_in_row + 1;
             lane_steps = 0;
             ++k;
         }
