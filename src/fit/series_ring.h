@@ -56,7 +56,7 @@ class series_ring {
 
     // Appends the points (x[k], y[k]), k < min(x.size(), y.size()); returns how many were
     // taken: all of them, except that a span window takes x non-decreasing and stops before
-    // the first point whose x is below the last one taken (or NaN). Not after finish.
+    // the first point whose x is below the last one taken (or NaN). None after finish.
     std::size_t push(std::span<const double> x, std::span<const double> y);
 
     // No more points: the centres at the end of the series become ready.

@@ -149,6 +149,27 @@ TEST(series_ring, AWindowWiderThanTheDataHoldsTheDataOnce) {
     EXPECT_TRUE(ring.done());
 }
 
+TEST(series_ring, AnInfiniteXEndsTheStreamLikeTheSeries) {
+    // The window about x = inf holds no point (inf - inf is NaN): its centre still comes out.
+    std::vector<double> x, y;
+    for (int i = 0; i < 40; ++i) {
+        x.push_back(i);
+        y.push_back(i % 3);
+    }
+    x.push_back(std::numeric_limits<double>::infinity());
+    y.push_back(1);
+    for (const edge_rule edges : {edge_rule::none, edge_rule::interp, edge_rule::shrink}) {
+        const auto spec = make(1, 0, edges, std::nullopt, 6.0, true);
+        std::vector<double> value(x.size(), nan), error(x.size(), nan);
+        fit::estimate_series(spec, x, y, value, error, 1);
+        const stream_result r = stream(spec, x, y, 8, 5, 3);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            EXPECT_EQ(bits(r.value[i]), bits(value[i])) << i;
+            EXPECT_EQ(bits(r.error[i]), bits(error[i])) << i;
+        }
+    }
+}
+
 TEST(series_ring, ASpanTakesNoXThatGoesBack) {
     fit::series_ring ring(make(2, 1, edge_rule::shrink, std::nullopt, 2.0));
     const std::vector<double> x{1, 2, 2, 3, 2.5, 4}, y(6, 0.0);
