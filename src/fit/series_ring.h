@@ -33,7 +33,7 @@ namespace fit {
 // Everything the estimates of a run of consecutive centres read.
 struct ring_batch {
     fit_spec spec;
-    centre_plan plan;         // as known when the batch was taken
+    centre_plan plan;         // the full centres as known when the batch was taken
     centre_range centres;     // the centres to estimate, indices into the series
     std::int64_t origin = 0;  // the series index of x[0] and y[0]
     std::vector<double> x, y; // every point of the centres' windows, and the centres

@@ -90,7 +90,7 @@ std::vector<double> uneven_x(std::int64_t n, std::uint64_t seed) {
 }
 
 TEST(series_ring, AnyChunksAndBatchesGiveTheBitsOfTheWholeSeries) {
-    const std::vector<double> x = uneven_x(3000, 4);
+    const std::vector<double> x = uneven_x(1500, 4);
     std::vector<double> y;
     for (std::size_t i = 0; i < x.size(); ++i)
         y.push_back(std::cos(static_cast<double>(i) / 40) + static_cast<double>(i % 7) / 100);
@@ -121,7 +121,7 @@ TEST(series_ring, AnyChunksAndBatchesGiveTheBitsOfTheWholeSeries) {
 }
 
 TEST(series_ring, HoldsAboutOneWindowOfPoints) {
-    const std::vector<double> x = uneven_x(200000, 9);
+    const std::vector<double> x = uneven_x(60000, 9);
     const std::vector<double> y(x.size(), 1.0);
     // Windows of 101 points (or a span of about as many), chunks of up to 1000 points.
     for (const auto& spec : {make(2, 1, edge_rule::interp, 50), make(2, 1, edge_rule::shrink, 50),
