@@ -41,15 +41,16 @@ struct sample {
 // The ring as a streaming caller drives it: each chunk made as it is pushed (so the peak
 // resident set is the ring's and the batches', not a whole series'), batches of 65536
 // centres out, and each estimate read (summed, so nothing is optimised away).
-double through_ring(const fit::fit_spec& spec, long points, const sample& at, std::size_t chunk) {
-    fit::series_ring ring(spec);
+double through_ring(const fit::fit_request& request, long points, const sample& at,
+                    std::size_t chunk) {
+    fit::series_ring ring(request);
     fit::ring_batch batch;
     std::vector<double> x, y, value, error;
     double total = 0;
     const auto drain = [&] {
         while (const std::int64_t n = ring.take(batch, 65536)) {
             value.resize(static_cast<std::size_t>(n));
-            error.resize(spec.errors ? static_cast<std::size_t>(n) : 0);
+            error.resize(request.errors ? static_cast<std::size_t>(n) : 0);
             fit::estimate_batch(batch, value, error, 0);
             for (const double v : value)
                 total += std::isnan(v) ? 0 : v;
@@ -85,18 +86,18 @@ int main(int argc, char** argv) {
     const bool errors = std::strcmp(argv[argc - 1], "errors") == 0;
     if (errors) --argc;
     const long n = std::atol(argv[2]);
-    fit::fit_spec spec;
-    spec.order = std::atoi(argv[3]);
-    spec.derivative = std::atoi(argv[4]);
+    fit::fit_request request;
+    request.order = std::atoi(argv[3]);
+    request.derivative = std::atoi(argv[4]);
     if (std::strcmp(argv[5], "span") == 0)
-        spec.span = std::atof(argv[6]);
+        request.span = std::atof(argv[6]);
     else
-        spec.half_width = std::atol(argv[6]);
-    spec.edges = fit::edge_rule::interp;
-    spec.errors = errors;
+        request.half_width = std::atol(argv[6]);
+    request.edges = fit::edge_rule::interp;
+    request.errors = errors;
     const bool even = std::strcmp(argv[7], "even") == 0;
     const unsigned long extra = argc > 8 ? std::strtoul(argv[8], nullptr, 10) : 0;
-    if (fit::validate(spec) != fit::spec_fault::none) return 2;
+    if (fit::validate(request) != fit::request_fault::none) return 2;
     const sample at{even};
     std::vector<double> x, y;
     if (!ring)
@@ -108,10 +109,10 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 3; ++run) {
         const auto start = std::chrono::steady_clock::now();
         if (ring) {
-            check = through_ring(spec, n, at, extra != 0 ? extra : 65536);
+            check = through_ring(request, n, at, extra != 0 ? extra : 65536);
         } else {
             std::vector<double> value(n), error(errors ? n : 0);
-            fit::estimate_series(spec, x, y, value, error, static_cast<unsigned>(extra));
+            fit::estimate_series(request, x, y, value, error, static_cast<unsigned>(extra));
             check = value[n / 2];
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

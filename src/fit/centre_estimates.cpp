@@ -1,4 +1,4 @@
-// The estimates of a run of centres: today's slope fit where the spec is that fit, else the
+// The estimates of a run of centres: today's slope fit where the request is that fit, else the
 // window's polynomial through its QR: one window alone, four side by side in vector lanes,
 // or sixteen through one factorisation while the windows' abscissae repeat bit for bit
 // (evenly spaced data). Every way gives the bits of the window alone.
@@ -39,10 +39,10 @@ double entry(std::span<const double> values, const points_view& view, std::int64
 }
 
 // The estimate (and its error) of centre i through the window about its anchor.
-void estimate_one(const fit_spec& spec, const points_view& view, const centre_plan& plan,
+void estimate_one(const fit_request& request, const points_view& view, const centre_plan& plan,
                   std::int64_t i, workspace& ws, double& value, double* error) {
-    const std::int64_t a = anchor_of(spec, plan, i);
-    const centre_window win = window_about(spec, view, a);
+    const std::int64_t a = anchor_of(request, plan, i);
+    const centre_window win = window_about(request, view, a);
     const std::int64_t n = win.hi - win.lo + 1;
     const double xa = entry(view.x, view, a), ya = entry(view.y, view, a);
     ws.du.resize(static_cast<std::size_t>(n));
@@ -53,9 +53,9 @@ void estimate_one(const fit_spec& spec, const points_view& view, const centre_pl
         ws.du[j] = x[j] - xa;
         ws.v[j] = y[j] - ya;
     }
-    ws.reused = a == i && ws.centre_ready && ws.poly.holds(ws.du, spec.order);
-    if (!ws.reused && !ws.poly.holds(ws.du, spec.order)) {
-        ws.factored = ws.poly.factor(ws.du, spec.order);
+    ws.reused = a == i && ws.centre_ready && ws.poly.holds(ws.du, request.order);
+    if (!ws.reused && !ws.poly.holds(ws.du, request.order)) {
+        ws.factored = ws.poly.factor(ws.du, request.order);
         ws.centre_ready = false;
     }
     if (!ws.factored) {
@@ -68,18 +68,18 @@ void estimate_one(const fit_spec& spec, const points_view& view, const centre_pl
     double spread = ws.centre_spread;
     if (a == i) {
         if (!ws.centre_ready) {
-            ws.poly.weights(spec.derivative, 0, ws.centre_weights, ws.centre_spread);
+            ws.poly.weights(request.derivative, 0, ws.centre_weights, ws.centre_spread);
             ws.centre_ready = true;
             spread = ws.centre_spread;
         }
     } else {
-        ws.poly.weights(spec.derivative, (entry(view.x, view, i) - xa) / s, ws.w, spread);
+        ws.poly.weights(request.derivative, (entry(view.x, view, i) - xa) / s, ws.w, spread);
         w = &ws.w;
     }
     double acc = 0;
     for (std::int64_t j = 0; j < n; ++j)
         acc = acc + (*w)[j] * ws.v[j];
-    value = spec.derivative == 0 ? ya + acc : unscale(acc, s, spec.derivative);
+    value = request.derivative == 0 ? ya + acc : unscale(acc, s, request.derivative);
     if (!error) return;
     const std::int64_t dof = n - ws.poly.columns();
     if (dof <= 0) {
@@ -87,18 +87,18 @@ void estimate_one(const fit_spec& spec, const points_view& view, const centre_pl
         return;
     }
     const double rss = ws.poly.residual_squares(ws.v, ws.scratch);
-    *error = unscale(std::sqrt(rss / static_cast<double>(dof) * spread), s, spec.derivative);
+    *error = unscale(std::sqrt(rss / static_cast<double>(dof) * spread), s, request.derivative);
 }
 
 // The first window of `count` centres from i on, when their windows are consecutive runs of
 // one length about the centres themselves (no interp anchor); else nothing.
-std::optional<centre_window> consecutive(const fit_spec& spec, const points_view& view,
+std::optional<centre_window> consecutive(const fit_request& request, const points_view& view,
                                          const centre_plan& plan, std::int64_t i,
                                          std::int64_t count) {
-    const centre_window head = window_about(spec, view, i);
+    const centre_window head = window_about(request, view, i);
     for (std::int64_t k = 0; k < count; ++k) {
-        if (anchor_of(spec, plan, i + k) != i + k) return std::nullopt;
-        const centre_window w = k == 0 ? head : window_about(spec, view, i + k);
+        if (anchor_of(request, plan, i + k) != i + k) return std::nullopt;
+        const centre_window w = k == 0 ? head : window_about(request, view, i + k);
         if (w.lo != head.lo + k || w.hi - w.lo != head.hi - head.lo) return std::nullopt;
     }
     return head;
@@ -107,13 +107,13 @@ std::optional<centre_window> consecutive(const fit_spec& spec, const points_view
 // The values (and errors, when error is not null) of poly_lanes centres from i on, each
 // window factored in its own lane; false (nothing written) when their windows are not
 // consecutive runs of one length.
-bool lane_run(const fit_spec& spec, const points_view& view, const centre_plan& plan,
+bool lane_run(const fit_request& request, const points_view& view, const centre_plan& plan,
               std::int64_t i, workspace& ws, instruction_set set, double* value, double* error) {
-    const auto head = consecutive(spec, view, plan, i, poly_lanes);
+    const auto head = consecutive(request, view, plan, i, poly_lanes);
     if (!head) return false;
     const std::int64_t at = head->lo - view.origin;
     estimate_lanes({view.x.data() + at, view.y.data() + at, i - head->lo, head->hi - head->lo + 1,
-                    spec.order, spec.derivative, value, error},
+                    request.order, request.derivative, value, error},
                    ws.lanes, set);
     return true;
 }
@@ -122,10 +122,10 @@ bool lane_run(const fit_spec& spec, const points_view& view, const centre_plan& 
 // the factorisation of the last one, when their windows are consecutive runs of the factored
 // abscissae; false (nothing written) otherwise. The sums are those of estimate_one, lane by
 // lane.
-bool reuse_run(const fit_spec& spec, const points_view& view, const centre_plan& plan,
+bool reuse_run(const fit_request& request, const points_view& view, const centre_plan& plan,
                std::int64_t i, workspace& ws, instruction_set set, double* value, double* error) {
     const std::int64_t n = ws.poly.points();
-    const auto found = consecutive(spec, view, plan, i, reuse_lanes);
+    const auto found = consecutive(request, view, plan, i, reuse_lanes);
     if (!found || found->hi - found->lo + 1 != n) return false;
     const centre_window head = *found;
     double sum[reuse_lanes];
@@ -135,8 +135,8 @@ bool reuse_run(const fit_spec& spec, const points_view& view, const centre_plan&
     if (!sum_reused(block, set)) return false;
     const double s = ws.poly.scale();
     for (std::int64_t k = 0; k < reuse_lanes; ++k)
-        value[k] = spec.derivative == 0 ? entry(view.y, view, i + k) + sum[k]
-                                        : unscale(sum[k], s, spec.derivative);
+        value[k] = request.derivative == 0 ? entry(view.y, view, i + k) + sum[k]
+                                           : unscale(sum[k], s, request.derivative);
     if (!error) return true;
     const int cols = ws.poly.columns();
     const std::int64_t dof = n - cols;
@@ -155,16 +155,16 @@ bool reuse_run(const fit_spec& spec, const points_view& view, const centre_plan&
                      ws.scratch, set);
     for (std::int64_t k = 0; k < reuse_lanes; ++k)
         error[k] = unscale(std::sqrt(squares[k] / static_cast<double>(dof) * ws.centre_spread), s,
-                           spec.derivative);
+                           request.derivative);
     return true;
 }
 
-void polynomial_run(const fit_spec& spec, const points_view& view, const centre_plan& plan,
+void polynomial_run(const fit_request& request, const points_view& view, const centre_plan& plan,
                     std::int64_t first, std::int64_t last, double* value, double* error,
                     unsigned max_threads) {
-    const centre_window sample = window_about(spec, view, anchor_of(spec, plan, first));
+    const centre_window sample = window_about(request, view, anchor_of(request, plan, first));
     const std::int64_t width = sample.hi - sample.lo + 1;
-    const std::int64_t cost = width * (spec.order + 1) * (spec.order + 2);
+    const std::int64_t cost = width * (request.order + 1) * (request.order + 2);
     const unsigned workers = worker_count(last - first, cost, max_threads);
     const std::int64_t chunk =
         std::max<std::int64_t>(256, 400000 / std::max<std::int64_t>(1, cost));
@@ -178,19 +178,19 @@ void polynomial_run(const fit_spec& spec, const points_view& view, const centre_
         int fresh_in_row = 0, lane_steps = 0;
         for (std::int64_t k = b; k < e;) {
             if (ws.reused && e - k >= reuse_lanes &&
-                reuse_run(spec, view, plan, first + k, ws, set, value + k,
+                reuse_run(request, view, plan, first + k, ws, set, value + k,
                           error ? error + k : nullptr)) {
                 k += reuse_lanes;
                 continue;
             }
             if (fresh_in_row >= 2 && lane_steps < 8 && e - k >= poly_lanes &&
-                lane_run(spec, view, plan, first + k, ws, set, value + k,
+                lane_run(request, view, plan, first + k, ws, set, value + k,
                          error ? error + k : nullptr)) {
                 k += poly_lanes;
                 ++lane_steps;
                 continue;
             }
-            estimate_one(spec, view, plan, first + k, ws, value[k], error ? error + k : nullptr);
+            estimate_one(request, view, plan, first + k, ws, value[k], error ? error + k : nullptr);
             fresh_in_row = ws.reused ? 0 : fresh_in_row + 1;
             lane_steps = 0;
             ++k;
@@ -199,9 +199,9 @@ void polynomial_run(const fit_spec& spec, const points_view& view, const centre_
 }
 
 // Today's slopes: fit_slopes over the full centres, each edge centre its anchor's slope.
-void slope_run(const fit_spec& spec, const points_view& view, const centre_plan& plan,
+void slope_run(const fit_request& request, const points_view& view, const centre_plan& plan,
                std::int64_t first, std::int64_t last, double* value, unsigned max_threads) {
-    const std::int64_t h = *point_half_width(spec);
+    const std::int64_t h = *point_half_width(request);
     const auto slopes_of = [&](std::int64_t from, std::int64_t to, double* out) {
         const auto begin = static_cast<std::size_t>(from - h - view.origin);
         const auto count = static_cast<std::size_t>(to - from + 2 * h);
@@ -225,18 +225,18 @@ void slope_run(const fit_spec& spec, const points_view& view, const centre_plan&
 
 } // namespace
 
-void estimate_run(const fit_spec& spec, const points_view& view, const centre_plan& plan,
+void estimate_run(const fit_request& request, const points_view& view, const centre_plan& plan,
                   std::int64_t first, std::int64_t last, double* value, double* error,
                   unsigned max_threads) {
     if (last <= first) return;
-    if (!spec.errors) error = nullptr;
-    if (!is_slope_fit(spec))
-        return polynomial_run(spec, view, plan, first, last, value, error, max_threads);
-    slope_run(spec, view, plan, first, last, value, max_threads);
+    if (!request.errors) error = nullptr;
+    if (!is_slope_fit(request))
+        return polynomial_run(request, view, plan, first, last, value, error, max_threads);
+    slope_run(request, view, plan, first, last, value, max_threads);
     if (!error) return;
     // The errors of the slopes from the general method; its own slopes are not used.
     std::vector<double> unused(static_cast<std::size_t>(last - first));
-    polynomial_run(spec, view, plan, first, last, unused.data(), error, max_threads);
+    polynomial_run(request, view, plan, first, last, unused.data(), error, max_threads);
 }
 
 } // namespace fit

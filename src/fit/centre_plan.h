@@ -2,7 +2,7 @@
 // the windows of points or of x span, in one place for the whole series and the ring.
 #pragma once
 
-#include "fit/fit_spec.h"
+#include "fit/fit_request.h"
 
 #include <cstdint>
 #include <limits>
@@ -31,7 +31,7 @@ struct centre_plan {
 inline constexpr std::int64_t unbounded = std::numeric_limits<std::int64_t>::max();
 
 // The plan of the whole series x (non-decreasing for a span).
-centre_plan plan_centres(const fit_spec& spec, std::span<const double> x);
+centre_plan plan_centres(const fit_request& request, std::span<const double> x);
 
 // The points a run of centres is computed from: entries origin .. origin + x.size() - 1 of
 // the series. It holds every point of every window it is asked for and no point beyond the
@@ -52,10 +52,10 @@ struct centre_window {
 };
 
 // The anchor of centre i under the plan.
-std::int64_t anchor_of(const fit_spec& spec, const centre_plan& plan, std::int64_t i);
+std::int64_t anchor_of(const fit_request& request, const centre_plan& plan, std::int64_t i);
 
 // The window about centre a (its own window, clipped to the view): points a - h .. a + h, or
 // the run of points around a with |x_j - x_a| <= S / 2.
-centre_window window_about(const fit_spec& spec, const points_view& view, std::int64_t a);
+centre_window window_about(const fit_request& request, const points_view& view, std::int64_t a);
 
 } // namespace fit

@@ -3,7 +3,7 @@
 // whole handed out in batches that carry their own copy of the points they need.
 //
 // Reading side (one thread, cheap, sequential):
-//     series_ring ring(spec);            // spec valid
+//     series_ring ring(request);         // request valid
 //     ring.push(x_chunk, y_chunk);       // any chunk sizes, zero included
 //     while (ring.take(batch, wanted))   // the ready centres, in centre order
 //         ... hand `batch` to a worker ...
@@ -22,7 +22,7 @@
 #pragma once
 
 #include "fit/centre_plan.h"
-#include "fit/fit_spec.h"
+#include "fit/fit_request.h"
 
 #include <cstdint>
 #include <span>
@@ -32,7 +32,7 @@ namespace fit {
 
 // Everything the estimates of a run of consecutive centres read.
 struct ring_batch {
-    fit_spec spec;
+    fit_request request;
     centre_plan plan;         // the full centres as known when the batch was taken
     centre_range centres;     // the centres to estimate, indices into the series
     std::int64_t origin = 0;  // the series index of x[0] and y[0]
@@ -43,7 +43,7 @@ struct ring_batch {
     double centre_x(std::int64_t i) const { return x[static_cast<std::size_t>(i - origin)]; }
 };
 
-// value[k] (and error[k], when error is not empty and the spec asks for errors) = the
+// value[k] (and error[k], when error is not empty and the request asks for errors) = the
 // estimate of centre batch.centres.first + k, for k < batch.centres.size(); value (and a
 // non-empty error) hold at least that many entries. NaN as estimate_series gives it. At most
 // max_threads threads (0: one per processor); the bits do not depend on them.
@@ -52,7 +52,7 @@ void estimate_batch(const ring_batch& batch, std::span<double> value, std::span<
 
 class series_ring {
   public:
-    explicit series_ring(const fit_spec& spec); // spec valid
+    explicit series_ring(const fit_request& request); // request valid
 
     // Appends the points (x[k], y[k]), k < min(x.size(), y.size()); returns how many were
     // taken: all of them, except that a span window takes x non-decreasing and stops before
@@ -79,7 +79,7 @@ class series_ring {
     points_view held() const { return {x_, y_, origin_}; }
     centre_plan plan() const;
 
-    fit_spec spec_;
+    fit_request request_;
     std::vector<double> x_, y_; // points origin_ .. count_ - 1
     std::int64_t origin_ = 0;
     std::int64_t count_ = 0;

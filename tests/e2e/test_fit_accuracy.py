@@ -144,8 +144,8 @@ def windows(xs, kind, size, edges):
     return out
 
 
-def run_program(xs, ys, spec_line):
-    data = spec_line + "\n" + "".join(f"{x.hex()} {y.hex()}\n" for x, y in zip(xs, ys))
+def run_program(xs, ys, request_line):
+    data = request_line + "\n" + "".join(f"{x.hex()} {y.hex()}\n" for x, y in zip(xs, ys))
     r = subprocess.run(harness.command("fit_estimate_program"), input=data.encode(),
                        capture_output=True, timeout=120)
     assert r.returncode == 0, r.stderr
@@ -174,11 +174,11 @@ class ExactLeastSquares(unittest.TestCase):
                         size *= step
                     for edges in EDGES:
                         fit = f"{order} {derivative} {edges} {kind} {size!r}"
-                        spec = fit + " 1 0"
-                        got = run_program(xs, ys, spec)
-                        ring = run_program(xs, ys, spec + " ring 7 5")
+                        request = fit + " 1 0"
+                        got = run_program(xs, ys, request)
+                        ring = run_program(xs, ys, request + " ring 7 5")
                         self.assertEqual([(a.hex(), b.hex()) for a, b in got],
-                                         [(a.hex(), b.hex()) for a, b in ring], (name, spec))
+                                         [(a.hex(), b.hex()) for a, b in ring], (name, request))
                         # Without errors evenly spaced windows go sixteen at a time: the
                         # same estimates.
                         bare = run_program(xs, ys, fit + " 0 1")
@@ -187,11 +187,11 @@ class ExactLeastSquares(unittest.TestCase):
                         estimated = {e[0] for e in entries}
                         for i in range(len(xs)):
                             if i not in estimated:
-                                self.assertTrue(math.isnan(got[i][0]), (name, spec, i))
+                                self.assertTrue(math.isnan(got[i][0]), (name, request, i))
                         for i, lo, hi, anchor in _sample(entries, rng):
                             ref = exact(xs, ys, lo, hi, anchor, i, order, derivative)
                             value, error = got[i]
-                            with self.subTest(family=name, spec=spec, centre=i):
+                            with self.subTest(family=name, request=request, centre=i):
                                 if ref is None:
                                     self.assertTrue(math.isnan(value))
                                     continue

@@ -3,7 +3,7 @@
 // thread count and every split of the centres into runs. Accuracy against exact rational
 // least squares is tested end to end (tests/e2e/test_fit_accuracy.py).
 #include "fit/estimate_series.h"
-#include "fit/fit_spec.h"
+#include "fit/fit_request.h"
 #include "fit/slope_fit.h"
 
 #include <gtest/gtest.h>
@@ -50,15 +50,15 @@ struct estimates {
     std::vector<double> value, error;
 };
 
-estimates whole(const fit::fit_spec& spec, const series& s, unsigned threads) {
+estimates whole(const fit::fit_request& request, const series& s, unsigned threads) {
     estimates e{std::vector<double>(s.x.size(), 1.0), std::vector<double>(s.x.size(), 1.0)};
-    fit::estimate_series(spec, s.x, s.y, e.value, e.error, threads);
+    fit::estimate_series(request, s.x, s.y, e.value, e.error, threads);
     return e;
 }
 
-fit::fit_spec make(int order, int derivative, edge_rule edges, std::optional<std::int64_t> h,
-                   std::optional<double> span = std::nullopt, bool errors = false) {
-    fit::fit_spec s;
+fit::fit_request make(int order, int derivative, edge_rule edges, std::optional<std::int64_t> h,
+                      std::optional<double> span = std::nullopt, bool errors = false) {
+    fit::fit_request s;
     s.order = order;
     s.derivative = derivative;
     s.edges = edges;
@@ -97,7 +97,7 @@ TEST(estimate_series, CentresFollowTheEdgeRules) {
         s.y.push_back(i * i);
     }
     const struct {
-        fit::fit_spec spec;
+        fit::fit_request request;
         std::int64_t first, last;
     } rows[] = {
         {make(2, 1, edge_rule::none, 2), 2, 8},
@@ -116,7 +116,7 @@ TEST(estimate_series, CentresFollowTheEdgeRules) {
         {make(2, 1, edge_rule::none, std::nullopt, 8.0), 4, 6}, // reach 4: the middle
     };
     for (const auto& r : rows) {
-        const auto got = fit::estimated_centres(r.spec, s.x);
+        const auto got = fit::estimated_centres(r.request, s.x);
         EXPECT_EQ(got.first, r.first) << &r - rows;
         EXPECT_EQ(got.last, r.last) << &r - rows;
     }
@@ -181,25 +181,25 @@ TEST(estimate_series, WindowsWithoutAFitGiveNaN) {
     EXPECT_TRUE(std::isnan(single.error[7]));
 }
 
-// Specs of every kind over one uneven series.
-std::vector<fit::fit_spec> assorted_specs() {
-    std::vector<fit::fit_spec> specs;
+// Requests of every kind over one uneven series.
+std::vector<fit::fit_request> assorted_requests() {
+    std::vector<fit::fit_request> requests;
     for (const edge_rule edges : {edge_rule::none, edge_rule::interp, edge_rule::shrink})
         for (const int order : {0, 1, 2, 4, 10}) {
-            specs.push_back(make(order, order / 2, edges, 9, std::nullopt, true));
-            specs.push_back(make(order, order, edges, std::nullopt, 23.0, order % 2 == 0));
-            specs.push_back(make(order, order == 0 ? 0 : 1, edges, 40));
+            requests.push_back(make(order, order / 2, edges, 9, std::nullopt, true));
+            requests.push_back(make(order, order, edges, std::nullopt, 23.0, order % 2 == 0));
+            requests.push_back(make(order, order == 0 ? 0 : 1, edges, 40));
         }
-    return specs;
+    return requests;
 }
 
 TEST(estimate_series, SameBitsOnEveryThreadCountAndSplit) {
     const series s = uneven(2500, 11, 2460000);
     std::mt19937_64 bits(5);
-    for (const fit::fit_spec& spec : assorted_specs()) {
-        const estimates one = whole(spec, s, 1);
+    for (const fit::fit_request& request : assorted_requests()) {
+        const estimates one = whole(request, s, 1);
         for (const unsigned threads : {2u, 3u, 0u}) {
-            const estimates many = whole(spec, s, threads);
+            const estimates many = whole(request, s, threads);
             ASSERT_EQ(bits_of(many.value), bits_of(one.value)) << threads;
             ASSERT_EQ(bits_of(many.error), bits_of(one.error)) << threads;
         }
@@ -207,7 +207,7 @@ TEST(estimate_series, SameBitsOnEveryThreadCountAndSplit) {
         for (std::int64_t first = 0; first < std::ssize(s.x);) {
             const std::int64_t last =
                 std::min<std::int64_t>(std::ssize(s.x), first + 1 + bits() % 700);
-            fit::estimate_centres(spec, s.x, s.y, first, last, split.value, split.error,
+            fit::estimate_centres(request, s.x, s.y, first, last, split.value, split.error,
                                   1 + bits() % 4);
             first = last;
         }
@@ -227,12 +227,12 @@ TEST(estimate_series, EvenlySpacedWindowsGiveTheBitsOfUnevenOnes) {
     for (const int order : {2, 3})
         for (const int d : {0, 1, 2})
             for (const bool errors : {false, true}) { // without errors, sixteen windows at a time
-                const auto spec = make(order, d, edge_rule::shrink, 20, std::nullopt, errors);
-                const estimates all = whole(spec, s, 1);
+                const auto request = make(order, d, edge_rule::shrink, 20, std::nullopt, errors);
+                const estimates all = whole(request, s, 1);
                 estimates alone{std::vector<double>(s.x.size(), 1.0),
                                 std::vector<double>(s.x.size(), 1.0)};
                 for (std::int64_t i = 0; i < std::ssize(s.x); ++i)
-                    fit::estimate_centres(spec, s.x, s.y, i, i + 1, alone.value, alone.error, 1);
+                    fit::estimate_centres(request, s.x, s.y, i, i + 1, alone.value, alone.error, 1);
                 EXPECT_EQ(bits_of(alone.value), bits_of(all.value));
                 EXPECT_EQ(bits_of(alone.error), bits_of(all.error));
             }
@@ -250,11 +250,11 @@ TEST(estimate_series, WindowsInLanesGiveTheBitsOfWindowsAlone) {
     s.x[500] = -0.0;
     for (const int order : {0, 1, 3, 10})
         for (const std::int64_t h : {3, 12}) {
-            const auto spec = make(order, order / 2, edge_rule::shrink, h);
-            const estimates all = whole(spec, s, 1);
+            const auto request = make(order, order / 2, edge_rule::shrink, h);
+            const estimates all = whole(request, s, 1);
             estimates alone{std::vector<double>(s.x.size(), 1.0), {}};
             for (std::int64_t i = 0; i < std::ssize(s.x); ++i)
-                fit::estimate_centres(spec, s.x, s.y, i, i + 1, alone.value, {}, 1);
+                fit::estimate_centres(request, s.x, s.y, i, i + 1, alone.value, {}, 1);
             EXPECT_EQ(bits_of(alone.value), bits_of(all.value)) << order << " " << h;
         }
 }

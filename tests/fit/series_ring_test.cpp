@@ -18,9 +18,9 @@ namespace {
 using fit::edge_rule;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-fit::fit_spec make(int order, int derivative, edge_rule edges, std::optional<std::int64_t> h,
-                   std::optional<double> span = std::nullopt, bool errors = false) {
-    fit::fit_spec s;
+fit::fit_request make(int order, int derivative, edge_rule edges, std::optional<std::int64_t> h,
+                      std::optional<double> span = std::nullopt, bool errors = false) {
+    fit::fit_request s;
     s.order = order;
     s.derivative = derivative;
     s.edges = edges;
@@ -42,12 +42,12 @@ struct stream_result {
 
 // The series pushed in chunks of random sizes (0 among them) and taken in batches of random
 // sizes, each estimated on its own.
-stream_result stream(const fit::fit_spec& spec, const std::vector<double>& x,
+stream_result stream(const fit::fit_request& request, const std::vector<double>& x,
                      const std::vector<double>& y, std::uint64_t seed, std::int64_t most_chunk,
                      std::int64_t most_batch) {
     std::mt19937_64 draw(seed);
     stream_result r{std::vector<double>(x.size(), nan), std::vector<double>(x.size(), nan)};
-    fit::series_ring ring(spec);
+    fit::series_ring ring(request);
     fit::ring_batch batch;
     std::int64_t next = -1;
     const auto drain = [&] {
@@ -94,23 +94,23 @@ TEST(series_ring, AnyChunksAndBatchesGiveTheBitsOfTheWholeSeries) {
     std::vector<double> y;
     for (std::size_t i = 0; i < x.size(); ++i)
         y.push_back(std::cos(static_cast<double>(i) / 40) + static_cast<double>(i % 7) / 100);
-    std::vector<fit::fit_spec> specs;
+    std::vector<fit::fit_request> requests;
     for (const edge_rule edges : {edge_rule::none, edge_rule::interp, edge_rule::shrink}) {
-        specs.push_back(make(1, 1, edges, 10));                     // today's slopes
-        specs.push_back(make(1, 1, edges, 10, std::nullopt, true)); // with errors
-        specs.push_back(make(2, 2, edges, 30, std::nullopt, true));
-        specs.push_back(make(3, 0, edges, std::nullopt, 40.0, true));
-        specs.push_back(make(0, 0, edges, std::nullopt, 0.25));       // windows of equal x
-        specs.push_back(make(2, 1, edges, 5000, std::nullopt, true)); // wider than the data
-        specs.push_back(make(4, 1, edges, std::nullopt, 1e12));       // a span wider too
-        specs.push_back(make(1, 0, edges, 0));
+        requests.push_back(make(1, 1, edges, 10));                     // today's slopes
+        requests.push_back(make(1, 1, edges, 10, std::nullopt, true)); // with errors
+        requests.push_back(make(2, 2, edges, 30, std::nullopt, true));
+        requests.push_back(make(3, 0, edges, std::nullopt, 40.0, true));
+        requests.push_back(make(0, 0, edges, std::nullopt, 0.25));       // windows of equal x
+        requests.push_back(make(2, 1, edges, 5000, std::nullopt, true)); // wider than the data
+        requests.push_back(make(4, 1, edges, std::nullopt, 1e12));       // a span wider too
+        requests.push_back(make(1, 0, edges, 0));
     }
     std::uint64_t seed = 1;
-    for (const auto& spec : specs) {
+    for (const auto& request : requests) {
         std::vector<double> value(x.size(), nan), error(x.size(), nan);
-        fit::estimate_series(spec, x, y, value, error, 1);
+        fit::estimate_series(request, x, y, value, error, 1);
         for (const auto& [chunk, batch] : {std::pair{1, 1}, {7, 3}, {200, 50}, {4000, 10000}}) {
-            const stream_result r = stream(spec, x, y, ++seed, chunk, batch);
+            const stream_result r = stream(request, x, y, ++seed, chunk, batch);
             EXPECT_TRUE(r.in_order);
             for (std::size_t i = 0; i < x.size(); ++i) {
                 ASSERT_EQ(bits(r.value[i]), bits(value[i])) << i << " chunk " << chunk;
@@ -124,9 +124,10 @@ TEST(series_ring, HoldsAboutOneWindowOfPoints) {
     const std::vector<double> x = uneven_x(60000, 9);
     const std::vector<double> y(x.size(), 1.0);
     // Windows of 101 points (or a span of about as many), chunks of up to 1000 points.
-    for (const auto& spec : {make(2, 1, edge_rule::interp, 50), make(2, 1, edge_rule::shrink, 50),
-                             make(2, 0, edge_rule::none, std::nullopt, 90.0)}) {
-        const stream_result r = stream(spec, x, y, 3, 1000, 500);
+    for (const auto& request :
+         {make(2, 1, edge_rule::interp, 50), make(2, 1, edge_rule::shrink, 50),
+          make(2, 0, edge_rule::none, std::nullopt, 90.0)}) {
+        const stream_result r = stream(request, x, y, 3, 1000, 500);
         EXPECT_LT(r.most_held, 2 * (4096 + 1000 + 500 + 101)) << r.most_held;
     }
 }
@@ -159,10 +160,10 @@ TEST(series_ring, AnInfiniteXEndsTheStreamLikeTheSeries) {
     x.push_back(std::numeric_limits<double>::infinity());
     y.push_back(1);
     for (const edge_rule edges : {edge_rule::none, edge_rule::interp, edge_rule::shrink}) {
-        const auto spec = make(1, 0, edges, std::nullopt, 6.0, true);
+        const auto request = make(1, 0, edges, std::nullopt, 6.0, true);
         std::vector<double> value(x.size(), nan), error(x.size(), nan);
-        fit::estimate_series(spec, x, y, value, error, 1);
-        const stream_result r = stream(spec, x, y, 8, 5, 3);
+        fit::estimate_series(request, x, y, value, error, 1);
+        const stream_result r = stream(request, x, y, 8, 5, 3);
         for (std::size_t i = 0; i < x.size(); ++i) {
             EXPECT_EQ(bits(r.value[i]), bits(value[i])) << i;
             EXPECT_EQ(bits(r.error[i]), bits(error[i])) << i;

@@ -6,7 +6,7 @@
 // hexadecimal floats. With `ring`, the points go through a series_ring in chunks of CHUNK
 // points, taken in batches of BATCH centres, instead of estimate_series.
 #include "fit/estimate_series.h"
-#include "fit/fit_spec.h"
+#include "fit/fit_request.h"
 #include "fit/series_ring.h"
 
 #include <cstdio>
@@ -20,7 +20,7 @@
 namespace {
 
 struct request {
-    fit::fit_spec spec;
+    fit::fit_request request;
     unsigned threads = 0;
     std::size_t chunk = 0; // 0: estimate_series
     std::int64_t batch = 1;
@@ -32,15 +32,15 @@ bool read_request(request& r) {
     std::istringstream in(line);
     double size = 0;
     int errors = 0;
-    in >> r.spec.order >> r.spec.derivative >> edges >> window >> size >> errors >> r.threads;
+    in >> r.request.order >> r.request.derivative >> edges >> window >> size >> errors >> r.threads;
     const auto rule = fit::edge_rule_named(edges);
     if (!in || !rule) return false;
-    r.spec.edges = *rule;
-    r.spec.errors = errors != 0;
+    r.request.edges = *rule;
+    r.request.errors = errors != 0;
     if (window == "span")
-        r.spec.span = size;
+        r.request.span = size;
     else
-        r.spec.half_width = static_cast<std::int64_t>(size);
+        r.request.half_width = static_cast<std::int64_t>(size);
     std::string mode;
     if (in >> mode && mode == "ring") in >> r.chunk >> r.batch;
     return true;
@@ -48,7 +48,7 @@ bool read_request(request& r) {
 
 void by_ring(const request& r, const std::vector<double>& x, const std::vector<double>& y,
              std::vector<double>& value, std::vector<double>& error) {
-    fit::series_ring ring(r.spec);
+    fit::series_ring ring(r.request);
     fit::ring_batch batch;
     std::vector<double> v, e;
     const auto drain = [&] {
@@ -75,7 +75,7 @@ void by_ring(const request& r, const std::vector<double>& x, const std::vector<d
 
 int main() {
     request r;
-    if (!read_request(r) || fit::validate(r.spec) != fit::spec_fault::none) {
+    if (!read_request(r) || fit::validate(r.request) != fit::request_fault::none) {
         std::fprintf(stderr, "fit_estimate_program: a bad first line\n");
         return 2;
     }
@@ -92,7 +92,7 @@ int main() {
     if (r.chunk > 0)
         by_ring(r, x, y, value, error);
     else
-        fit::estimate_series(r.spec, x, y, value, error, r.threads);
+        fit::estimate_series(r.request, x, y, value, error, r.threads);
     for (std::size_t i = 0; i < x.size(); ++i)
         std::printf("%a %a\n", value[i], error[i]);
     return 0;

@@ -39,7 +39,7 @@ inline constexpr std::int64_t default_half_width = 1;
 // neither means default_half_width. The estimate is the derivative-th derivative at x_i of
 // the least-squares polynomial of degree `order` through the window's points
 // (derivative 0: the smoothed value).
-struct fit_spec {
+struct fit_request {
     std::optional<std::int64_t> half_width;
     std::optional<double> span;
     int order = 1;
@@ -48,8 +48,8 @@ struct fit_spec {
     bool errors = false; // a standard error beside each estimate
 };
 
-// What is wrong with a fit_spec, if anything.
-enum class spec_fault {
+// What is wrong with a fit_request, if anything.
+enum class request_fault {
     none,
     order_out_of_range,
     negative_derivative,
@@ -59,32 +59,32 @@ enum class spec_fault {
     window_and_span,
 };
 
-struct spec_fault_text {
-    spec_fault fault;
+struct request_fault_text {
+    request_fault fault;
     std::string_view text;
 };
 // One line each, which the front ends print after "dydx: ".
-inline constexpr std::array<spec_fault_text, 7> spec_fault_texts{{
-    {spec_fault::none, "the fit is valid"},
-    {spec_fault::order_out_of_range, "the order must be 0 to 10"},
-    {spec_fault::negative_derivative, "the derivative must not be negative"},
-    {spec_fault::derivative_above_order, "the derivative must not exceed the order"},
-    {spec_fault::negative_half_width, "a window must not have a negative half width"},
-    {spec_fault::span_not_positive_finite, "a span must be a positive finite number"},
-    {spec_fault::window_and_span, "a window and a span exclude each other"},
+inline constexpr std::array<request_fault_text, 7> request_fault_texts{{
+    {request_fault::none, "the fit is valid"},
+    {request_fault::order_out_of_range, "the order must be 0 to 10"},
+    {request_fault::negative_derivative, "the derivative must not be negative"},
+    {request_fault::derivative_above_order, "the derivative must not exceed the order"},
+    {request_fault::negative_half_width, "a window must not have a negative half width"},
+    {request_fault::span_not_positive_finite, "a span must be a positive finite number"},
+    {request_fault::window_and_span, "a window and a span exclude each other"},
 }};
 
-// The first fault of `spec` in the order of spec_fault (none when it is valid). Every other
-// function of the fit requires a valid spec.
-spec_fault validate(const fit_spec& spec);
-std::string_view text_of(spec_fault fault);
+// The first fault of `request` in the order of request_fault (none when it is valid). Every other
+// function of the fit requires a valid request.
+request_fault validate(const fit_request& request);
+std::string_view text_of(request_fault fault);
 
-// The spec's half width when it has a window of points, else nothing (a span).
-std::optional<std::int64_t> point_half_width(const fit_spec& spec);
+// The request's half width when it has a window of points, else nothing (a span).
+std::optional<std::int64_t> point_half_width(const fit_request& request);
 
-// Whether the spec's estimates are today's slopes (order 1, derivative 1, a window of points,
+// Whether the request's estimates are today's slopes (order 1, derivative 1, a window of points,
 // edges none or interp), which come from fit_slopes with its bits; their standard errors,
 // if asked for, come from the general method.
-bool is_slope_fit(const fit_spec& spec);
+bool is_slope_fit(const fit_request& request);
 
 } // namespace fit
