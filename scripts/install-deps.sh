@@ -23,7 +23,7 @@ packages_of() {
   package) echo dpkg-dev file ;;
   python) echo python3-dev python3-pybind11 python3-numpy ;;
   windows) echo g++-mingw-w64-x86-64-posix wine wine64 ;;
-  bench) echo libbenchmark-dev hyperfine time python3-numpy python3-pandas ;;
+  bench) echo libbenchmark-dev hyperfine time python3-numpy python3-pandas python3-scipy ;;
   *) return 1 ;;
   esac
 }

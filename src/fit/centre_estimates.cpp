@@ -1,0 +1,242 @@
+// The estimates of a run of centres: today's slope fit where the request is that fit, else the
+// window's polynomial through its QR: one window alone, four side by side in vector lanes,
+// or sixteen through one factorisation while the windows' abscissae repeat bit for bit
+// (evenly spaced data). Every way gives the bits of the window alone.
+#include "fit/centre_estimates.h"
+
+#include "fit/lane_poly.h"
+#include "fit/reused_weights.h"
+#include "fit/shared_chunks.h"
+#include "fit/slope_fit.h"
+#include "fit/threaded_fit.h"
+#include "fit/window_poly.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace fit {
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// What one thread keeps from window to window.
+struct workspace {
+    window_poly poly;
+    bool factored = false;     // poly holds a valid factorisation
+    bool centre_ready = false; // centre_weights are poly's weights at t = 0
+    bool reused = false;       // the last centre took them without a new factorisation
+    std::vector<double> du, v, w, centre_weights, scratch;
+    double centre_spread = 0;
+    lane_scratch lanes;
+};
+
+double entry(std::span<const double> values, const points_view& view, std::int64_t j) {
+    return values[static_cast<std::size_t>(j - view.origin)];
+}
+
+// The estimate (and its error) of centre i through the window about its anchor.
+void estimate_one(const fit_request& request, const points_view& view, const centre_plan& plan,
+                  std::int64_t i, workspace& ws, double& value, double* error) {
+    const std::int64_t a = anchor_of(request, plan, i);
+    const centre_window win = window_about(request, view, a);
+    const std::int64_t n = win.hi - win.lo + 1;
+    const double xa = entry(view.x, view, a), ya = entry(view.y, view, a);
+    ws.du.resize(static_cast<std::size_t>(n));
+    ws.v.resize(static_cast<std::size_t>(n));
+    const double* const x = view.x.data() + (win.lo - view.origin);
+    const double* const y = view.y.data() + (win.lo - view.origin);
+    for (std::int64_t j = 0; j < n; ++j) {
+        ws.du[j] = x[j] - xa;
+        ws.v[j] = y[j] - ya;
+    }
+    ws.reused = a == i && ws.centre_ready && ws.poly.holds(ws.du, request.order);
+    if (!ws.reused && !ws.poly.holds(ws.du, request.order)) {
+        ws.factored = ws.poly.factor(ws.du, request.order);
+        ws.centre_ready = false;
+    }
+    if (!ws.factored) {
+        value = nan;
+        if (error) *error = nan;
+        return;
+    }
+    const double s = ws.poly.scale();
+    const std::vector<double>* w = &ws.centre_weights;
+    double spread = ws.centre_spread;
+    if (a == i) {
+        if (!ws.centre_ready) {
+            ws.poly.weights(request.derivative, 0, ws.centre_weights, ws.centre_spread);
+            ws.centre_ready = true;
+            spread = ws.centre_spread;
+        }
+    } else {
+        ws.poly.weights(request.derivative, (entry(view.x, view, i) - xa) / s, ws.w, spread);
+        w = &ws.w;
+    }
+    double acc = 0;
+    for (std::int64_t j = 0; j < n; ++j)
+        acc = acc + (*w)[j] * ws.v[j];
+    value = request.derivative == 0 ? ya + acc : unscale(acc, s, request.derivative);
+    if (!error) return;
+    const std::int64_t dof = n - ws.poly.columns();
+    if (dof <= 0) {
+        *error = nan;
+        return;
+    }
+    const double rss = ws.poly.residual_squares(ws.v, ws.scratch);
+    *error = unscale(std::sqrt(rss / static_cast<double>(dof) * spread), s, request.derivative);
+}
+
+// The first window of `count` centres from i on, when their windows are consecutive runs of
+// one length about the centres themselves (no interp anchor); else nothing.
+std::optional<centre_window> consecutive(const fit_request& request, const points_view& view,
+                                         const centre_plan& plan, std::int64_t i,
+                                         std::int64_t count) {
+    const centre_window head = window_about(request, view, i);
+    for (std::int64_t k = 0; k < count; ++k) {
+        if (anchor_of(request, plan, i + k) != i + k) return std::nullopt;
+        const centre_window w = k == 0 ? head : window_about(request, view, i + k);
+        if (w.lo != head.lo + k || w.hi - w.lo != head.hi - head.lo) return std::nullopt;
+    }
+    return head;
+}
+
+// The values (and errors, when error is not null) of poly_lanes centres from i on, each
+// window factored in its own lane; false (nothing written) when their windows are not
+// consecutive runs of one length.
+bool lane_run(const fit_request& request, const points_view& view, const centre_plan& plan,
+              std::int64_t i, workspace& ws, instruction_set set, double* value, double* error) {
+    const auto head = consecutive(request, view, plan, i, poly_lanes);
+    if (!head) return false;
+    const std::int64_t at = head->lo - view.origin;
+    estimate_lanes({view.x.data() + at, view.y.data() + at, i - head->lo, head->hi - head->lo + 1,
+                    request.order, request.derivative, value, error},
+                   ws.lanes, set);
+    return true;
+}
+
+// The values (and errors, when error is not null) of reuse_lanes centres from i on through
+// the factorisation of the last one, when their windows are consecutive runs of the factored
+// abscissae; false (nothing written) otherwise. The sums are those of estimate_one, lane by
+// lane.
+bool reuse_run(const fit_request& request, const points_view& view, const centre_plan& plan,
+               std::int64_t i, workspace& ws, instruction_set set, double* value, double* error) {
+    const std::int64_t n = ws.poly.points();
+    const auto found = consecutive(request, view, plan, i, reuse_lanes);
+    if (!found || found->hi - found->lo + 1 != n) return false;
+    const centre_window head = *found;
+    double sum[reuse_lanes];
+    const std::int64_t at = head.lo - view.origin;
+    const reuse_block block{view.x.data() + at,           view.y.data() + at,       i - head.lo, n,
+                            ws.poly.differences().data(), ws.centre_weights.data(), sum};
+    if (!sum_reused(block, set)) return false;
+    const double s = ws.poly.scale();
+    for (std::int64_t k = 0; k < reuse_lanes; ++k)
+        value[k] = request.derivative == 0 ? entry(view.y, view, i + k) + sum[k]
+                                           : unscale(sum[k], s, request.derivative);
+    if (!error) return true;
+    const int cols = ws.poly.columns();
+    const std::int64_t dof = n - cols;
+    if (dof <= 0) {
+        std::fill(error, error + reuse_lanes, nan);
+        return true;
+    }
+    const double* reflectors[max_order + 1];
+    double betas[max_order + 1];
+    for (int k = 0; k < cols; ++k) {
+        reflectors[k] = ws.poly.reflector(k);
+        betas[k] = ws.poly.beta(k);
+    }
+    double squares[reuse_lanes];
+    residuals_reused({view.y.data() + at, i - head.lo, n, cols, reflectors, betas, squares},
+                     ws.scratch, set);
+    for (std::int64_t k = 0; k < reuse_lanes; ++k)
+        error[k] = unscale(std::sqrt(squares[k] / static_cast<double>(dof) * ws.centre_spread), s,
+                           request.derivative);
+    return true;
+}
+
+void polynomial_run(const fit_request& request, const points_view& view, const centre_plan& plan,
+                    std::int64_t first, std::int64_t last, double* value, double* error,
+                    unsigned max_threads) {
+    const centre_window sample = window_about(request, view, anchor_of(request, plan, first));
+    const std::int64_t width = sample.hi - sample.lo + 1;
+    const std::int64_t cost = width * (request.order + 1) * (request.order + 2);
+    const unsigned workers = worker_count(last - first, cost, max_threads);
+    const std::int64_t chunk =
+        std::max<std::int64_t>(256, 400000 / std::max<std::int64_t>(1, cost));
+    const instruction_set set = widest_supported();
+    share_chunks(last - first, chunk, workers, [&](std::int64_t b, std::int64_t e) {
+        // Evenly spaced windows sixteen at a time through one factorisation;
+        // where two windows alone in a row each needed a factorisation of their own, the
+        // next 32 go four at a time in lanes, then one alone again finds out whether the
+        // windows have begun to repeat.
+        workspace ws;
+        int fresh_in_row = 0, lane_steps = 0;
+        for (std::int64_t k = b; k < e;) {
+            if (ws.reused && e - k >= reuse_lanes &&
+                reuse_run(request, view, plan, first + k, ws, set, value + k,
+                          error ? error + k : nullptr)) {
+                k += reuse_lanes;
+                continue;
+            }
+            if (fresh_in_row >= 2 && lane_steps < 8 && e - k >= poly_lanes &&
+                lane_run(request, view, plan, first + k, ws, set, value + k,
+                         error ? error + k : nullptr)) {
+                k += poly_lanes;
+                ++lane_steps;
+                continue;
+            }
+            estimate_one(request, view, plan, first + k, ws, value[k], error ? error + k : nullptr);
+            fresh_in_row = ws.reused ? 0 : fresh_in_row + 1;
+            lane_steps = 0;
+            ++k;
+        }
+    });
+}
+
+// Today's slopes: fit_slopes over the full centres, each edge centre its anchor's slope.
+void slope_run(const fit_request& request, const points_view& view, const centre_plan& plan,
+               std::int64_t first, std::int64_t last, double* value, unsigned max_threads) {
+    const std::int64_t h = *point_half_width(request);
+    const auto slopes_of = [&](std::int64_t from, std::int64_t to, double* out) {
+        const auto begin = static_cast<std::size_t>(from - h - view.origin);
+        const auto count = static_cast<std::size_t>(to - from + 2 * h);
+        fit_slopes(view.x.subspan(begin, count), view.y.subspan(begin, count), h,
+                   std::span<double>(out, static_cast<std::size_t>(to - from)), max_threads);
+    };
+    const std::int64_t from = std::max(first, plan.full.first);
+    const std::int64_t to = std::min(last, plan.full.last);
+    if (from < to) slopes_of(from, to, value + (from - first));
+    double edge = nan;
+    if (first < plan.full.first) {
+        slopes_of(plan.full.first, plan.full.first + 1, &edge);
+        std::fill(value, value + (std::min(last, plan.full.first) - first), edge);
+    }
+    if (last > plan.full.last) {
+        const std::int64_t start = std::max(first, plan.full.last);
+        slopes_of(plan.full.last - 1, plan.full.last, &edge);
+        std::fill(value + (start - first), value + (last - first), edge);
+    }
+}
+
+} // namespace
+
+void estimate_run(const fit_request& request, const points_view& view, const centre_plan& plan,
+                  std::int64_t first, std::int64_t last, double* value, double* error,
+                  unsigned max_threads) {
+    if (last <= first) return;
+    if (!request.errors) error = nullptr;
+    if (!is_slope_fit(request))
+        return polynomial_run(request, view, plan, first, last, value, error, max_threads);
+    slope_run(request, view, plan, first, last, value, max_threads);
+    if (!error) return;
+    // The errors of the slopes from the general method; its own slopes are not used.
+    std::vector<double> unused(static_cast<std::size_t>(last - first));
+    polynomial_run(request, view, plan, first, last, unused.data(), error, max_threads);
+}
+
+} // namespace fit

@@ -1,0 +1,48 @@
+// The checks of a fit_request and the lookups of its tables.
+#include "fit/fit_request.h"
+
+#include <cmath>
+
+namespace fit {
+
+std::optional<edge_rule> edge_rule_named(std::string_view name) {
+    for (const auto& entry : edge_rule_names)
+        if (entry.name == name) return entry.rule;
+    return std::nullopt;
+}
+
+std::string_view name_of(edge_rule rule) {
+    for (const auto& entry : edge_rule_names)
+        if (entry.rule == rule) return entry.name;
+    return {};
+}
+
+request_fault validate(const fit_request& request) {
+    if (request.order < 0 || request.order > max_order) return request_fault::order_out_of_range;
+    if (request.derivative < 0) return request_fault::negative_derivative;
+    if (request.derivative > request.order) return request_fault::derivative_above_order;
+    if (request.half_width && *request.half_width < 0) return request_fault::negative_half_width;
+    // Also NaN, which fails every comparison.
+    if (request.span && !(std::isfinite(*request.span) && *request.span > 0))
+        return request_fault::span_not_positive_finite;
+    if (request.half_width && request.span) return request_fault::window_and_span;
+    return request_fault::none;
+}
+
+std::string_view text_of(request_fault fault) {
+    for (const auto& entry : request_fault_texts)
+        if (entry.fault == fault) return entry.text;
+    return {};
+}
+
+std::optional<std::int64_t> point_half_width(const fit_request& request) {
+    if (request.span) return std::nullopt;
+    return request.half_width.value_or(default_half_width);
+}
+
+bool is_slope_fit(const fit_request& request) {
+    return request.order == 1 && request.derivative == 1 && !request.span &&
+           (request.edges == edge_rule::none || request.edges == edge_rule::interp);
+}
+
+} // namespace fit

@@ -1,0 +1,97 @@
+// The checks of a fit request and the tables the front ends word them from.
+#include "fit/fit_request.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string_view>
+
+namespace fit_test {
+namespace {
+
+using fit::edge_rule;
+using fit::request_fault;
+
+fit::fit_request request(int order, int derivative) {
+    fit::fit_request s;
+    s.order = order;
+    s.derivative = derivative;
+    return s;
+}
+
+fit::fit_request with_window(std::optional<std::int64_t> h, std::optional<double> span) {
+    fit::fit_request s;
+    s.half_width = h;
+    s.span = span;
+    return s;
+}
+
+TEST(fit_request, EachFaultIsFound) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        fit::fit_request request;
+        request_fault fault;
+    } rows[] = {
+        {fit::fit_request{}, request_fault::none}, // the default: today's slopes over 3 points
+        {request(0, 0), request_fault::none},
+        {request(10, 10), request_fault::none},
+        {request(-1, 0), request_fault::order_out_of_range},
+        {request(11, 1), request_fault::order_out_of_range},
+        {request(2, -1), request_fault::negative_derivative},
+        {request(2, 3), request_fault::derivative_above_order},
+        {request(11, 12), request_fault::order_out_of_range}, // the order is named first
+        {with_window(0, std::nullopt), request_fault::none},  // one point: order 0 only has a fit
+        {with_window(-1, std::nullopt), request_fault::negative_half_width},
+        {with_window(std::nullopt, 0.5), request_fault::none},
+        {with_window(std::nullopt, 0.0), request_fault::span_not_positive_finite},
+        {with_window(std::nullopt, -2.0), request_fault::span_not_positive_finite},
+        {with_window(std::nullopt, inf), request_fault::span_not_positive_finite},
+        {with_window(std::nullopt, std::nan("")), request_fault::span_not_positive_finite},
+        {with_window(std::nullopt, 5e-324),
+         request_fault::none}, // half of it is 0: windows of equal x
+        {with_window(4, 2.0), request_fault::window_and_span},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(fit::validate(r.request), r.fault) << fit::text_of(r.fault);
+}
+
+TEST(fit_request, EveryFaultHasItsOwnLine) {
+    std::set<std::string_view> texts;
+    for (const auto& entry : fit::request_fault_texts) {
+        EXPECT_EQ(fit::text_of(entry.fault), entry.text);
+        EXPECT_FALSE(entry.text.empty());
+        EXPECT_EQ(entry.text.find('\n'), std::string_view::npos);
+        texts.insert(entry.text);
+    }
+    EXPECT_EQ(texts.size(), fit::request_fault_texts.size());
+    EXPECT_EQ(fit::text_of(request_fault::derivative_above_order),
+              "the derivative must not exceed the order");
+}
+
+TEST(fit_request, EdgeRulesGoByTheirNames) {
+    for (const auto& entry : fit::edge_rule_names) {
+        EXPECT_EQ(fit::edge_rule_named(entry.name), entry.rule);
+        EXPECT_EQ(fit::name_of(entry.rule), entry.name);
+    }
+    EXPECT_EQ(fit::edge_rule_named("Interp"), std::nullopt); // names are exact
+    EXPECT_EQ(fit::edge_rule_named(""), std::nullopt);
+    EXPECT_EQ(fit::edge_rule_named("shrink "), std::nullopt);
+}
+
+TEST(fit_request, OnlyTodaysSlopesTakeTheSlopeFit) {
+    fit::fit_request s;
+    EXPECT_TRUE(fit::is_slope_fit(s));
+    s.edges = edge_rule::interp;
+    s.errors = true; // the slopes keep their bits; the errors come beside them
+    EXPECT_TRUE(fit::is_slope_fit(s));
+    s.edges = edge_rule::shrink;
+    EXPECT_FALSE(fit::is_slope_fit(s));
+    EXPECT_FALSE(fit::is_slope_fit(request(2, 1)));
+    EXPECT_FALSE(fit::is_slope_fit(request(1, 0)));
+    EXPECT_FALSE(fit::is_slope_fit(with_window(std::nullopt, 3.0)));
+}
+
+} // namespace
+} // namespace fit_test
