@@ -1,4 +1,4 @@
-// The Python module `dydx`: the fit library's slopes for numpy arrays, one import away.
+// dydx._core, the compiled part of the package `dydx`: the fit library for numpy arrays.
 #include <pybind11/pybind11.h>
 
 #include "slopes_call.h"
@@ -8,14 +8,11 @@ namespace py = pybind11;
 namespace {
 
 constexpr const char* module_doc =
-    R"(Slopes dy/dx of sampled data: least-squares lines through moving windows of points.
-
-Each window of 2 * (window // 2) + 1 neighbouring points is fitted about its own centre point,
-so large abscissae such as time stamps lose no accuracy. The slopes are the same bits as the
-dydx command line's for the same points and window, on every machine and thread count.)";
+    "The fit library of dydx for numpy arrays; the package dydx is its public face.";
 
 constexpr const char* slopes_doc =
-    R"(slopes(x, y, window=2, *, edges="none", threads=None) -> numpy.ndarray
+    R"(slopes(x, y, window=2, *, edges='none', threads=None)
+--
 
 The least-squares slope of each window of 2 * (window // 2) + 1 consecutive points
 (x[i], y[i]), fitted about the window's centre point.
@@ -47,7 +44,7 @@ array([2., 2., 4., 6., 6.])
 
 } // namespace
 
-PYBIND11_MODULE(dydx, module) {
+PYBIND11_MODULE(_core, module) {
     py::options options;
     options.disable_function_signatures(); // the docstring's own first line is the signature
     module.doc() = module_doc;
