@@ -1,0 +1,22 @@
+// The estimates of a run of centres from the points that hold their windows: a pure
+// function of the spec, the points and the plan, whichever way the centres are batched.
+#pragma once
+
+#include "fit/centre_plan.h"
+#include "fit/fit_spec.h"
+
+#include <cstdint>
+
+namespace fit {
+
+// value[k] (and error[k] when error is not null and the spec asks for errors) = the estimate
+// of centre first + k, for the centres first .. last - 1, all of which must be in
+// plan.estimated and have their windows (and anchors' windows) inside `view`. Today's slope
+// fit (is_slope_fit) goes through fit_slopes and gives its bits; every other spec the
+// least-squares polynomial of window_poly.h. At most max_threads threads (0: one per
+// processor), fewer for small work; the bits do not depend on them.
+void estimate_run(const fit_spec& spec, const points_view& view, const centre_plan& plan,
+                  std::int64_t first, std::int64_t last, double* value, double* error,
+                  unsigned max_threads);
+
+} // namespace fit

@@ -1,0 +1,98 @@
+// One series streamed through its windows: the points a streaming caller pushes, chunk by
+// chunk, held only while a window still needs them, and the centres whose windows are
+// whole handed out in batches that carry their own copy of the points they need.
+//
+// Reading side (one thread, cheap, sequential):
+//     series_ring ring(spec);            // spec valid
+//     ring.push(x_chunk, y_chunk);       // any chunk sizes, zero included
+//     while (ring.take(batch, wanted))   // the ready centres, in centre order
+//         ... hand `batch` to a worker ...
+//     ring.finish();                     // the input's end: the last centres become ready
+//     while (ring.take(batch, wanted)) ...
+// Computing side (any thread, pure): estimate_batch(batch, value, error) writes the estimates
+// of batch.centres, the same bits as estimate_series over the whole series gives those
+// centres, whatever the chunks, the batches and the threads.
+//
+// Memory: the ring holds the points from the start of the oldest window still needed (for
+// interp, the last handed-out full centre's, kept for the trailing edge) to the last point
+// pushed, so it grows with one window plus the centres pushed but not yet taken, never with
+// the series. A window wider than the data holds the data seen and no more. Each batch
+// copies its centres' points plus one window of overlap: take at least a window of centres
+// (take does so by itself) and the copies cost at most about twice the points.
+#pragma once
+
+#include "fit/centre_plan.h"
+#include "fit/fit_spec.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace fit {
+
+// Everything the estimates of a run of consecutive centres read.
+struct ring_batch {
+    fit_spec spec;
+    centre_plan plan;         // as known when the batch was taken
+    centre_range centres;     // the centres to estimate, indices into the series
+    std::int64_t origin = 0;  // the series index of x[0] and y[0]
+    std::vector<double> x, y; // every point of the centres' windows, and the centres
+
+    points_view view() const { return {x, y, origin}; }
+    // The abscissa of centre i (one of `centres`), the x a front end writes beside it.
+    double centre_x(std::int64_t i) const { return x[static_cast<std::size_t>(i - origin)]; }
+};
+
+// value[k] (and error[k], when error is not empty and the spec asks for errors) = the
+// estimate of centre batch.centres.first + k, for k < batch.centres.size(); value (and a
+// non-empty error) hold at least that many entries. NaN as estimate_series gives it. At most
+// max_threads threads (0: one per processor); the bits do not depend on them.
+void estimate_batch(const ring_batch& batch, std::span<double> value, std::span<double> error,
+                    unsigned max_threads = 1);
+
+class series_ring {
+  public:
+    explicit series_ring(const fit_spec& spec); // spec valid
+
+    // Appends the points (x[k], y[k]), k < min(x.size(), y.size()); returns how many were
+    // taken: all of them, except that a span window takes x non-decreasing and stops before
+    // the first point whose x is below the last one taken (or NaN). Not after finish.
+    std::size_t push(std::span<const double> x, std::span<const double> y);
+
+    // No more points: the centres at the end of the series become ready.
+    void finish();
+
+    // Fills `batch` (its vectors reused) with the next ready centres, in centre order: at
+    // most max(wanted, the points of the next centre's window) of them; returns how many
+    // (0: none is ready now, the batch untouched).
+    std::int64_t take(ring_batch& batch, std::int64_t wanted);
+
+    std::int64_t ready() const { return ready_end_ > next_ ? ready_end_ - next_ : 0; }
+    // Finished, and every centre that gets an estimate handed out.
+    bool done() const { return finished_ && ready() == 0; }
+    std::int64_t points_seen() const { return count_; }
+    std::int64_t points_held() const { return static_cast<std::int64_t>(x_.size()); }
+
+  private:
+    void update_ready();
+    void release();
+    points_view held() const { return {x_, y_, origin_}; }
+    centre_plan plan() const;
+
+    fit_spec spec_;
+    std::vector<double> x_, y_; // points origin_ .. count_ - 1
+    std::int64_t origin_ = 0;
+    std::int64_t count_ = 0;
+    bool finished_ = false;
+    std::int64_t next_ = 0;      // the next centre to hand out
+    std::int64_t ready_end_ = 0; // centres next_ .. ready_end_ - 1 are ready
+    // A span's bookkeeping: the first x, the first full centre (-1 while unknown), the first
+    // centre without a point beyond its reach yet, and the end of the full centres once the
+    // series has ended.
+    double x0_ = 0;
+    std::int64_t full_first_ = -1;
+    std::int64_t complete_end_ = 0;
+    std::int64_t full_end_ = unbounded;
+};
+
+} // namespace fit

@@ -1,0 +1,45 @@
+// Threads over chunks of items: one counter, so threads on slow cores take fewer chunks.
+#include "fit/shared_chunks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cfenv>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace fit {
+
+void share_chunks(std::int64_t count, std::int64_t chunk, unsigned workers,
+                  const std::function<void(std::int64_t, std::int64_t)>& job) {
+    if (count <= 0) return;
+    chunk = std::max<std::int64_t>(1, chunk);
+    std::atomic<std::int64_t> next{0};
+    const auto work = [&] {
+        for (;;) {
+            const std::int64_t first = next.fetch_add(chunk, std::memory_order_relaxed);
+            if (first >= count) return;
+            job(first, std::min(count, first + chunk));
+        }
+    };
+    const auto chunks = (count + chunk - 1) / chunk;
+    workers = static_cast<unsigned>(std::min<std::int64_t>(std::max(1u, workers), chunks));
+    fenv_t env;
+    std::fegetenv(&env);
+    std::vector<std::thread> helpers;
+    for (unsigned k = 1; k < workers; ++k) {
+        try {
+            helpers.emplace_back([&] {
+                std::fesetenv(&env);
+                work();
+            });
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the chunks go to the threads there are
+        }
+    }
+    work();
+    for (auto& helper : helpers)
+        helper.join();
+}
+
+} // namespace fit

@@ -1,0 +1,56 @@
+// The least-squares polynomial of one window, about its centre point: the Householder QR of
+// the scaled differences' Vandermonde matrix, and from it the weights of an estimate (the
+// estimate is their sum against the differences of y) and the residual sum of squares.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace fit {
+
+// One window's factorisation, kept so that windows with the same abscissae (evenly spaced
+// data) reuse it: every result is a function of the differences and the values alone, so a
+// reused factorisation gives the bits of a new one.
+class window_poly {
+  public:
+    // Factors the window whose abscissae lie du[j] = x_j - x_c from the centre's, for
+    // polynomials of degree `order`: u_j = du_j / s, s = max |du_j| (1 when that is 0), then
+    // QR of the n x (order + 1) matrix of u_j^m. False, and nothing usable, when the u_j take
+    // fewer than order + 1 distinct values (or a column is 0).
+    bool factor(std::span<const double> du, int order);
+
+    // Whether this factorisation is that of `du` at `order` (the same bits), so factor would
+    // give it again.
+    bool holds(std::span<const double> du, int order) const;
+
+    // The weights w_j of the derivative-th derivative of the fitted polynomial at the scaled
+    // abscissa t (0 at the centre), in scaled units: the estimate is (sum_j w_j v_j) / s^d,
+    // v_j = y_j - y_c. Also the squared norm of R^-T g, g the derivative's row, which is
+    // g' (X'X)^-1 g for the standard error.
+    void weights(int derivative, double t, std::vector<double>& w, double& spread) const;
+
+    // The residual sum of squares of the fit of the differences v (size n).
+    double residual_squares(std::span<const double> v, std::vector<double>& scratch) const;
+
+    double scale() const { return scale_; }
+    std::int64_t points() const { return n_; }
+    int columns() const { return cols_; }
+
+  private:
+    void reflect(int k, double* r) const; // r[k..n) = H_k r[k..n)
+
+    std::int64_t n_ = 0;
+    int cols_ = 0;
+    bool valid_ = false;
+    double scale_ = 1;
+    std::vector<double> du_;   // what was factored, for holds()
+    std::vector<double> a_;    // column k: the Householder vector of step k in rows k..n
+    std::vector<double> beta_; // H_k = I - beta_k v_k v_k'
+    std::vector<double> r_;    // R, cols x cols, row-major
+};
+
+// value = acc / s^d by d successive divisions (no power that could overflow first).
+double unscale(double acc, double s, int derivative);
+
+} // namespace fit

@@ -1,0 +1,165 @@
+// The ring of a streamed series: the bits of estimate_series for any chunks and batches, its
+// memory bounded by a window, and its refusal of a span's x going back.
+#include "fit/estimate_series.h"
+#include "fit/series_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace fit_test {
+namespace {
+
+using fit::edge_rule;
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+fit::fit_spec make(int order, int derivative, edge_rule edges, std::optional<std::int64_t> h,
+                   std::optional<double> span = std::nullopt, bool errors = false) {
+    fit::fit_spec s;
+    s.order = order;
+    s.derivative = derivative;
+    s.edges = edges;
+    s.half_width = h;
+    s.span = span;
+    s.errors = errors;
+    return s;
+}
+
+std::uint64_t bits(double d) {
+    return std::isnan(d) ? 0x7ff8000000000000 : std::bit_cast<std::uint64_t>(d);
+}
+
+struct stream_result {
+    std::vector<double> value, error;
+    std::int64_t most_held = 0;
+    bool in_order = true;
+};
+
+// The series pushed in chunks of random sizes (0 among them) and taken in batches of random
+// sizes, each estimated on its own.
+stream_result stream(const fit::fit_spec& spec, const std::vector<double>& x,
+                     const std::vector<double>& y, std::uint64_t seed, std::int64_t most_chunk,
+                     std::int64_t most_batch) {
+    std::mt19937_64 draw(seed);
+    stream_result r{std::vector<double>(x.size(), nan), std::vector<double>(x.size(), nan)};
+    fit::series_ring ring(spec);
+    fit::ring_batch batch;
+    std::int64_t next = -1;
+    const auto drain = [&] {
+        const std::int64_t wanted = 1 + static_cast<std::int64_t>(draw() % most_batch);
+        while (const std::int64_t n = ring.take(batch, wanted)) {
+            std::vector<double> v(n, nan), e(n, nan);
+            fit::estimate_batch(batch, v, e, 1 + draw() % 3);
+            r.in_order = r.in_order && batch.centres.first > next;
+            next = batch.centres.last - 1;
+            for (std::int64_t k = 0; k < n; ++k) {
+                r.value[batch.centres.first + k] = v[k];
+                r.error[batch.centres.first + k] = e[k];
+                r.in_order = r.in_order &&
+                             batch.centre_x(batch.centres.first + k) == x[batch.centres.first + k];
+            }
+        }
+    };
+    for (std::size_t at = 0; at < x.size();) {
+        const auto n = std::min<std::size_t>(x.size() - at, draw() % (most_chunk + 1));
+        EXPECT_EQ(ring.push(std::span(x).subspan(at, n), std::span(y).subspan(at, n)), n);
+        at += n;
+        r.most_held = std::max(r.most_held, ring.points_held());
+        drain();
+    }
+    ring.finish();
+    drain();
+    EXPECT_TRUE(ring.done());
+    return r;
+}
+
+std::vector<double> uneven_x(std::int64_t n, std::uint64_t seed) {
+    std::mt19937_64 draw(seed);
+    std::vector<double> x;
+    double at = 1.7e9;
+    for (std::int64_t i = 0; i < n; ++i) {
+        at += (draw() % 10 == 0) ? 0 : 0.5 + static_cast<double>(draw() % 1000) / 1000;
+        x.push_back(at);
+    }
+    return x;
+}
+
+TEST(series_ring, AnyChunksAndBatchesGiveTheBitsOfTheWholeSeries) {
+    const std::vector<double> x = uneven_x(3000, 4);
+    std::vector<double> y;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        y.push_back(std::cos(static_cast<double>(i) / 40) + static_cast<double>(i % 7) / 100);
+    std::vector<fit::fit_spec> specs;
+    for (const edge_rule edges : {edge_rule::none, edge_rule::interp, edge_rule::shrink}) {
+        specs.push_back(make(1, 1, edges, 10));                     // today's slopes
+        specs.push_back(make(1, 1, edges, 10, std::nullopt, true)); // with errors
+        specs.push_back(make(2, 2, edges, 30, std::nullopt, true));
+        specs.push_back(make(3, 0, edges, std::nullopt, 40.0, true));
+        specs.push_back(make(0, 0, edges, std::nullopt, 0.25));       // windows of equal x
+        specs.push_back(make(2, 1, edges, 5000, std::nullopt, true)); // wider than the data
+        specs.push_back(make(4, 1, edges, std::nullopt, 1e12));       // a span wider too
+        specs.push_back(make(1, 0, edges, 0));
+    }
+    std::uint64_t seed = 1;
+    for (const auto& spec : specs) {
+        std::vector<double> value(x.size(), nan), error(x.size(), nan);
+        fit::estimate_series(spec, x, y, value, error, 1);
+        for (const auto& [chunk, batch] : {std::pair{1, 1}, {7, 3}, {200, 50}, {4000, 10000}}) {
+            const stream_result r = stream(spec, x, y, ++seed, chunk, batch);
+            EXPECT_TRUE(r.in_order);
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                ASSERT_EQ(bits(r.value[i]), bits(value[i])) << i << " chunk " << chunk;
+                ASSERT_EQ(bits(r.error[i]), bits(error[i])) << i << " chunk " << chunk;
+            }
+        }
+    }
+}
+
+TEST(series_ring, HoldsAboutOneWindowOfPoints) {
+    const std::vector<double> x = uneven_x(200000, 9);
+    const std::vector<double> y(x.size(), 1.0);
+    // Windows of 101 points (or a span of about as many), chunks of up to 1000 points.
+    for (const auto& spec : {make(2, 1, edge_rule::interp, 50), make(2, 1, edge_rule::shrink, 50),
+                             make(2, 0, edge_rule::none, std::nullopt, 90.0)}) {
+        const stream_result r = stream(spec, x, y, 3, 1000, 500);
+        EXPECT_LT(r.most_held, 2 * (4096 + 1000 + 500 + 101)) << r.most_held;
+    }
+}
+
+TEST(series_ring, AWindowWiderThanTheDataHoldsTheDataOnce) {
+    std::vector<double> x(100000), y(100000, 2.0);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<double>(i);
+    fit::series_ring ring(make(2, 1, edge_rule::shrink, 50000000000));
+    fit::ring_batch batch;
+    for (std::size_t at = 0; at < x.size(); at += 1000) {
+        ring.push(std::span(x).subspan(at, 1000), std::span(y).subspan(at, 1000));
+        EXPECT_EQ(ring.take(batch, 100), 0);
+    }
+    EXPECT_EQ(ring.points_held(), 100000);
+    ring.finish();
+    // One batch, since a batch is at least a window of centres: one copy of the data.
+    EXPECT_EQ(ring.take(batch, 100), 100000);
+    EXPECT_EQ(batch.x.size(), 100000u);
+    EXPECT_TRUE(ring.done());
+}
+
+TEST(series_ring, ASpanTakesNoXThatGoesBack) {
+    fit::series_ring ring(make(2, 1, edge_rule::shrink, std::nullopt, 2.0));
+    const std::vector<double> x{1, 2, 2, 3, 2.5, 4}, y(6, 0.0);
+    EXPECT_EQ(ring.push(x, y), 4u);
+    EXPECT_EQ(ring.points_seen(), 4);
+    const std::vector<double> bad{nan};
+    EXPECT_EQ(ring.push(bad, bad), 0u);
+    // A window of points takes any x.
+    fit::series_ring points(make(2, 1, edge_rule::shrink, 2));
+    EXPECT_EQ(points.push(x, y), 6u);
+}
+
+} // namespace
+} // namespace fit_test
