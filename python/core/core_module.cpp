@@ -1,6 +1,7 @@
 // dydx._core, the compiled part of the package `dydx`: the fit library for numpy arrays.
 #include <pybind11/pybind11.h>
 
+#include "estimate_call.h"
 #include "slopes_call.h"
 
 namespace py = pybind11;
@@ -25,8 +26,8 @@ edges    "none": the slopes of the full windows, one per centre x[h:len(x) - h] 
          h = window // 2 (len(x) - 2 * h of them); "interp": as many slopes as x, the first
          and last h points given the slope of the first and last full window. Either way
          an empty array when there is no full window.
-threads  the most threads to fit on; None: the processors this process may use. The
-         result does not depend on it. The GIL is released during the fit.
+threads  the most threads to fit on; None: the processors this process may use; at most
+         64 either way, as the command line. The result does not depend on it. The GIL is released during the fit.
 
 Raises ValueError for a window below 2, x and y of unequal length, an input that is not
 one-dimensional, an unknown edges or threads below 1; TypeError for values that are not
@@ -52,4 +53,9 @@ PYBIND11_MODULE(_core, module) {
     module.def("slopes", &dydx_python::slopes, py::arg("x"), py::arg("y"), py::arg("window") = 2,
                py::kw_only(), py::arg("edges") = "none", py::arg("threads") = py::none(),
                slopes_doc);
+    module.def("estimate", &dydx_python::estimate, py::arg("x"), py::arg("ys"), py::arg("window"),
+               py::arg("span"), py::arg("order"), py::arg("deriv"), py::arg("edges"),
+               py::arg("errors"), py::arg("threads"),
+               "estimate(x, ys, window, span, order, deriv, edges, errors, threads)\n--\n\n"
+               "The fit of each row of ys; dydx.derivative is its public face.");
 }
