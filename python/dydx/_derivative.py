@@ -109,7 +109,7 @@ def derivative(x, y=None, *, window=None, span=None, order=1, deriv=1, edges="no
 
 def fit_arrays(xs, ys, window, span, order, deriv, edges, stderr, threads, factor=1.0):
     """The core's estimates of ys (1-D or one series per column) at xs, already converted."""
-    rows = np.ascontiguousarray(ys.reshape(len(xs), -1).T)
+    rows = np.ascontiguousarray(ys[np.newaxis, :] if ys.ndim == 1 else ys.T)
     values, errors = _core.estimate(xs, rows, window, span, order, deriv, edges, stderr,
                                     threads)
     if factor != 1.0:
