@@ -3,6 +3,8 @@
 // repeat bit for bit (evenly spaced data), which gives the bits of a new one.
 #include "fit/centre_estimates.h"
 
+#include "fit/lane_poly.h"
+#include "fit/reused_weights.h"
 #include "fit/shared_chunks.h"
 #include "fit/slope_fit.h"
 #include "fit/threaded_fit.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace fit {
@@ -24,8 +27,10 @@ struct workspace {
     window_poly poly;
     bool factored = false;     // poly holds a valid factorisation
     bool centre_ready = false; // centre_weights are poly's weights at t = 0
+    bool reused = false;       // the last centre took them without a new factorisation
     std::vector<double> du, v, w, centre_weights, scratch;
     double centre_spread = 0;
+    lane_scratch lanes;
 };
 
 double entry(std::span<const double> values, const points_view& view, std::int64_t j) {
@@ -47,7 +52,8 @@ void estimate_one(const fit_spec& spec, const points_view& view, const centre_pl
         ws.du[j] = x[j] - xa;
         ws.v[j] = y[j] - ya;
     }
-    if (!ws.poly.holds(ws.du, spec.order)) {
+    ws.reused = a == i && ws.centre_ready && ws.poly.holds(ws.du, spec.order);
+    if (!ws.reused && !ws.poly.holds(ws.du, spec.order)) {
         ws.factored = ws.poly.factor(ws.du, spec.order);
         ws.centre_ready = false;
     }
@@ -83,6 +89,54 @@ void estimate_one(const fit_spec& spec, const points_view& view, const centre_pl
     *error = unscale(std::sqrt(rss / static_cast<double>(dof) * spread), s, spec.derivative);
 }
 
+// The first window of `count` centres from i on, when their windows are consecutive runs of
+// one length about the centres themselves (no interp anchor); else nothing.
+std::optional<centre_window> consecutive(const fit_spec& spec, const points_view& view,
+                                         const centre_plan& plan, std::int64_t i,
+                                         std::int64_t count) {
+    const centre_window head = window_about(spec, view, i);
+    for (std::int64_t k = 0; k < count; ++k) {
+        if (anchor_of(spec, plan, i + k) != i + k) return std::nullopt;
+        const centre_window w = k == 0 ? head : window_about(spec, view, i + k);
+        if (w.lo != head.lo + k || w.hi - w.lo != head.hi - head.lo) return std::nullopt;
+    }
+    return head;
+}
+
+// The values of poly_lanes centres from i on, each window factored in its own lane; false
+// (nothing written) when their windows are not consecutive runs of one length.
+bool lane_run(const fit_spec& spec, const points_view& view, const centre_plan& plan,
+              std::int64_t i, workspace& ws, instruction_set set, double* value) {
+    const auto head = consecutive(spec, view, plan, i, poly_lanes);
+    if (!head) return false;
+    const std::int64_t at = head->lo - view.origin;
+    estimate_lanes({view.x.data() + at, view.y.data() + at, i - head->lo, head->hi - head->lo + 1,
+                    spec.order, spec.derivative, value},
+                   ws.lanes, set);
+    return true;
+}
+
+// The values of reuse_lanes centres from i on through the weights of the last one, when
+// their windows are consecutive runs of the factored abscissae; false (nothing written)
+// otherwise. The sums are those of estimate_one, lane by lane.
+bool reuse_run(const fit_spec& spec, const points_view& view, const centre_plan& plan,
+               std::int64_t i, const workspace& ws, instruction_set set, double* value) {
+    const std::int64_t n = ws.poly.points();
+    const auto found = consecutive(spec, view, plan, i, reuse_lanes);
+    if (!found || found->hi - found->lo + 1 != n) return false;
+    const centre_window head = *found;
+    double sum[reuse_lanes];
+    const std::int64_t at = head.lo - view.origin;
+    const reuse_block block{view.x.data() + at,           view.y.data() + at,       i - head.lo, n,
+                            ws.poly.differences().data(), ws.centre_weights.data(), sum};
+    if (!sum_reused(block, set)) return false;
+    const double s = ws.poly.scale();
+    for (std::int64_t k = 0; k < reuse_lanes; ++k)
+        value[k] = spec.derivative == 0 ? entry(view.y, view, i + k) + sum[k]
+                                        : unscale(sum[k], s, spec.derivative);
+    return true;
+}
+
 void polynomial_run(const fit_spec& spec, const points_view& view, const centre_plan& plan,
                     std::int64_t first, std::int64_t last, double* value, double* error,
                     unsigned max_threads) {
@@ -90,11 +144,33 @@ void polynomial_run(const fit_spec& spec, const points_view& view, const centre_
     const std::int64_t width = sample.hi - sample.lo + 1;
     const std::int64_t cost = width * (spec.order + 1) * (spec.order + 2);
     const unsigned workers = worker_count(last - first, cost, max_threads);
-    const std::int64_t chunk = std::max<std::int64_t>(16, 200000 / std::max<std::int64_t>(1, cost));
+    const std::int64_t chunk =
+        std::max<std::int64_t>(256, 400000 / std::max<std::int64_t>(1, cost));
+    const instruction_set set = widest_supported();
     share_chunks(last - first, chunk, workers, [&](std::int64_t b, std::int64_t e) {
+        // Without errors: evenly spaced windows sixteen at a time through one factorisation;
+        // where two windows alone in a row each needed a factorisation of their own, the
+        // next 32 go four at a time in lanes, then one alone again finds out whether the
+        // windows have begun to repeat.
         workspace ws;
-        for (std::int64_t k = b; k < e; ++k)
+        int fresh_in_row = 0, lane_steps = 0;
+        for (std::int64_t k = b; k < e;) {
+            if (!error && ws.reused && e - k >= reuse_lanes &&
+                reuse_run(spec, view, plan, first + k, ws, set, value + k)) {
+                k += reuse_lanes;
+                continue;
+            }
+            if (!error && fresh_in_row >= 2 && lane_steps < 8 && e - k >= poly_lanes &&
+                lane_run(spec, view, plan, first + k, ws, set, value + k)) {
+                k += poly_lanes;
+                ++lane_steps;
+                continue;
+            }
             estimate_one(spec, view, plan, first + k, ws, value[k], error ? error + k : nullptr);
+            fresh_in_row = ws.reused ? 0 : fresh_in_row + 1;
+            lane_steps = 0;
+            ++k;
+        }
     });
 }
 

@@ -1,12 +1,47 @@
 // The QR of a window's scaled Vandermonde matrix, in one written order of operations.
 #include "fit/window_poly.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace fit {
 
 namespace {
+
+// Two lanes, the SSE2 width every x86-64 processor has (a wider GCC vector in code built
+// without AVX goes through memory).
+using lanes2 = double __attribute__((vector_size(16)));
+
+// sum_j a_j b_j in eight partial sums, entry j into sum j mod 8 in ascending j, joined as
+// ((s0 + s1) + (s2 + s3)) + ((s4 + s5) + (s6 + s7)): one written order (so the same bits on
+// every path), and eight chains of additions in flight instead of one, which is what a
+// window's factorisation waits on.
+double dot(const double* a, const double* b, std::int64_t n) {
+    lanes2 acc[4] = {};
+    std::int64_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            lanes2 ak, bk;
+            std::memcpy(&ak, a + j + 2 * k, sizeof ak);
+            std::memcpy(&bk, b + j + 2 * k, sizeof bk);
+            acc[k] = acc[k] + ak * bk;
+        }
+    }
+    double s[8];
+    std::memcpy(s, acc, sizeof s);
+    for (int k = 0; j < n; ++j, ++k)
+        s[k] = s[k] + a[j] * b[j];
+    return ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
+}
+
+// c_j = c_j - tau * v_j, entry by entry (the same bits in any vector width).
+void subtract_multiple(double* __restrict c, const double* __restrict v, double tau,
+                       std::int64_t n) {
+    for (std::int64_t j = 0; j < n; ++j)
+        c[j] = c[j] - tau * v[j];
+}
 
 // Whether the u_j take at least `wanted` distinct values; x need not be sorted, and at most
 // `wanted` values are held (order + 1 <= 11).
@@ -45,7 +80,7 @@ bool window_poly::factor(std::span<const double> du, int order) {
     // 1. The scale: the largest distance from the centre, so u lies in [-1, 1].
     double s = 0;
     for (const double d : du)
-        s = std::fmax(s, std::fabs(d));
+        s = std::max(s, std::fabs(d)); // a NaN leaves s as it is
     if (s == 0) s = 1;
     scale_ = s;
     // 2. The matrix, column m holding u^m (column 0 the ones).
@@ -57,9 +92,12 @@ bool window_poly::factor(std::span<const double> du, int order) {
         for (std::int64_t j = 0; j < n; ++j)
             u[j] = du[j] / s;
     if (!has_distinct(cols > 1 ? u : a_.data(), n, cols)) return false;
-    for (int m = 2; m < cols; ++m)
+    for (int m = 2; m < cols; ++m) {
+        double* __restrict const power = a_.data() + m * n;
+        const double* __restrict const lower = power - n;
         for (std::int64_t j = 0; j < n; ++j)
-            a_[m * n + j] = a_[(m - 1) * n + j] * u[j];
+            power[j] = lower[j] * u[j];
+    }
     if (n < cols) return false;
     // 3. Householder steps: column k's reflector zeroes its rows below k, v_k is kept in
     // place of the column and R's row k is read off the columns to the right.
@@ -67,9 +105,7 @@ bool window_poly::factor(std::span<const double> du, int order) {
     r_.assign(static_cast<std::size_t>(cols * cols), 0);
     for (int k = 0; k < cols; ++k) {
         double* const v = a_.data() + k * n;
-        double norm2 = 0;
-        for (std::int64_t j = k; j < n; ++j)
-            norm2 = norm2 + v[j] * v[j];
+        const double norm2 = dot(v + k, v + k, n - k);
         const double sigma = std::sqrt(norm2);
         if (!(sigma > 0)) return false;
         const double head = v[k];
@@ -79,12 +115,7 @@ bool window_poly::factor(std::span<const double> du, int order) {
         r_[k * cols + k] = alpha;
         for (int m = k + 1; m < cols; ++m) {
             double* const c = a_.data() + m * n;
-            double dot = 0;
-            for (std::int64_t j = k; j < n; ++j)
-                dot = dot + v[j] * c[j];
-            const double tau = beta_[k] * dot;
-            for (std::int64_t j = k; j < n; ++j)
-                c[j] = c[j] - tau * v[j];
+            subtract_multiple(c + k, v + k, beta_[k] * dot(v + k, c + k, n - k), n - k);
             r_[k * cols + m] = c[k];
         }
     }
@@ -94,12 +125,7 @@ bool window_poly::factor(std::span<const double> du, int order) {
 
 void window_poly::reflect(int k, double* r) const {
     const double* const v = a_.data() + k * n_;
-    double dot = 0;
-    for (std::int64_t j = k; j < n_; ++j)
-        dot = dot + v[j] * r[j];
-    const double tau = beta_[k] * dot;
-    for (std::int64_t j = k; j < n_; ++j)
-        r[j] = r[j] - tau * v[j];
+    subtract_multiple(r + k, v + k, beta_[k] * dot(v + k, r + k, n_ - k), n_ - k);
 }
 
 void window_poly::weights(int derivative, double t, std::vector<double>& w, double& spread) const {
@@ -137,10 +163,8 @@ double window_poly::residual_squares(std::span<const double> v,
     scratch.assign(v.begin(), v.end());
     for (int k = 0; k < cols_; ++k)
         reflect(k, scratch.data());
-    double rss = 0;
-    for (std::int64_t j = cols_; j < n_; ++j)
-        rss = rss + scratch[j] * scratch[j];
-    return rss;
+    const double* const r = scratch.data() + cols_;
+    return dot(r, r, n_ - cols_);
 }
 
 } // namespace fit

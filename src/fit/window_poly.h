@@ -34,6 +34,7 @@ class window_poly {
     double residual_squares(std::span<const double> v, std::vector<double>& scratch) const;
 
     double scale() const { return scale_; }
+    const std::vector<double>& differences() const { return du_; }
     std::int64_t points() const { return n_; }
     int columns() const { return cols_; }
 

@@ -225,14 +225,37 @@ TEST(estimate_series, EvenlySpacedWindowsGiveTheBitsOfUnevenOnes) {
         s.y.push_back(101325 + std::sin(i * 0.1));
     }
     for (const int order : {2, 3})
-        for (const int d : {0, 1, 2}) {
-            const auto spec = make(order, d, edge_rule::shrink, 20, std::nullopt, true);
+        for (const int d : {0, 1, 2})
+            for (const bool errors : {false, true}) { // without errors, sixteen windows at a time
+                const auto spec = make(order, d, edge_rule::shrink, 20, std::nullopt, errors);
+                const estimates all = whole(spec, s, 1);
+                estimates alone{std::vector<double>(s.x.size(), 1.0),
+                                std::vector<double>(s.x.size(), 1.0)};
+                for (std::int64_t i = 0; i < std::ssize(s.x); ++i)
+                    fit::estimate_centres(spec, s.x, s.y, i, i + 1, alone.value, alone.error, 1);
+                EXPECT_EQ(bits_of(alone.value), bits_of(all.value));
+                EXPECT_EQ(bits_of(alone.error), bits_of(all.error));
+            }
+}
+
+TEST(estimate_series, WindowsInLanesGiveTheBitsOfWindowsAlone) {
+    // Uneven x with runs of equal x (windows with too few distinct x among windows with
+    // enough), y with infinities and NaN: runs of consecutive windows go four at a time in
+    // lanes, a run of one centre never does.
+    series s = uneven(600, 17, -3);
+    for (std::size_t i = 200; i < 260; ++i)
+        s.x[i] = s.x[200];
+    s.y[400] = std::numeric_limits<double>::infinity();
+    s.y[450] = nan;
+    s.x[500] = -0.0;
+    for (const int order : {0, 1, 3, 10})
+        for (const std::int64_t h : {3, 12}) {
+            const auto spec = make(order, order / 2, edge_rule::shrink, h);
             const estimates all = whole(spec, s, 1);
-            estimates alone{std::vector<double>(s.x.size()), std::vector<double>(s.x.size())};
+            estimates alone{std::vector<double>(s.x.size(), 1.0), {}};
             for (std::int64_t i = 0; i < std::ssize(s.x); ++i)
-                fit::estimate_centres(spec, s.x, s.y, i, i + 1, alone.value, alone.error, 1);
-            EXPECT_EQ(bits_of(alone.value), bits_of(all.value));
-            EXPECT_EQ(bits_of(alone.error), bits_of(all.error));
+                fit::estimate_centres(spec, s.x, s.y, i, i + 1, alone.value, {}, 1);
+            EXPECT_EQ(bits_of(alone.value), bits_of(all.value)) << order << " " << h;
         }
 }
 

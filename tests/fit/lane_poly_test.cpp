@@ -1,0 +1,82 @@
+// The lanes of every vector width give the same bits: four windows on SSE2 (two by two)
+// and on AVX2, from the ordinary to windows without a fit.
+#include "fit/lane_poly.h"
+#include "fit/reused_weights.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace fit_test {
+namespace {
+
+TEST(lane_poly, EveryVectorWidthGivesTheSameBits) {
+    std::mt19937_64 draw(3);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int trial = 0; trial < 200; ++trial) {
+        const std::int64_t n = 1 + static_cast<std::int64_t>(draw() % 40);
+        const int order = static_cast<int>(draw() % 11);
+        std::vector<double> x, y;
+        double at = 1e6 * unit(draw);
+        for (std::int64_t j = 0; j < n + fit::poly_lanes; ++j) {
+            at += trial % 5 == 0 ? 0 : unit(draw); // some trials: every x equal, no fit
+            x.push_back(at);
+            y.push_back(trial % 7 == 0 && j == 3 ? std::numeric_limits<double>::infinity()
+                                                 : std::sin(at) * 100);
+        }
+        std::vector<std::uint64_t> first;
+        for (const auto set : {fit::instruction_set::sse2, fit::instruction_set::avx2}) {
+            if (!fit::is_supported(set)) continue;
+            double value[fit::poly_lanes];
+            fit::lane_scratch scratch;
+            fit::estimate_lanes({x.data(), y.data(), n / 2, n, order, order / 2, value}, scratch,
+                                set);
+            std::vector<std::uint64_t> bits;
+            for (const double v : value)
+                bits.push_back(std::isnan(v) ? 0x7ff8000000000000
+                                             : std::bit_cast<std::uint64_t>(v));
+            if (first.empty())
+                first = bits;
+            else
+                EXPECT_EQ(bits, first) << "trial " << trial;
+        }
+    }
+}
+
+TEST(reused_weights, EveryVectorWidthGivesTheSameSumsAndFindsAnyOtherAbscissa) {
+    constexpr std::int64_t n = 9, lanes = fit::reuse_lanes;
+    std::vector<double> x, y, du, w;
+    for (std::int64_t j = 0; j < n + lanes; ++j) {
+        x.push_back(static_cast<double>(j));
+        y.push_back(std::cos(static_cast<double>(j)) * 1e5);
+    }
+    for (std::int64_t j = 0; j < n; ++j) {
+        du.push_back(static_cast<double>(j - n / 2));
+        w.push_back(std::sin(static_cast<double>(j)));
+    }
+    std::vector<double> sums[2];
+    for (int k = 0; k < 2; ++k) {
+        const auto set = k == 0 ? fit::instruction_set::sse2 : fit::instruction_set::avx2;
+        sums[k].assign(lanes, 0);
+        if (!fit::is_supported(set)) continue;
+        EXPECT_TRUE(fit::sum_reused(
+            {x.data(), y.data(), n / 2, n, du.data(), w.data(), sums[k].data()}, set));
+        // One abscissa off by its last bit in the last lane's window.
+        std::vector<double> moved = x;
+        moved[n + lanes - 2] = std::nextafter(moved[n + lanes - 2], 1e9);
+        double unused[lanes];
+        EXPECT_FALSE(
+            fit::sum_reused({moved.data(), y.data(), n / 2, n, du.data(), w.data(), unused}, set));
+    }
+    if (fit::is_supported(fit::instruction_set::avx2)) {
+        EXPECT_EQ(sums[0], sums[1]);
+    }
+}
+
+} // namespace
+} // namespace fit_test
