@@ -9,7 +9,13 @@ order-2 fits in windows of 101 points with the edges interpolated:
 `dydx.derivative(x, y, window=101, order=2, deriv=1, edges="interp")` on all threads and on
 one, beside `scipy.signal.savgol_filter(y, 101, 2, deriv=1, delta=dx, mode="interp")`. Prints
 the median seconds of each (runs interleaved), scipy's time over dydx's, and the largest
-difference between the two over scipy's largest value."""
+difference between the two over scipy's largest value.
+
+Two spacings: x = i / 1024 (a step that doubles hold exactly, so every window's offsets from
+its centre are the same numbers and the fit library reuses one window's weights), and
+x = 1700 + 0.001 i, even on paper but not in doubles (the offsets differ in their last bits
+from window to window, and each window is fitted on its own; savgol_filter takes the step as
+exact either way)."""
 
 import os
 import statistics
@@ -26,8 +32,12 @@ def main(build_dir, repeats):
     sys.path.insert(0, os.path.join(build_dir, "python"))
     import dydx
 
-    dx = 1e-3
-    x = 1.7e3 + dx * np.arange(POINTS)
+    for name, dx, x0 in (("x = i / 1024", 2.0 ** -10, 0.0), ("x = 1700 + 0.001 i", 1e-3, 1.7e3)):
+        print(name)
+        compare(dydx, x0 + dx * np.arange(POINTS), dx, repeats)
+
+
+def compare(dydx, x, dx, repeats):
     rng = np.random.default_rng(1)
     y = np.sin(x * 3.0) + 1e-3 * rng.standard_normal(POINTS)
     programs = {
