@@ -4,6 +4,7 @@ refusal worded with the argument, its index and what was given."""
 
 import math
 import numbers
+import operator
 
 import numpy as np
 
@@ -195,4 +196,8 @@ def per_factor(per, deriv, time_x):
         raise ValueError(f"per must be one of {', '.join(PER_SECONDS)}, got {per!r}")
     if not time_x:
         raise ValueError("per is for datetime64 x only")
-    return float(PER_SECONDS[per]) ** deriv if isinstance(deriv, int) else 1.0
+    try:
+        power = operator.index(deriv)
+    except TypeError:
+        return 1.0  # the fit's own check refuses it
+    return float(PER_SECONDS[per]) ** power

@@ -143,6 +143,11 @@ class ReshapingKeywords(unittest.TestCase):
                 self.assertEqual(bits(values), bits(plain[0] * float(factor) ** 2))
                 check_against_reference(self, seconds.tolist(), self.Y.tolist(), values, errors,
                                         keywords, factor=factor ** 2)
+        # numpy's integers are integers here too.
+        self.assertEqual(bits(dydx.derivative(times, self.Y, per="min", window=7, order=3,
+                                              deriv=np.int64(2))),
+                         bits(dydx.derivative(times, self.Y, per="min", window=7, order=3,
+                                              deriv=2)))
         # A span as a time difference is that many seconds.
         self.assertEqual(
             bits(dydx.derivative(times, self.Y, span=np.timedelta64(4, "s"))),
