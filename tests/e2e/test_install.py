@@ -101,6 +101,8 @@ class InstallTest(unittest.TestCase):
                           "usr/share/doc/dydx/copyright", "usr/share/lintian/overrides/dydx",
                           "usr/share/man/man1/dydx.1.gz"])
         self.check_installed(os.path.join(root, "usr"))
+        if harness.sanitized_build():
+            return  # a sanitized build's binary is no package to ship
         lintian = subprocess.run(["lintian", "--tag-display-limit", "0", deb],
                                  capture_output=True, text=True)
         self.assertEqual([line for line in lintian.stdout.splitlines()
