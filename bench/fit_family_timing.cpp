@@ -1,9 +1,11 @@
 // Times the fit family on a series in memory (estimate_series) and through the ring:
 //     fit_family_timing series POINTS ORDER DERIVATIVE (window H | span S) SPACING [THREADS]
 //     fit_family_timing ring POINTS ORDER DERIVATIVE (window H | span S) SPACING CHUNK
+// (a last word `errors`: the standard errors too)
 // SPACING is `even` (x = 1.7e9 + i, every interior window the same abscissae) or `uneven`
 // (x = 1.7e9 + i plus a jitter of 1e-3); y a smooth curve. Prints the best of three runs in
-// seconds and the peak resident set in MiB (of the whole process, the series included).
+// seconds and the peak resident set in MiB (of the whole process: with `series` the series
+// included, with `ring` only what the ring, its batches and one chunk hold).
 #include "fit/estimate_series.h"
 #include "fit/series_ring.h"
 
@@ -25,13 +27,24 @@ double peak_mib() {
     return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
-// The ring as a streaming caller drives it: chunks in, batches of 65536 centres out, and
-// each estimate read (summed, so nothing is optimised away).
-double through_ring(const fit::fit_spec& spec, const std::vector<double>& x,
-                    const std::vector<double>& y, std::size_t chunk) {
+// The point i of the series.
+struct sample {
+    bool even;
+    double x(long i) const {
+        return 1.7e9 + static_cast<double>(i) + (even ? 0 : 1e-3 * std::sin(i * 1.3));
+    }
+    double y(long i) const {
+        return std::sin(static_cast<double>(i) * 1e-3) + 1e-3 * std::cos(i * 0.7);
+    }
+};
+
+// The ring as a streaming caller drives it: each chunk made as it is pushed (so the peak
+// resident set is the ring's and the batches', not a whole series'), batches of 65536
+// centres out, and each estimate read (summed, so nothing is optimised away).
+double through_ring(const fit::fit_spec& spec, long points, const sample& at, std::size_t chunk) {
     fit::series_ring ring(spec);
     fit::ring_batch batch;
-    std::vector<double> value, error;
+    std::vector<double> x, y, value, error;
     double total = 0;
     const auto drain = [&] {
         while (const std::int64_t n = ring.take(batch, 65536)) {
@@ -42,9 +55,15 @@ double through_ring(const fit::fit_spec& spec, const std::vector<double>& x,
                 total += std::isnan(v) ? 0 : v;
         }
     };
-    for (std::size_t at = 0; at < x.size(); at += chunk) {
-        const std::size_t n = std::min(chunk, x.size() - at);
-        ring.push(std::span(x).subspan(at, n), std::span(y).subspan(at, n));
+    for (long first = 0; first < points; first += static_cast<long>(chunk)) {
+        const long last = std::min(points, first + static_cast<long>(chunk));
+        x.clear();
+        y.clear();
+        for (long i = first; i < last; ++i) {
+            x.push_back(at.x(i));
+            y.push_back(at.y(i));
+        }
+        ring.push(x, y);
         drain();
     }
     ring.finish();
@@ -63,6 +82,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool ring = std::strcmp(argv[1], "ring") == 0;
+    const bool errors = std::strcmp(argv[argc - 1], "errors") == 0;
+    if (errors) --argc;
     const long n = std::atol(argv[2]);
     fit::fit_spec spec;
     spec.order = std::atoi(argv[3]);
@@ -72,22 +93,25 @@ int main(int argc, char** argv) {
     else
         spec.half_width = std::atol(argv[6]);
     spec.edges = fit::edge_rule::interp;
+    spec.errors = errors;
     const bool even = std::strcmp(argv[7], "even") == 0;
     const unsigned long extra = argc > 8 ? std::strtoul(argv[8], nullptr, 10) : 0;
     if (fit::validate(spec) != fit::spec_fault::none) return 2;
-    std::vector<double> x(n), y(n);
-    for (long i = 0; i < n; ++i) {
-        x[i] = 1.7e9 + static_cast<double>(i) + (even ? 0 : 1e-3 * std::sin(i * 1.3));
-        y[i] = std::sin(static_cast<double>(i) * 1e-3) + 1e-3 * std::cos(i * 0.7);
-    }
+    const sample at{even};
+    std::vector<double> x, y;
+    if (!ring)
+        for (long i = 0; i < n; ++i) {
+            x.push_back(at.x(i));
+            y.push_back(at.y(i));
+        }
     double best = 1e300, check = 0;
     for (int run = 0; run < 3; ++run) {
         const auto start = std::chrono::steady_clock::now();
         if (ring) {
-            check = through_ring(spec, x, y, extra != 0 ? extra : 65536);
+            check = through_ring(spec, n, at, extra != 0 ? extra : 65536);
         } else {
-            std::vector<double> value(n);
-            fit::estimate_series(spec, x, y, value, {}, static_cast<unsigned>(extra));
+            std::vector<double> value(n), error(errors ? n : 0);
+            fit::estimate_series(spec, x, y, value, error, static_cast<unsigned>(extra));
             check = value[n / 2];
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -103,15 +103,16 @@ std::optional<centre_window> consecutive(const fit_spec& spec, const points_view
     return head;
 }
 
-// The values of poly_lanes centres from i on, each window factored in its own lane; false
-// (nothing written) when their windows are not consecutive runs of one length.
+// The values (and errors, when error is not null) of poly_lanes centres from i on, each
+// window factored in its own lane; false (nothing written) when their windows are not
+// consecutive runs of one length.
 bool lane_run(const fit_spec& spec, const points_view& view, const centre_plan& plan,
-              std::int64_t i, workspace& ws, instruction_set set, double* value) {
+              std::int64_t i, workspace& ws, instruction_set set, double* value, double* error) {
     const auto head = consecutive(spec, view, plan, i, poly_lanes);
     if (!head) return false;
     const std::int64_t at = head->lo - view.origin;
     estimate_lanes({view.x.data() + at, view.y.data() + at, i - head->lo, head->hi - head->lo + 1,
-                    spec.order, spec.derivative, value},
+                    spec.order, spec.derivative, value, error},
                    ws.lanes, set);
     return true;
 }
@@ -160,8 +161,11 @@ void polynomial_run(const fit_spec& spec, const points_view& view, const centre_
                 k += reuse_lanes;
                 continue;
             }
-            if (!error && fresh_in_row >= 2 && lane_steps < 8 && e - k >= poly_lanes &&
-                lane_run(spec, view, plan, first + k, ws, set, value + k)) {
+            // With errors the reused weights do not serve: every window goes in lanes.
+            const bool lanes = error || (fresh_in_row >= 2 && lane_steps < 8);
+            if (lanes && e - k >= poly_lanes &&
+                lane_run(spec, view, plan, first + k, ws, set, value + k,
+                         error ? error + k : nullptr)) {
                 k += poly_lanes;
                 ++lane_steps;
                 continue;

@@ -165,7 +165,7 @@ template <class V>
         }
     }
     // 3. The weights at the centre: R' z = g, w = Q [z; 0].
-    V value = {};
+    V value = {}, spread = {}, rss = {};
     if (n >= cols) {
         double g[16] = {};
         for (int m = lw.derivative; m < cols; ++m) {
@@ -178,12 +178,14 @@ template <class V>
             g[m] = falling * power;
         }
         V z[16];
+        spread = V{};
         for (int k = 0; k < cols; ++k) {
             V sum;
             splat(g[k], sum);
             for (int m = 0; m < k; ++m)
                 sum = sum - r[m][k] * z[m];
             z[k] = sum / r[k][k];
+            spread = spread + z[k] * z[k];
         }
         double* const w = scratch.w.data();
         std::memset(w, 0, static_cast<std::size_t>(n * L) * sizeof(double));
@@ -202,15 +204,40 @@ template <class V>
             load(y + j, yj);
             value = value + wj * (yj - yc);
         }
+        // 5. The residual sum of squares: Q' v, then the squares of its rows below R.
+        if (lw.error && n > cols) {
+            scratch.r.resize(static_cast<std::size_t>(n * L));
+            double* const res = scratch.r.data();
+            for (std::int64_t j = 0; j < n; ++j) {
+                V yj;
+                load(y + j, yj);
+                store(res + j * L, yj - yc);
+            }
+            for (int k = 0; k < cols; ++k) {
+                const double* const v = a.at(k, k);
+                V product;
+                dot<V>(v, res + k * L, n - k, product);
+                subtract_multiple<V>(res + k * L, v, beta[k] * product, n - k);
+            }
+            dot<V>(res + cols * L, res + cols * L, n - cols, rss);
+        }
     }
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     for (int k = 0; k < L; ++k) {
         double& out = lw.value[first + k];
         if (!valid[k])
-            out = std::numeric_limits<double>::quiet_NaN();
+            out = nan;
         else if (lw.derivative == 0)
             out = yc[k] + value[k];
         else
             out = unscale(value[k], s[k], lw.derivative);
+        if (!lw.error) continue;
+        const std::int64_t dof = n - cols;
+        lw.error[first + k] =
+            !valid[k] || dof <= 0
+                ? nan
+                : unscale(std::sqrt(rss[k] / static_cast<double>(dof) * spread[k]), s[k],
+                          lw.derivative);
     }
 }
 

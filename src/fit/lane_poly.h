@@ -14,7 +14,8 @@ inline constexpr std::int64_t poly_lanes = 4;
 
 // Lane k (k < poly_lanes) is the window of n entries from x + k, y + k, its centre entry
 // `centre` of them, fitted with a polynomial of degree `order`; value[k] receives the
-// derivative-th derivative at the centre (NaN for a window without a fit).
+// derivative-th derivative at the centre (NaN for a window without a fit), and error[k],
+// when error is not null, its standard error (NaN also without a residual to measure).
 struct lane_windows {
     const double* x;
     const double* y;
@@ -23,11 +24,12 @@ struct lane_windows {
     int order;
     int derivative;
     double* value;
+    double* error;
 };
 
 // What the lanes keep between calls, so no call allocates once it has grown.
 struct lane_scratch {
-    std::vector<double> a, w;
+    std::vector<double> a, w, r;
 };
 
 void estimate_lanes(const lane_windows& windows, lane_scratch& scratch, instruction_set set);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cfenv>
+#include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -15,11 +17,21 @@ void share_chunks(std::int64_t count, std::int64_t chunk, unsigned workers,
     if (count <= 0) return;
     chunk = std::max<std::int64_t>(1, chunk);
     std::atomic<std::int64_t> next{0};
+    // The first exception of any thread (an allocation that failed) ends the handing out and
+    // is rethrown on the calling thread once every thread has stopped.
+    std::mutex failed_lock;
+    std::exception_ptr failed;
     const auto work = [&] {
-        for (;;) {
-            const std::int64_t first = next.fetch_add(chunk, std::memory_order_relaxed);
-            if (first >= count) return;
-            job(first, std::min(count, first + chunk));
+        try {
+            for (;;) {
+                const std::int64_t first = next.fetch_add(chunk, std::memory_order_relaxed);
+                if (first >= count) return;
+                job(first, std::min(count, first + chunk));
+            }
+        } catch (...) {
+            next.store(count, std::memory_order_relaxed);
+            const std::lock_guard<std::mutex> hold(failed_lock);
+            if (!failed) failed = std::current_exception();
         }
     };
     const auto chunks = (count + chunk - 1) / chunk;
@@ -40,6 +52,7 @@ void share_chunks(std::int64_t count, std::int64_t chunk, unsigned workers,
     work();
     for (auto& helper : helpers)
         helper.join();
+    if (failed) std::rethrow_exception(failed);
 }
 
 } // namespace fit

@@ -1,5 +1,5 @@
-// The lanes of every vector width give the same bits: four windows on SSE2 (two by two)
-// and on AVX2, from the ordinary to windows without a fit.
+// The lanes of every vector width give the same bits, estimates and errors: four windows on
+// SSE2 (two by two) and on AVX2, from the ordinary to windows without a fit.
 #include "fit/lane_poly.h"
 #include "fit/reused_weights.h"
 
@@ -32,14 +32,15 @@ TEST(lane_poly, EveryVectorWidthGivesTheSameBits) {
         std::vector<std::uint64_t> first;
         for (const auto set : {fit::instruction_set::sse2, fit::instruction_set::avx2}) {
             if (!fit::is_supported(set)) continue;
-            double value[fit::poly_lanes];
+            double value[fit::poly_lanes], error[fit::poly_lanes];
             fit::lane_scratch scratch;
-            fit::estimate_lanes({x.data(), y.data(), n / 2, n, order, order / 2, value}, scratch,
-                                set);
+            fit::estimate_lanes({x.data(), y.data(), n / 2, n, order, order / 2, value, error},
+                                scratch, set);
             std::vector<std::uint64_t> bits;
-            for (const double v : value)
-                bits.push_back(std::isnan(v) ? 0x7ff8000000000000
-                                             : std::bit_cast<std::uint64_t>(v));
+            for (int k = 0; k < fit::poly_lanes; ++k)
+                for (const double v : {value[k], error[k]})
+                    bits.push_back(std::isnan(v) ? 0x7ff8000000000000
+                                                 : std::bit_cast<std::uint64_t>(v));
             if (first.empty())
                 first = bits;
             else
