@@ -21,7 +21,8 @@ def derivative(x, y, *, window=None, span=None, order=1, deriv=1, edges="none",
     its first (x's) axis, x a one-dimensional dask or numpy array of real numbers or
     datetime64. The keywords are dydx.derivative's. Returns a dask array chunked as y (a pair
     of them with stderr), lazily; errors in the values themselves (x going back, a missing
-    value with missing="error") are raised when it is computed, with their indices."""
+    value with missing="error") are raised when it is computed, with the whole arrays' indices
+    (of the first chunk to fail, which on a cluster need not be the first of the array)."""
     y = y if isinstance(y, da.Array) else da.asarray(y)
     if y.ndim not in (1, 2):
         raise ValueError(f"y must be one- or two-dimensional, got {y.ndim} dimensions")

@@ -5,6 +5,7 @@ rule, missing values, standard errors, datetime x and 2-D y chunked both ways; t
 the values raised at compute time with the whole array's indices."""
 
 import logging
+import re
 import unittest
 
 import dask
@@ -55,7 +56,8 @@ class OnACluster(unittest.TestCase):
         cls.cluster.close()
 
     def compute(self, result):
-        return self.client.compute(result, sync=True)
+        # Bounded: a cluster that stalls fails the test instead of hanging it.
+        return self.client.compute(result).result(timeout=120)
 
     def test_chunkings_give_the_in_memory_bits(self):
         for keywords in ROWS:
@@ -94,9 +96,11 @@ class OnACluster(unittest.TestCase):
             self.compute(lazy)
         lazy = dydx.dask.derivative(da.from_array(X, chunks=7), da.from_array(Y, chunks=(7, 1)),
                                     window=5, missing="error")
-        first = np.argwhere(np.isnan(Y))[0]
-        with self.assertRaisesRegex(ValueError, rf"y\[{first[0]}, {first[1]}\] is missing"):
+        # Whichever chunk fails first is reported: its index is one of a missing value.
+        with self.assertRaisesRegex(ValueError, r"y\[\d+, \d+\] is missing") as caught:
             self.compute(lazy)
+        row, column = map(int, re.search(r"y\[(\d+), (\d+)\]", str(caught.exception)).groups())
+        self.assertTrue(np.isnan(Y[row, column]), (row, column))
         with self.assertRaisesRegex(ValueError, "the derivative must not exceed the order"):
             dydx.dask.derivative(da.from_array(X), da.from_array(Y), window=5, deriv=2)
 
