@@ -154,9 +154,13 @@ def _pandas_sides(x, y):
 
 def _frame_values(frame):
     """A DataFrame's columns side by side as floats, nullable columns' <NA> as NaN."""
-    columns = [_arrays.real_values(*_arrays.as_array(frame.iloc[:, j], f"y[:, {j}]"),
-                                   f"column {frame.columns[j]!r}", allow_missing=True)
-               for j in range(frame.shape[1])]
+    columns = []
+    for j, name in enumerate(frame.columns):
+        try:
+            columns.append(_arrays.real_values(*_arrays.as_array(frame.iloc[:, j], "y"), "y",
+                                               allow_missing=True))
+        except (TypeError, OverflowError) as error:
+            raise type(error)(f"column {name!r} (y[:, {j}]): {error}") from None
     if not columns:
         return np.empty((len(frame), 0))
     return np.column_stack(columns)

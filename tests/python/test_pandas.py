@@ -97,7 +97,8 @@ class DataFrame(unittest.TestCase):
 
     def test_a_text_column_is_refused_by_name(self):
         frame = pd.DataFrame({"a": Y[:5], "label": list("vwxyz")}, index=X[:5])
-        with self.assertRaisesRegex(TypeError, r"'label'"):
+        with self.assertRaisesRegex(TypeError, r"column 'label' \(y\[:, 1\]\): "
+                                               r"y\[0\] is not a real number: 'v'"):
             dydx.derivative(frame, window=3)
 
 
