@@ -2,10 +2,11 @@
 """dydx.dask.derivative on a distributed cluster beside xarray's DataArray.differentiate on
 the same dask chunks:
 
-    python_dask.py [BUILD_DIR] [POINTS] [CHUNK] [WORKERS] [REPEATS]
+    python_dask.py [BUILD_DIR] [POINTS] [CHUNK] [WORKERS] [REPEATS] [STEP]
 
 (under Debian's python3, the package built in BUILD_DIR/python; default build/, 10^8 points
-in chunks of 2 x 10^6, 4 worker processes of 4 threads each, 3 repeats). x = 0.01 i and
+in chunks of 2 x 10^6, 4 worker processes of 4 threads each, 3 repeats, STEP 0.01, which may
+be a fraction such as 1/1024). x = STEP i and
 y = sin x plus a ripple are made by the workers chunk by chunk, never on the client; each
 program's result is summed on the cluster, so what is timed is making the data, the
 estimates and the sum. dydx runs one thread per task (the cluster's threads are the
@@ -18,6 +19,7 @@ import os
 import statistics
 import sys
 import time
+from fractions import Fraction
 
 import dask.array as da
 import numpy as np
@@ -25,7 +27,7 @@ import xarray as xr
 from distributed import Client, LocalCluster
 
 
-def main(build_dir, points, chunk, workers, repeats):
+def main(build_dir, points, chunk, workers, repeats, step):
     sys.path.insert(0, os.path.join(build_dir, "python"))
     os.environ["PYTHONPATH"] = os.path.join(build_dir, "python")
     import dydx.dask
@@ -33,10 +35,9 @@ def main(build_dir, points, chunk, workers, repeats):
     with LocalCluster(n_workers=workers, threads_per_worker=4, processes=True,
                       dashboard_address=None, host="127.0.0.1") as cluster, \
             Client(cluster) as client:
-        x = da.arange(points, chunks=chunk, dtype=np.float64) * 0.01
+        x = da.arange(points, chunks=chunk, dtype=np.float64) * step
         y = da.sin(x) + 1e-3 * da.cos(37.0 * x)
-        array = xr.DataArray(y, dims="x", coords={"x": x.compute() if points <= 10 ** 7
-                                                  else np.arange(points) * 0.01})
+        array = xr.DataArray(y, dims="x", coords={"x": np.arange(points) * step})
         programs = {
             "differentiate": lambda: array.differentiate("x").data,
             "dydx window 3, order 1": lambda: dydx.dask.derivative(x, y, window=3, edges="interp",
@@ -53,8 +54,8 @@ def main(build_dir, points, chunk, workers, repeats):
         sample = slice(points // 2, points // 2 + 10 ** 5)
         central = client.compute(programs["dydx window 3, order 1"]()[sample], sync=True)
         reference = client.compute(programs["differentiate"]()[sample], sync=True)
-        print(f"{points} points in chunks of {chunk}, {workers} worker processes x 4 threads; "
-              f"median of {repeats}")
+        print(f"{points} points in chunks of {chunk}, step {step}, {workers} worker processes "
+              f"x 4 threads; median of {repeats}")
         for name in programs:
             print(f"{name:26s} {statistics.median(times[name]):8.2f} s")
         print(f"central differences, max |dydx - differentiate| on 10^5 points: "
@@ -67,4 +68,5 @@ if __name__ == "__main__":
          int(float(args[1])) if len(args) > 1 else 10 ** 8,
          int(float(args[2])) if len(args) > 2 else 2 * 10 ** 6,
          int(args[3]) if len(args) > 3 else 4,
-         int(args[4]) if len(args) > 4 else 3)
+         int(args[4]) if len(args) > 4 else 3,
+         float(Fraction(args[5])) if len(args) > 5 else 0.01)

@@ -8,6 +8,8 @@ than a window, a span whose reach in points depends on the data, and missing val
 as many neighbouring chunks as they need. The graph runs on any dask scheduler, a distributed
 cluster of worker processes among them."""
 
+import re
+
 import dask
 import dask.array as da
 import numpy as np
@@ -56,7 +58,7 @@ def derivative(x, y, *, window=None, span=None, order=1, deriv=1, edges="none",
     origin = x[:1].to_delayed()[0] if time_x else None
     margin = _neighbours.Margin(window, span_x)
     columns = []
-    for j, width in enumerate(y2.chunks[1]):
+    for j in range(len(y2.chunks[1])):
         columns.append(_column_block(x, y2, j, flat, origin, missing, margin, settings))
     values = da.concatenate([c[0] for c in columns], axis=1)
     if flat:
@@ -115,8 +117,6 @@ def _prepare(x, y, start, column_start, flat, origin, missing):
 
 def _global_indices(message, row, column):
     """A chunk's message with its indices x[i] and y[i, j] made the whole array's."""
-    import re
-
     def shift(match):
         name, first, second = match.group(1), int(match.group(2)), match.group(3)
         if second is None:
@@ -144,10 +144,8 @@ def _head_link(block, after, margin):
 def _fit_block(before, block, after, settings):
     """One chunk's estimates, fitted with its neighbours' rows and cut back to its own."""
     start, x, y = _neighbours.join(_neighbours.join(before, block), after)
-    try:
-        _arrays.check_abscissae(x, x, offset=start)
-    except ValueError as error:
-        raise ValueError(str(error)) from None
+    # Within a chunk its own check passed; this one covers the rows across its borders.
+    _arrays.check_abscissae(x, x, offset=start)
     values, errors = _derivative.fit_arrays(x, y, **settings)
     own = slice(block[0] - start, block[0] - start + len(block[1]))
     return values[own], (errors[own] if errors is not None else None)

@@ -4,7 +4,6 @@ from there; the package is one Debian accepts (lintian finds no error)."""
 
 import glob
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
