@@ -1,6 +1,7 @@
 // The estimates of a run of centres: today's slope fit where the spec is that fit, else the
-// window's polynomial through its QR, a factorisation reused while the windows' abscissae
-// repeat bit for bit (evenly spaced data), which gives the bits of a new one.
+// window's polynomial through its QR: one window alone, four side by side in vector lanes,
+// or sixteen through one factorisation while the windows' abscissae repeat bit for bit
+// (evenly spaced data). Every way gives the bits of the window alone.
 #include "fit/centre_estimates.h"
 
 #include "fit/lane_poly.h"
@@ -117,11 +118,12 @@ bool lane_run(const fit_spec& spec, const points_view& view, const centre_plan& 
     return true;
 }
 
-// The values of reuse_lanes centres from i on through the weights of the last one, when
-// their windows are consecutive runs of the factored abscissae; false (nothing written)
-// otherwise. The sums are those of estimate_one, lane by lane.
+// The values (and errors, when error is not null) of reuse_lanes centres from i on through
+// the factorisation of the last one, when their windows are consecutive runs of the factored
+// abscissae; false (nothing written) otherwise. The sums are those of estimate_one, lane by
+// lane.
 bool reuse_run(const fit_spec& spec, const points_view& view, const centre_plan& plan,
-               std::int64_t i, const workspace& ws, instruction_set set, double* value) {
+               std::int64_t i, workspace& ws, instruction_set set, double* value, double* error) {
     const std::int64_t n = ws.poly.points();
     const auto found = consecutive(spec, view, plan, i, reuse_lanes);
     if (!found || found->hi - found->lo + 1 != n) return false;
@@ -135,6 +137,25 @@ bool reuse_run(const fit_spec& spec, const points_view& view, const centre_plan&
     for (std::int64_t k = 0; k < reuse_lanes; ++k)
         value[k] = spec.derivative == 0 ? entry(view.y, view, i + k) + sum[k]
                                         : unscale(sum[k], s, spec.derivative);
+    if (!error) return true;
+    const int cols = ws.poly.columns();
+    const std::int64_t dof = n - cols;
+    if (dof <= 0) {
+        std::fill(error, error + reuse_lanes, nan);
+        return true;
+    }
+    const double* reflectors[max_order + 1];
+    double betas[max_order + 1];
+    for (int k = 0; k < cols; ++k) {
+        reflectors[k] = ws.poly.reflector(k);
+        betas[k] = ws.poly.beta(k);
+    }
+    double squares[reuse_lanes];
+    residuals_reused({view.y.data() + at, i - head.lo, n, cols, reflectors, betas, squares},
+                     ws.scratch, set);
+    for (std::int64_t k = 0; k < reuse_lanes; ++k)
+        error[k] = unscale(std::sqrt(squares[k] / static_cast<double>(dof) * ws.centre_spread), s,
+                           spec.derivative);
     return true;
 }
 
@@ -149,21 +170,20 @@ void polynomial_run(const fit_spec& spec, const points_view& view, const centre_
         std::max<std::int64_t>(256, 400000 / std::max<std::int64_t>(1, cost));
     const instruction_set set = widest_supported();
     share_chunks(last - first, chunk, workers, [&](std::int64_t b, std::int64_t e) {
-        // Without errors: evenly spaced windows sixteen at a time through one factorisation;
+        // Evenly spaced windows sixteen at a time through one factorisation;
         // where two windows alone in a row each needed a factorisation of their own, the
         // next 32 go four at a time in lanes, then one alone again finds out whether the
         // windows have begun to repeat.
         workspace ws;
         int fresh_in_row = 0, lane_steps = 0;
         for (std::int64_t k = b; k < e;) {
-            if (!error && ws.reused && e - k >= reuse_lanes &&
-                reuse_run(spec, view, plan, first + k, ws, set, value + k)) {
+            if (ws.reused && e - k >= reuse_lanes &&
+                reuse_run(spec, view, plan, first + k, ws, set, value + k,
+                          error ? error + k : nullptr)) {
                 k += reuse_lanes;
                 continue;
             }
-            // With errors the reused weights do not serve: every window goes in lanes.
-            const bool lanes = error || (fresh_in_row >= 2 && lane_steps < 8);
-            if (lanes && e - k >= poly_lanes &&
+            if (fresh_in_row >= 2 && lane_steps < 8 && e - k >= poly_lanes &&
                 lane_run(spec, view, plan, first + k, ws, set, value + k,
                          error ? error + k : nullptr)) {
                 k += poly_lanes;

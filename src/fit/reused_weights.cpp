@@ -51,6 +51,72 @@ constexpr int groups = reuse_lanes / 4;
     return true;
 }
 
+// window_poly's dot, lane by lane, of a broadcast column against the lanes' column.
+[[gnu::always_inline]] inline void dot_lanes(const double* a, const double* b, std::int64_t count,
+                                             lanes4& out) {
+    lanes4 s[8] = {};
+    for (std::int64_t i = 0; i < count; ++i) {
+        const double ai = a[i];
+        const lanes4 as = {ai, ai, ai, ai};
+        lanes4 bi;
+        load(b + 4 * i, bi);
+        s[i % 8] = s[i % 8] + as * bi;
+    }
+    out = ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
+}
+
+[[gnu::always_inline]] inline void residuals_all(const reuse_residuals& r,
+                                                 std::vector<double>& scratch) {
+    const std::int64_t n = r.n;
+    scratch.resize(static_cast<std::size_t>(4 * n));
+    double* const res = scratch.data();
+    for (int g = 0; g < groups; ++g) {
+        lanes4 yc;
+        load(r.y + 4 * g + r.centre, yc);
+        for (std::int64_t j = 0; j < n; ++j) {
+            lanes4 yj;
+            load(r.y + 4 * g + j, yj);
+            const lanes4 v = yj - yc;
+            std::memcpy(res + 4 * j, &v, sizeof v);
+        }
+        for (int k = 0; k < r.columns; ++k) {
+            const double* const v = r.reflectors[k];
+            lanes4 product;
+            dot_lanes(v + k, res + 4 * k, n - k, product);
+            const double b = r.betas[k];
+            const lanes4 tau = lanes4{b, b, b, b} * product;
+            for (std::int64_t j = k; j < n; ++j) {
+                const double vj = v[j];
+                lanes4 rj;
+                load(res + 4 * j, rj);
+                rj = rj - tau * lanes4{vj, vj, vj, vj};
+                std::memcpy(res + 4 * j, &rj, sizeof rj);
+            }
+        }
+        lanes4 squares = {};
+        const std::int64_t c = r.columns;
+        {
+            lanes4 s[8] = {};
+            for (std::int64_t i = 0; i < n - c; ++i) {
+                lanes4 ri;
+                load(res + 4 * (c + i), ri);
+                s[i % 8] = s[i % 8] + ri * ri;
+            }
+            squares = ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
+        }
+        std::memcpy(r.squares + 4 * g, &squares, sizeof squares);
+    }
+}
+
+void residuals_sse2(const reuse_residuals& r, std::vector<double>& scratch) {
+    residuals_all(r, scratch);
+}
+
+[[gnu::target("avx2"), gnu::flatten]] void residuals_avx2(const reuse_residuals& r,
+                                                          std::vector<double>& scratch) {
+    residuals_all(r, scratch);
+}
+
 bool sum_sse2(const reuse_block& b) {
     return sum_all(b);
 }
@@ -60,6 +126,11 @@ bool sum_sse2(const reuse_block& b) {
 }
 
 } // namespace
+
+void residuals_reused(const reuse_residuals& r, std::vector<double>& scratch, instruction_set set) {
+    if (set == instruction_set::avx2) return residuals_avx2(r, scratch);
+    residuals_sse2(r, scratch);
+}
 
 bool sum_reused(const reuse_block& b, instruction_set set) {
     return set == instruction_set::avx2 ? sum_avx2(b) : sum_sse2(b);

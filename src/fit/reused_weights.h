@@ -6,6 +6,7 @@
 #include "fit/instruction_set.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace fit {
 
@@ -26,5 +27,20 @@ inline constexpr std::int64_t reuse_lanes = 16;
 // Fills b.sum and returns true when every lane's x_j - x_centre has the bits of du_j; false
 // otherwise (b.sum then holds nothing of use). `set` must be supported.
 bool sum_reused(const reuse_block& b, instruction_set set);
+
+// The residual sums of squares of the reuse_lanes windows of `b` (whose differences match):
+// Q' v by the factorisation's reflections (reflector(k), beta(k) of window_poly), then the
+// squares of the rows below R, each in window_poly's order.
+struct reuse_residuals {
+    const double* y;
+    std::int64_t centre;
+    std::int64_t n;
+    int columns;
+    const double* const* reflectors; // columns of them
+    const double* betas;
+    double* squares; // reuse_lanes of them
+};
+
+void residuals_reused(const reuse_residuals& r, std::vector<double>& scratch, instruction_set set);
 
 } // namespace fit

@@ -22,6 +22,7 @@ series_ring::series_ring(const fit_spec& spec) : spec_(spec) {
 }
 
 std::size_t series_ring::push(std::span<const double> x, std::span<const double> y) {
+    if (finished_) return 0;
     std::size_t taken = std::min(x.size(), y.size());
     if (spec_.span) {
         const double half = *spec_.span * 0.5;
@@ -123,7 +124,9 @@ std::int64_t series_ring::take(ring_batch& batch, std::int64_t wanted) {
     const points_view all = held();
     const std::int64_t first = next_;
     const centre_window head = window_about(spec_, all, anchor_of(spec_, p, first));
-    const std::int64_t count = std::min(ready(), std::max(wanted, head.hi - head.lo + 1));
+    // At least one centre: a window of no point (about an infinite x) still moves on.
+    const std::int64_t count =
+        std::min(ready(), std::max({wanted, head.hi - head.lo + 1, std::int64_t{1}}));
     const std::int64_t last = first + count;
     const centre_window tail = window_about(spec_, all, anchor_of(spec_, p, last - 1));
     const std::int64_t lo = std::min(first, head.lo);

@@ -33,7 +33,7 @@ namespace fit {
 // Everything the estimates of a run of consecutive centres read.
 struct ring_batch {
     fit_spec spec;
-    centre_plan plan;         // as known when the batch was taken
+    centre_plan plan;         // the full centres as known when the batch was taken
     centre_range centres;     // the centres to estimate, indices into the series
     std::int64_t origin = 0;  // the series index of x[0] and y[0]
     std::vector<double> x, y; // every point of the centres' windows, and the centres
@@ -56,7 +56,7 @@ class series_ring {
 
     // Appends the points (x[k], y[k]), k < min(x.size(), y.size()); returns how many were
     // taken: all of them, except that a span window takes x non-decreasing and stops before
-    // the first point whose x is below the last one taken (or NaN). Not after finish.
+    // the first point whose x is below the last one taken (or NaN). None after finish.
     std::size_t push(std::span<const double> x, std::span<const double> y);
 
     // No more points: the centres at the end of the series become ready.

@@ -35,6 +35,10 @@ class window_poly {
 
     double scale() const { return scale_; }
     const std::vector<double>& differences() const { return du_; }
+    // Step k's Householder vector (entries k .. n - 1 of the returned column are v_k) and
+    // its beta, for windows that reuse this factorisation's reflections.
+    const double* reflector(int k) const { return a_.data() + k * n_; }
+    double beta(int k) const { return beta_[k]; }
     std::int64_t points() const { return n_; }
     int columns() const { return cols_; }
 

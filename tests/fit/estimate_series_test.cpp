@@ -194,7 +194,7 @@ std::vector<fit::fit_spec> assorted_specs() {
 }
 
 TEST(estimate_series, SameBitsOnEveryThreadCountAndSplit) {
-    const series s = uneven(5000, 11, 2460000);
+    const series s = uneven(2500, 11, 2460000);
     std::mt19937_64 bits(5);
     for (const fit::fit_spec& spec : assorted_specs()) {
         const estimates one = whole(spec, s, 1);

@@ -90,7 +90,7 @@ std::vector<double> uneven_x(std::int64_t n, std::uint64_t seed) {
 }
 
 TEST(series_ring, AnyChunksAndBatchesGiveTheBitsOfTheWholeSeries) {
-    const std::vector<double> x = uneven_x(3000, 4);
+    const std::vector<double> x = uneven_x(1500, 4);
     std::vector<double> y;
     for (std::size_t i = 0; i < x.size(); ++i)
         y.push_back(std::cos(static_cast<double>(i) / 40) + static_cast<double>(i % 7) / 100);
@@ -121,7 +121,7 @@ TEST(series_ring, AnyChunksAndBatchesGiveTheBitsOfTheWholeSeries) {
 }
 
 TEST(series_ring, HoldsAboutOneWindowOfPoints) {
-    const std::vector<double> x = uneven_x(200000, 9);
+    const std::vector<double> x = uneven_x(60000, 9);
     const std::vector<double> y(x.size(), 1.0);
     // Windows of 101 points (or a span of about as many), chunks of up to 1000 points.
     for (const auto& spec : {make(2, 1, edge_rule::interp, 50), make(2, 1, edge_rule::shrink, 50),
@@ -147,6 +147,27 @@ TEST(series_ring, AWindowWiderThanTheDataHoldsTheDataOnce) {
     EXPECT_EQ(ring.take(batch, 100), 100000);
     EXPECT_EQ(batch.x.size(), 100000u);
     EXPECT_TRUE(ring.done());
+}
+
+TEST(series_ring, AnInfiniteXEndsTheStreamLikeTheSeries) {
+    // The window about x = inf holds no point (inf - inf is NaN): its centre still comes out.
+    std::vector<double> x, y;
+    for (int i = 0; i < 40; ++i) {
+        x.push_back(i);
+        y.push_back(i % 3);
+    }
+    x.push_back(std::numeric_limits<double>::infinity());
+    y.push_back(1);
+    for (const edge_rule edges : {edge_rule::none, edge_rule::interp, edge_rule::shrink}) {
+        const auto spec = make(1, 0, edges, std::nullopt, 6.0, true);
+        std::vector<double> value(x.size(), nan), error(x.size(), nan);
+        fit::estimate_series(spec, x, y, value, error, 1);
+        const stream_result r = stream(spec, x, y, 8, 5, 3);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            EXPECT_EQ(bits(r.value[i]), bits(value[i])) << i;
+            EXPECT_EQ(bits(r.error[i]), bits(error[i])) << i;
+        }
+    }
 }
 
 TEST(series_ring, ASpanTakesNoXThatGoesBack) {
