@@ -99,15 +99,27 @@ fuzz:
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
 
-# The Python module `dydx` (python/) for Debian's python3, built in $(BUILD) with the tests and
-# the option on (later builds there keep it: `make test` then runs its tests too, and `make
-# package` makes python3-dydx beside dydx), then its tests.
+# The Python package `dydx` (python/) for Debian's python3, built in $(BUILD)/python with the
+# tests and the option on (later builds there keep it: `make test` then runs its tests too, and
+# `make package` makes python3-dydx beside dydx), then its tests, a pip install into a new
+# virtual environment among them.
 .PHONY: python
 python:
 	@$(DEPS) build test python
 	cmake -S . -B $(BUILD) -G Ninja -DBUILD_TESTING=ON -DDYDX_PYTHON=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L python
+	@echo "The package dydx is in $(abspath $(BUILD))/python:" \
+	  "PYTHONPATH=$(abspath $(BUILD))/python python3 -c 'import dydx'"
+
+# docs/python.png, the picture of README's "From Python", drawn by docs/python_picture.py
+# with matplotlib from the package built by `make python`'s configuration.
+.PHONY: docs
+docs:
+	@$(DEPS) build python docs
+	cmake -S . -B $(BUILD) -G Ninja -DDYDX_PYTHON=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target dydx_python
+	PYTHONPATH=$(abspath $(BUILD))/python /usr/bin/python3 docs/python_picture.py docs/python.png
 
 # ---- Windows: the native console build, cross-compiled and tested under Wine ------------
 # `make windows` builds $(WINDOWS_BUILD)/dydx.exe; `make test-windows` builds the unit tests

@@ -2,15 +2,17 @@
 # Installs the Debian packages that a make target needs, only those that are missing:
 #   scripts/install-deps.sh [--dry-run] GROUP...
 # Groups: build (make, compiler, CMake, Ninja, header libraries), demo (gnuplot), test (GoogleTest,
-# Python, mandoc, the package tools), fuzz (clang and its fuzzer runtime), package (what CPack
-# needs for a .deb), python (the Python module), windows (cross compiler and Wine), bench
-# (Google Benchmark and the timing tools). On a machine that has them all it runs no package
+# Python, mandoc, the package tools and lintian), fuzz (clang and its fuzzer runtime), package
+# (what CPack needs for a .deb, and lintian), python (the Python package: its build, pip and
+# venv, and what its tests run it with: pandas, xarray, dask and distributed), windows (cross
+# compiler and Wine), bench (Google Benchmark, the timing tools and the peers the benchmarks
+# compare with), docs (matplotlib, for the Python picture). On a machine that has them all it runs no package
 # manager at all. Missing packages are installed with apt-get, as root or through sudo;
 # where that cannot be done it names them and stops with status 1. --dry-run only names them.
 set -eu
 
 usage() {
-  echo "usage: $0 [--dry-run] GROUP...   (groups: build demo test fuzz package python windows bench)" >&2
+  echo "usage: $0 [--dry-run] GROUP...   (groups: build demo test fuzz package python windows bench docs)" >&2
   exit 2
 }
 
@@ -18,12 +20,15 @@ packages_of() {
   case $1 in
   build) echo make cmake ninja-build g++ libfast-float-dev libcli11-dev ;;
   demo) echo gnuplot-nox ;;
-  test) echo libgtest-dev libgmock-dev libbenchmark-dev python3 mandoc dpkg-dev file ;;
+  test) echo libgtest-dev libgmock-dev libbenchmark-dev python3 mandoc dpkg-dev file lintian ;;
   fuzz) echo clang libclang-rt-dev ;;
-  package) echo dpkg-dev file ;;
-  python) echo python3-dev python3-pybind11 python3-numpy ;;
+  package) echo dpkg-dev file lintian ;;
+  python) echo python3-dev python3-pybind11 python3-numpy python3-setuptools python3-wheel \
+    python3-venv python3-pip python3-pandas python3-xarray python3-dask python3-distributed ;;
   windows) echo g++-mingw-w64-x86-64-posix wine wine64 ;;
-  bench) echo libbenchmark-dev hyperfine time python3-numpy python3-pandas python3-scipy ;;
+  bench) echo libbenchmark-dev hyperfine time python3-numpy python3-pandas python3-scipy \
+    python3-xarray python3-dask python3-distributed ;;
+  docs) echo python3-matplotlib ;;
   *) return 1 ;;
   esac
 }
@@ -42,6 +47,7 @@ has_sign() {
   gnuplot-nox) command -v gnuplot ;;
   hyperfine) command -v hyperfine ;;
   file) command -v file ;;
+  lintian) command -v lintian ;;
   dpkg-dev) command -v dpkg-shlibdeps ;;
   time) test -x /usr/bin/time ;;
   libgtest-dev) test -f /usr/include/gtest/gtest.h ;;

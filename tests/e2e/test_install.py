@@ -1,8 +1,10 @@
 """Installing dydx: `cmake --install` into a prefix and the Debian package unpacked with
-`dpkg -x` into a scratch root each give bin/dydx and its manual page, and the installed binary
-runs the bundled example to the same bytes as the independent reference."""
+`dpkg -x` into a scratch root each give bin/dydx, its manual page compressed, the copyright
+file and the changelog, and the installed binary runs the bundled example to the same bytes as
+the independent reference; lintian finds no error in the package."""
 
 import glob
+import gzip
 import os
 import subprocess
 import tempfile
@@ -38,10 +40,16 @@ class InstallTest(unittest.TestCase):
         """The two files are in place and the binary runs the example as dydx must."""
         binary = os.path.join(prefix, "bin", "dydx")
         self.assertTrue(os.access(binary, os.X_OK), binary)
-        page = os.path.join(prefix, "share", "man", "man1", "dydx.1")
-        with open(page, "rb") as installed, open(os.path.join(SOURCE_DIR, "man", "dydx.1"),
+        page = os.path.join(prefix, "share", "man", "man1", "dydx.1.gz")
+        with gzip.open(page, "rb") as installed, open(os.path.join(SOURCE_DIR, "man", "dydx.1"),
                                                   "rb") as source:
             self.assertEqual(installed.read(), source.read())
+        docs = os.path.join(prefix, "share", "doc", "dydx")
+        with open(os.path.join(docs, "copyright")) as copyright:
+            self.assertIn("License: Expat", copyright.read())
+        with gzip.open(os.path.join(docs, "changelog.gz"), "rt") as changelog:
+            self.assertIn(f"dydx ({cache_value('CMAKE_PROJECT_VERSION')})",
+                          changelog.readline())
         work = os.path.join(self.tmp.name, "run")
         os.makedirs(work)
         r = subprocess.run([binary], input=harness.answers(4, EXAMPLE, "slopes.dat"),
@@ -89,8 +97,16 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(sorted(os.path.relpath(p, root) for p in
                                 glob.glob(os.path.join(root, "**"), recursive=True)
                                 if os.path.isfile(p)),
-                         ["usr/bin/dydx", "usr/share/man/man1/dydx.1"])
+                         ["usr/bin/dydx", "usr/share/doc/dydx/changelog.gz",
+                          "usr/share/doc/dydx/copyright", "usr/share/lintian/overrides/dydx",
+                          "usr/share/man/man1/dydx.1.gz"])
         self.check_installed(os.path.join(root, "usr"))
+        if harness.sanitized_build():
+            return  # a sanitized build's binary is no package to ship
+        lintian = subprocess.run(["lintian", "--tag-display-limit", "0", deb],
+                                 capture_output=True, text=True)
+        self.assertEqual([line for line in lintian.stdout.splitlines()
+                          if line.startswith("E:")], [], lintian.stdout)
 
 
 if __name__ == "__main__":

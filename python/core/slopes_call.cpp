@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdint>
 #include <span>
 #include <string>
 
 #include "fit/slope_fit.h"
 #include "float_input.h"
+#include "thread_count.h"
 
 namespace py = pybind11;
 
@@ -42,24 +42,6 @@ std::int64_t half_width(py::handle window) {
         throw py::value_error("window must be at least 2 points, got " +
                               py::str(window).cast<std::string>());
     return points / 2;
-}
-
-// The command line's default: the processors this process may run on.
-unsigned usable_processors() {
-    py::module_ os = py::module_::import("os");
-    if (py::hasattr(os, "sched_getaffinity"))
-        return static_cast<unsigned>(py::len(os.attr("sched_getaffinity")(0)));
-    py::object count = os.attr("cpu_count")();
-    return count.is_none() ? 1U : count.cast<unsigned>();
-}
-
-unsigned thread_count(py::handle threads) {
-    if (threads.is_none()) return std::max(usable_processors(), 1U);
-    const std::int64_t count = whole_number(threads, "threads");
-    if (count < 1)
-        throw py::value_error("threads must be at least 1, got " +
-                              py::str(threads).cast<std::string>());
-    return static_cast<unsigned>(std::min<std::int64_t>(count, UINT_MAX));
 }
 
 } // namespace

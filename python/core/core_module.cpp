@@ -1,6 +1,7 @@
-// The Python module `dydx`: the fit library's slopes for numpy arrays, one import away.
+// dydx._core, the compiled part of the package `dydx`: the fit library for numpy arrays.
 #include <pybind11/pybind11.h>
 
+#include "estimate_call.h"
 #include "slopes_call.h"
 
 namespace py = pybind11;
@@ -8,14 +9,11 @@ namespace py = pybind11;
 namespace {
 
 constexpr const char* module_doc =
-    R"(Slopes dy/dx of sampled data: least-squares lines through moving windows of points.
-
-Each window of 2 * (window // 2) + 1 neighbouring points is fitted about its own centre point,
-so large abscissae such as time stamps lose no accuracy. The slopes are the same bits as the
-dydx command line's for the same points and window, on every machine and thread count.)";
+    "The fit library of dydx for numpy arrays; the package dydx is its public face.";
 
 constexpr const char* slopes_doc =
-    R"(slopes(x, y, window=2, *, edges="none", threads=None) -> numpy.ndarray
+    R"(slopes(x, y, window=2, *, edges='none', threads=None)
+--
 
 The least-squares slope of each window of 2 * (window // 2) + 1 consecutive points
 (x[i], y[i]), fitted about the window's centre point.
@@ -28,8 +26,8 @@ edges    "none": the slopes of the full windows, one per centre x[h:len(x) - h] 
          h = window // 2 (len(x) - 2 * h of them); "interp": as many slopes as x, the first
          and last h points given the slope of the first and last full window. Either way
          an empty array when there is no full window.
-threads  the most threads to fit on; None: the processors this process may use. The
-         result does not depend on it. The GIL is released during the fit.
+threads  the most threads to fit on; None: the processors this process may use; at most
+         64 either way, as the command line. The result does not depend on it. The GIL is released during the fit.
 
 Raises ValueError for a window below 2, x and y of unequal length, an input that is not
 one-dimensional, an unknown edges or threads below 1; TypeError for values that are not
@@ -47,7 +45,7 @@ array([2., 2., 4., 6., 6.])
 
 } // namespace
 
-PYBIND11_MODULE(dydx, module) {
+PYBIND11_MODULE(_core, module) {
     py::options options;
     options.disable_function_signatures(); // the docstring's own first line is the signature
     module.doc() = module_doc;
@@ -55,4 +53,9 @@ PYBIND11_MODULE(dydx, module) {
     module.def("slopes", &dydx_python::slopes, py::arg("x"), py::arg("y"), py::arg("window") = 2,
                py::kw_only(), py::arg("edges") = "none", py::arg("threads") = py::none(),
                slopes_doc);
+    module.def("estimate", &dydx_python::estimate, py::arg("x"), py::arg("ys"), py::arg("window"),
+               py::arg("span"), py::arg("order"), py::arg("deriv"), py::arg("edges"),
+               py::arg("errors"), py::arg("threads"),
+               "estimate(x, ys, window, span, order, deriv, edges, errors, threads)\n--\n\n"
+               "The fit of each row of ys; dydx.derivative is its public face.");
 }

@@ -1,0 +1,21 @@
+// dydx._core.estimate: the fit library's whole estimator family for the package's derivative().
+#pragma once
+
+#include <pybind11/numpy.h>
+
+namespace dydx_python {
+
+// The estimates of each row of `ys` (a C-contiguous float64 array of k rows of len(x) values)
+// at every x, NaN where there is none; a NaN in a row is a missing point, left out of that
+// row's windows and given NaN itself. `x` is float64, finite and non-decreasing (the caller
+// checks). The fit is asked for through the fit library's specification: `window` (a window of
+// 2 * (window // 2) + 1 points) or `span` (None or a float), `order`, `deriv`, `edges` (a
+// name), `errors`; its faults raise ValueError with the library's own text. `threads` None:
+// the processors this process may use; at most 64 either way, as the command line. The GIL is
+// released while fitting, in blocks of centres with a check for Ctrl-C between them.
+// Returns (estimates, errors), errors None unless asked for, each shaped as ys.
+pybind11::tuple estimate(pybind11::handle x, pybind11::handle ys, pybind11::handle window,
+                         pybind11::handle span, pybind11::handle order, pybind11::handle deriv,
+                         pybind11::handle edges, pybind11::handle errors, pybind11::handle threads);
+
+} // namespace dydx_python

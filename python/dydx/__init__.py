@@ -1,0 +1,18 @@
+"""Derivatives of sampled data by least squares in moving windows.
+
+Each window of neighbouring points is fitted about its own centre point, so large abscissae
+such as time stamps lose no accuracy. The results are the same bits as the dydx command
+line's for the same points and settings, on every machine and thread count.
+
+derivative  the whole estimator family: polynomial order, derivative, windows of points or
+            of x span, edge rules, standard errors; numpy arrays and pandas objects
+slopes      the straight-line slope of each full window (numpy arrays in, an array out)
+
+``import dydx.xarray`` adds the ``.dydx`` accessor to xarray DataArrays; ``dydx.dask``
+differentiates dask arrays chunked along x.
+"""
+
+from ._core import __version__, slopes
+from ._derivative import derivative
+
+__all__ = ["derivative", "slopes", "__version__"]
