@@ -8,7 +8,7 @@ namespace dydx_python {
 // The estimates of each row of `ys` (a C-contiguous float64 array of k rows of len(x) values)
 // at every x, NaN where there is none; a NaN in a row is a missing point, left out of that
 // row's windows and given NaN itself. `x` is float64, finite and non-decreasing (the caller
-// checks). The fit is asked for through the fit library's specification: `window` (a window of
+// checks). The fit is asked for through the fit library's request: `window` (a window of
 // 2 * (window // 2) + 1 points) or `span` (None or a float), `order`, `deriv`, `edges` (a
 // name), `errors`; its faults raise ValueError with the library's own text. `threads` None:
 // the processors this process may use; at most 64 either way, as the command line. The GIL is
