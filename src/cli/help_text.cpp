@@ -50,9 +50,8 @@ std::string version_line() {
     return std::string("dydx ") + DYDX_VERSION + "\n";
 }
 
-std::string usage_error_line(std::string_view problem) {
-    return "dydx: " + std::string(problem) +
-           "; usage: dydx [OPTIONS] [INPUT] (dydx --help lists them)\n";
+std::string usage_error_text(std::string_view problem) {
+    return std::string(problem) + "; usage: dydx [OPTIONS] [INPUT] (dydx --help lists them)";
 }
 
 } // namespace cli

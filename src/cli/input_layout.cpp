@@ -33,6 +33,31 @@ std::string_view unquoted(std::string_view name) {
     return name;
 }
 
+bool same_but_case(std::string_view a, std::string_view b) {
+    auto lower = [](char ch) {
+        return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char p, char q) { return lower(p) == lower(q); });
+}
+
+// The names shown after a name that is not found: the first ones, so that a header of
+// thousands of columns still makes one line.
+constexpr std::size_t names_shown = 20;
+
+// No column of that name: the header's names, and the one that differs only in case.
+std::string unknown_column(const std::string& name, const std::vector<std::string_view>& names) {
+    std::string message = "no column '" + name + "' in the header";
+    auto close = std::find_if(names.begin(), names.end(),
+                              [&](std::string_view other) { return same_but_case(name, other); });
+    if (close != names.end()) message += " (did you mean '" + std::string(*close) + "'?)";
+    message += names.empty() ? "; it names none" : "; its columns are ";
+    for (std::size_t i = 0; i < names.size() && i < names_shown; ++i)
+        message += (i == 0 ? "'" : ", '") + std::string(names[i]) + "'";
+    if (names.size() > names_shown) message += ", ...";
+    return message;
+}
+
 } // namespace
 
 layout_finder::layout_finder(column_choice x, column_choice y)
@@ -76,10 +101,18 @@ bool layout_finder::resolve(const column_choice& choice, std::size_t& column, st
     // A name makes the first line the header, so there is one here.
     std::string_view header = header_ ? std::string_view(*header_) : std::string_view();
     std::vector<std::string_view> names = split_fields(header, layout_.sep);
-    auto found = std::find_if(names.begin(), names.end(),
-                              [&](std::string_view name) { return unquoted(name) == choice.name; });
+    for (std::string_view& name : names)
+        name = unquoted(name);
+    auto found = std::find(names.begin(), names.end(), choice.name);
     if (found == names.end()) {
-        problem_ = {number, "no column '" + choice.name + "' in the header"};
+        problem_ = {number, unknown_column(choice.name, names)};
+        return false;
+    }
+    auto again = std::find(found + 1, names.end(), choice.name);
+    if (again != names.end()) {
+        problem_ = {number, "column '" + choice.name + "' is in the header twice (columns " +
+                                std::to_string(found - names.begin() + 1) + " and " +
+                                std::to_string(again - names.begin() + 1) + ")"};
         return false;
     }
     column = static_cast<std::size_t>(found - names.begin());

@@ -1,6 +1,7 @@
 // Wording the faults of input lines.
 #include "cli/input_messages.h"
 
+#include "cli/run_outcome.h"
 #include "textio/status_code.h"
 
 namespace cli {
@@ -34,7 +35,7 @@ input_failure point_failure(std::string_view name, std::int64_t line, const poin
 }
 
 input_failure layout_failure(std::string_view name, const layout_problem& problem) {
-    return {textio::failure::syntax_error,
+    return {usage_status,
             std::string(name) + ":" + std::to_string(problem.line) + ": " + problem.message};
 }
 

@@ -16,7 +16,8 @@ struct input_failure {
 // NAME:LINE:COLUMN: what is wrong, for the error at absolute line `line`.
 input_failure point_failure(std::string_view name, std::int64_t line, const point_error& error);
 
-// NAME:LINE: what is wrong with the header or the columns asked for.
+// NAME:LINE: what is wrong with the header or the columns asked for: a usage error, since
+// the options ask for what the file does not have.
 input_failure layout_failure(std::string_view name, const layout_problem& problem);
 
 } // namespace cli

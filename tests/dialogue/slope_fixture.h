@@ -1,17 +1,17 @@
 // A clean run state for each slope test, and the window set-up of the run driver.
 #pragma once
 
-#include "tool/run_state.h"
+#include "dialogue/run_state.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-namespace tool_test {
+namespace dialogue_test {
 
 class slope_fixture : public ::testing::Test {
   protected:
-    void SetUp() override { run = tool::run_state{}; }
+    void SetUp() override { run = dialogue::run_state{}; }
 
     // The points (x_i, y_i), i = 1, 2, ..., and the window of `window_points` as the driver
     // works it out.
@@ -28,10 +28,10 @@ class slope_fixture : public ::testing::Test {
 
     void set_window(std::int32_t window_points) {
         run.window_points = window_points;
-        tool::derive_window(run);
+        dialogue::derive_window(run);
     }
 
-    tool::run_state run{};
+    dialogue::run_state run{};
 };
 
-} // namespace tool_test
+} // namespace dialogue_test

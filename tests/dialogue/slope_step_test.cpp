@@ -1,23 +1,23 @@
 // The defining slopes: least-squares values, the centres that are fitted, the entries left
 // alone, and the index test that ends a run whose table would be overrun.
-#include "tool/slope_step.h"
+#include "dialogue/slope_step.h"
 
+#include "dialogue/run_state.h"
 #include "slope_fixture.h"
-#include "tool/run_state.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace tool_test {
+namespace dialogue_test {
 namespace {
 
 class slope_kernel : public slope_fixture {};
 
 TEST_F(slope_kernel, StraightLineHasItsSlopeAtEveryFittedCentre) {
     load({{1, 2}, {2, 4}, {3, 6}, {4, 8}}, 2);
-    tool::compute_slopes(run);
+    dialogue::compute_slopes(run);
     EXPECT_EQ(run.slope_table.at(1), 0); // centre 1 has no full window
     EXPECT_EQ(run.slope_table.at(2), 2);
     EXPECT_EQ(run.slope_table.at(3), 2);
@@ -27,7 +27,7 @@ TEST_F(slope_kernel, StraightLineHasItsSlopeAtEveryFittedCentre) {
 TEST_F(slope_kernel, OddWindowIsTheLeastSquaresSlope) {
     // Window 3 is one entry each side, divisor 3: the slope of (0,0) (1,1) (2,4) is 2.
     load({{0, 0}, {1, 1}, {2, 4}}, 3);
-    tool::compute_slopes(run);
+    dialogue::compute_slopes(run);
     EXPECT_EQ(run.slope_table.at(2), 2);
 }
 
@@ -35,7 +35,7 @@ TEST_F(slope_kernel, OnePointWindowsAreNaN) {
     for (int window : {-1, 0, 1}) {
         SetUp();
         load({{1, 2}, {3, 5}}, window);
-        tool::compute_slopes(run);
+        dialogue::compute_slopes(run);
         EXPECT_TRUE(std::isnan(run.slope_table.at(1))) << window;
         EXPECT_TRUE(std::isnan(run.slope_table.at(2))) << window;
     }
@@ -54,7 +54,7 @@ TEST_F(slope_kernel, EqualAbscissaeGiveNaN) {
     };
     for (const row& r : rows) {
         load({{r.x, r.y1}, {r.x, r.y2}, {r.x, r.y3}}, 2);
-        tool::compute_slopes(run);
+        dialogue::compute_slopes(run);
         EXPECT_TRUE(std::isnan(run.slope_table.at(2))) << r.x;
     }
 }
@@ -70,8 +70,8 @@ TEST_F(slope_kernel, LargeAbscissaeLoseNothing) {
         }
         run.point_count = 30;
         set_window(window);
-        tool::compute_slopes(run);
-        for (std::int64_t c = tool::first_centre(run); c <= tool::last_centre(run); ++c)
+        dialogue::compute_slopes(run);
+        for (std::int64_t c = dialogue::first_centre(run); c <= dialogue::last_centre(run); ++c)
             ASSERT_EQ(run.slope_table.at(c), 0.5) << window << " at " << c;
     }
 }
@@ -90,28 +90,28 @@ TEST_F(slope_kernel, WindowsWithoutAFullSpanFitNothing) {
     };
     for (const row& r : rows) {
         SetUp();
-        for (std::int64_t i = 1; i <= tool::max_points; ++i)
+        for (std::int64_t i = 1; i <= dialogue::max_points; ++i)
             run.x_table.at(i) = run.y_table.at(i) = static_cast<double>(i);
         run.point_count = r.point_count;
         set_window(r.window_points);
-        tool::compute_slopes(run);
-        for (std::int64_t i = 1; i <= tool::max_points; ++i)
+        dialogue::compute_slopes(run);
+        for (std::int64_t i = 1; i <= dialogue::max_points; ++i)
             ASSERT_EQ(run.slope_table.at(i), 0) << r.window_points << " at " << i;
     }
 }
 
 TEST_F(slope_kernel, FullTablesFitUpToTheLastEntry) {
-    for (std::int64_t i = 1; i <= tool::max_points; ++i) {
+    for (std::int64_t i = 1; i <= dialogue::max_points; ++i) {
         run.x_table.at(i) = static_cast<double>(i);
         run.y_table.at(i) = 3.0 * static_cast<double>(i);
     }
-    run.point_count = tool::max_points;
+    run.point_count = dialogue::max_points;
     set_window(10);
-    tool::compute_slopes(run);
+    dialogue::compute_slopes(run);
     EXPECT_EQ(run.slope_table.at(5), 0);
     EXPECT_EQ(run.slope_table.at(6), 3);
-    EXPECT_EQ(run.slope_table.at(tool::max_points - 5), 3);
-    EXPECT_EQ(run.slope_table.at(tool::max_points - 4), 0);
+    EXPECT_EQ(run.slope_table.at(dialogue::max_points - 5), 3);
+    EXPECT_EQ(run.slope_table.at(dialogue::max_points - 4), 0);
 }
 
 using slope_kernel_death = slope_kernel;
@@ -119,10 +119,11 @@ using slope_kernel_death = slope_kernel;
 TEST_F(slope_kernel_death, ReadPastTheTablesEndsTheRunWithReport161) {
     // A point count past the tables: the windows reach entry 20001, which the index test
     // refuses before it is read.
-    run.point_count = tool::max_points + 1;
+    run.point_count = dialogue::max_points + 1;
     set_window(2);
-    EXPECT_EXIT(tool::compute_slopes(run), ::testing::ExitedWithCode(161), "array bounds exceeded");
+    EXPECT_EXIT(dialogue::compute_slopes(run), ::testing::ExitedWithCode(161),
+                "array bounds exceeded");
 }
 
 } // namespace
-} // namespace tool_test
+} // namespace dialogue_test

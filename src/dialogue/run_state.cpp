@@ -1,9 +1,9 @@
 // The window of a run, and the trap of the tables' index test.
-#include "tool/run_state.h"
+#include "dialogue/run_state.h"
 
 #include "textio/reports.h"
 
-namespace tool {
+namespace dialogue {
 
 void derive_window(run_state& run) {
     run.half_width = run.window_points / 2;      // truncated toward zero
@@ -14,4 +14,4 @@ void bounds_trap() {
     textio::on_processor_exception(platform::exception_kind::array_bounds_exceeded);
 }
 
-} // namespace tool
+} // namespace dialogue

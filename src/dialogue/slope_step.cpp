@@ -1,14 +1,14 @@
 // The run's slope step on the run state's tables: the slope fit of src/fit, with the tables'
 // index tests made before it.
-#include "tool/slope_step.h"
+#include "dialogue/slope_step.h"
 
+#include "dialogue/run_state.h"
 #include "fit/defining_fit.h"
 #include "fit/slope_fit.h"
-#include "tool/run_state.h"
 
 #include <cstddef>
 
-namespace tool {
+namespace dialogue {
 
 namespace {
 bool inside_tables(std::int64_t index) {
@@ -48,4 +48,4 @@ void compute_slopes(run_state& run) {
                     {run.slope_table.range(first, last), windows});
 }
 
-} // namespace tool
+} // namespace dialogue

@@ -1,19 +1,19 @@
 // The run's sequence: three questions, the two files, loading, the count line, the slopes.
-#include "tool/run_driver.h"
+#include "dialogue/run_driver.h"
 
+#include "dialogue/point_loading.h"
+#include "dialogue/run_state.h"
+#include "dialogue/slope_output.h"
+#include "dialogue/slope_step.h"
 #include "textio/connection_table.h"
 #include "textio/fixed_line_reader.h"
 #include "textio/free_form_reader.h"
 #include "textio/record_writer.h"
 #include "textio/reports.h"
-#include "tool/point_loading.h"
-#include "tool/run_state.h"
-#include "tool/slope_output.h"
-#include "tool/slope_step.h"
 
 #include <string_view>
 
-namespace tool {
+namespace dialogue {
 
 namespace {
 std::string_view whole(const name_field& field) {
@@ -25,7 +25,7 @@ void ask(std::string_view prompt) {
 }
 } // namespace
 
-void run_tool() {
+void run_dialogue() {
     using namespace textio;
     // The run's one state: static storage makes it all zero as the run starts, and only the
     // steps below are handed it.
@@ -53,4 +53,4 @@ void run_tool() {
     stop_run();
 }
 
-} // namespace tool
+} // namespace dialogue

@@ -1,11 +1,11 @@
 // The run's slope step: the fit of every full window of the point tables into slope_table.
 #pragma once
 
-#include "tool/run_state.h"
+#include "dialogue/run_state.h"
 
 #include <cstdint>
 
-namespace tool {
+namespace dialogue {
 
 // The centres of the full windows: first_centre to last_centre, none when first is past
 // last. Worked out in 64 bits, so no window size overflows.
@@ -23,4 +23,4 @@ void compute_slopes_reference(run_state& run);
 // earlier windows and fails at the same entry with report 161.
 void compute_slopes(run_state& run);
 
-} // namespace tool
+} // namespace dialogue

@@ -1,12 +1,12 @@
 // Slope file output: one free-form record of two doubles per fitted centre.
-#include "tool/slope_output.h"
+#include "dialogue/slope_output.h"
 
+#include "dialogue/run_state.h"
+#include "dialogue/slope_step.h"
 #include "textio/connection_table.h"
 #include "textio/record_writer.h"
-#include "tool/run_state.h"
-#include "tool/slope_step.h"
 
-namespace tool {
+namespace dialogue {
 
 void write_slopes(const run_state& run) {
     if (run.half_width < 0) return; // nothing was fitted
@@ -22,4 +22,4 @@ void write_slopes(const run_state& run) {
     }
 }
 
-} // namespace tool
+} // namespace dialogue

@@ -1,12 +1,12 @@
 // Point loading: one free-form read of two doubles per pair, the end of the file as the
 // normal end of the data.
-#include "tool/point_loading.h"
+#include "dialogue/point_loading.h"
 
+#include "dialogue/run_state.h"
 #include "textio/connection_table.h"
 #include "textio/free_form_reader.h"
-#include "tool/run_state.h"
 
-namespace tool {
+namespace dialogue {
 
 void load_points(run_state& run) {
     textio::connection& input = textio::connection_for(textio::input_unit);
@@ -22,4 +22,4 @@ void load_points(run_state& run) {
     run.point_count = i - 1;
 }
 
-} // namespace tool
+} // namespace dialogue

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace tool {
+namespace dialogue {
 
 inline constexpr std::int32_t max_points = 20000;
 
@@ -65,4 +65,4 @@ struct run_state {
 // Works out half_width and window_divisor from window_points.
 void derive_window(run_state& run);
 
-} // namespace tool
+} // namespace dialogue
