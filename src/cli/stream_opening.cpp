@@ -24,11 +24,12 @@ std::optional<run_outcome> open_input(const options& chosen, stream_ends& ends) 
     return std::nullopt;
 }
 
-run_outcome output_is_input(const stream_ends& ends, std::string_view output_name) {
-    std::string_view name =
-        ends.input_fd != platform::standard_input ? ends.input_name : output_name;
-    return {textio::failure::file_exists, std::string(name) + ": the input is the output file too",
-            false};
+// The refusal names the input file; a run between two standard streams knows no name.
+run_outcome output_is_input(const stream_ends& ends) {
+    std::string message = ends.input_fd != platform::standard_input
+                              ? ends.input_name + ": the input is the output file too"
+                              : "standard output: the same file as standard input";
+    return {textio::failure::file_exists, std::move(message), false};
 }
 
 std::optional<run_outcome> open_output_file(const options& chosen, stream_ends& ends,
@@ -49,7 +50,7 @@ std::optional<run_outcome> open_output_file(const options& chosen, stream_ends& 
             return failure_on(textio::failure::file_exists, name, exists);
         }
         if (platform::same_ordinary_file(ends.input_fd, name.c_str()))
-            return output_is_input(ends, name);
+            return output_is_input(ends);
     }
     int error = platform::begin_result_file(name, file);
     if (error != 0) return failure_on(refusal_status(error), name, error);
@@ -70,7 +71,7 @@ std::optional<run_outcome> open_stream_ends(const options& chosen, stream_ends& 
     if (std::optional<run_outcome> refused = open_input(chosen, ends)) return refused;
     if (!names_standard_stream(chosen.output)) return open_output_file(chosen, ends, file);
     if (platform::same_ordinary_file(ends.input_fd, platform::standard_output))
-        return output_is_input(ends, ends.output_name);
+        return output_is_input(ends);
     return std::nullopt;
 }
 

@@ -105,10 +105,10 @@ class HostileRound(unittest.TestCase):
                                           stdout=out, stderr=subprocess.PIPE, timeout=20)
                     if stdin == "file":
                         source.close()
-                    name = path if args != ["-"] else "standard output"
+                    message = (f"{path}: the input is the output file too" if args != ["-"]
+                               else "standard output: the same file as standard input")
                     self.assertEqual((proc.returncode, proc.stderr),
-                                     (10, f"dydx: {name}: the input is the output file too\n"
-                                      .encode()))
+                                     (10, f"dydx: {message}\n".encode()))
                 with open(path, "rb") as f:
                     self.assertEqual(f.read(), DATA)
         r = harness.run(args=["--force", "-o", "data", "data"], files={"data": DATA})
