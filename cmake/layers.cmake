@@ -33,14 +33,19 @@ if(DYDX_NO_STACK_WALK)
   list(REMOVE_ITEM platform_libraries backtrace)
 endif()
 
-# One static library per layer; each layer's files are picked up from its folder (and, for
-# the platform, from the folder of the operating system built for). A layer's
+# One static library per layer; each layer's files are picked up from its folder and its
+# sub-folders (for the platform, only that of the operating system built for). A layer's
 # include folder holds one link, to its own source folder, so its code sees its own headers
 # and those of the layers it links (directly or through them) and no others: an include that
 # reaches up or sideways does not compile.
 function(dydx_layer name)
+  if(name STREQUAL platform)
+    set(below ${DYDX_PLATFORM})
+  else()
+    set(below *) # a layer that grows keeps its parts in sub-folders (cli/input/, cli/output/)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${DYDX_ROOT}/src/${name}/*.cpp
-                                      ${DYDX_ROOT}/src/${name}/${DYDX_PLATFORM}/*.cpp)
+                                      ${DYDX_ROOT}/src/${name}/${below}/*.cpp)
   if(name STREQUAL platform AND DYDX_NO_STACK_WALK)
     list(FILTER sources EXCLUDE REGEX "/stack_walk\\.cpp$")
   endif()

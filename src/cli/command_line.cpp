@@ -3,8 +3,8 @@
 
 #include "cli/help_text.h"
 #include "cli/options.h"
+#include "cli/output/progress.h"
 #include "cli/pipeline.h"
-#include "cli/progress.h"
 #include "cli/run_end.h"
 #include "cli/stream_opening.h"
 #include "cli/thread_budget.h"

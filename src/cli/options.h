@@ -1,8 +1,8 @@
 // The command line's options, as given.
 #pragma once
 
-#include "cli/input_layout.h"
-#include "cli/line_format.h"
+#include "cli/input/input_layout.h"
+#include "cli/output/line_format.h"
 
 #include <cstdint>
 #include <optional>

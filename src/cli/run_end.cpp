@@ -2,7 +2,7 @@
 #include "cli/run_end.h"
 
 #include "cli/message_text.h"
-#include "cli/progress.h"
+#include "cli/output/progress.h"
 #include "platform/closed_pipe.h"
 #include "platform/files.h"
 #include "platform/process.h"

@@ -49,8 +49,7 @@ std::optional<run_outcome> open_output_file(const options& chosen, stream_ends& 
             int exists = platform::refusal_code(platform::refusal_kind::exists);
             return failure_on(textio::failure::file_exists, name, exists);
         }
-        if (platform::same_ordinary_file(ends.input_fd, name.c_str()))
-            return output_is_input(ends);
+        if (platform::same_ordinary_file(ends.input_fd, name.c_str())) return output_is_input(ends);
     }
     int error = platform::begin_result_file(name, file);
     if (error != 0) return failure_on(refusal_status(error), name, error);

@@ -1,6 +1,6 @@
 // Settling the layout from the first lines: header or data, the separator of the data, and
 // the columns named in the header.
-#include "cli/input_layout.h"
+#include "cli/input/input_layout.h"
 
 #include <gtest/gtest.h>
 

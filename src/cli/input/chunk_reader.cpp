@@ -1,5 +1,5 @@
 // Reading chunks of whole lines.
-#include "cli/chunk_reader.h"
+#include "cli/input/chunk_reader.h"
 
 #include "platform/files.h"
 

@@ -2,7 +2,7 @@
 // the first lines (a header line, then the first data line).
 #pragma once
 
-#include "cli/fields.h"
+#include "cli/input/fields.h"
 
 #include <cstdint>
 #include <optional>

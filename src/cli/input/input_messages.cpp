@@ -1,5 +1,5 @@
 // Wording the faults of input lines.
-#include "cli/input_messages.h"
+#include "cli/input/input_messages.h"
 
 #include "cli/run_outcome.h"
 #include "textio/status_code.h"

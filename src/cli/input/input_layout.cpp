@@ -1,7 +1,7 @@
 // Settling the layout: the first line that holds anything is a header unless the fields of
 // the columns chosen by number are numbers there (a column chosen by name always needs one);
 // the first data line decides the separator, and the header is split with it.
-#include "cli/input_layout.h"
+#include "cli/input/input_layout.h"
 
 #include "number/strict_double.h"
 

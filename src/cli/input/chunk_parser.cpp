@@ -2,7 +2,7 @@
 // scan of blank-separated lines that found the fields on the way to the line end, instead of
 // finding the line end first, took 10% more instructions: the line end comes from memchr's
 // vector loop.)
-#include "cli/chunk_parser.h"
+#include "cli/input/chunk_parser.h"
 
 #include "number/strict_double.h"
 

@@ -1,8 +1,8 @@
 // Output lines: the number fields of the dialogue's slope file, or the shortest exact text
 // between separators.
-#include "cli/line_format.h"
+#include "cli/output/line_format.h"
 
-#include "cli/number_field.h"
+#include "cli/output/number_field.h"
 #include "number/shortest_double.h"
 
 namespace cli {

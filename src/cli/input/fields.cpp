@@ -1,5 +1,5 @@
 // Splitting data lines into fields.
-#include "cli/fields.h"
+#include "cli/input/fields.h"
 
 namespace cli {
 

@@ -1,7 +1,7 @@
 // The diagnostics and statuses of bad input lines.
 #pragma once
 
-#include "cli/chunk_parser.h"
+#include "cli/input/chunk_parser.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The text of the output lines: an abscissa, then one or more estimates (the slope today).
 #pragma once
 
-#include "cli/fields.h"
+#include "cli/input/fields.h"
 
 #include <cstddef>
 #include <span>

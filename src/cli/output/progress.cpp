@@ -1,5 +1,5 @@
 // The progress line: one line of standard error redrawn with a carriage return.
-#include "cli/progress.h"
+#include "cli/output/progress.h"
 
 #include "platform/files.h"
 

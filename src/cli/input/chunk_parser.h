@@ -1,7 +1,7 @@
 // Points from a chunk of whole data lines, with the first line that holds no point.
 #pragma once
 
-#include "cli/input_layout.h"
+#include "cli/input/input_layout.h"
 
 #include <cstdint>
 #include <optional>

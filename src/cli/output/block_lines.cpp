@@ -1,7 +1,7 @@
 // Fitting a block and writing its lines: each window's slope beside its centre's abscissa,
 // and with the edges, the first (last) window's slope beside each point before (after) the
 // first (last) centre.
-#include "cli/block_lines.h"
+#include "cli/output/block_lines.h"
 
 #include "fit/slope_fit.h"
 

@@ -1,7 +1,7 @@
 // The first lines of the input, given to the layout finder chunk by chunk until it settles.
 #pragma once
 
-#include "cli/input_layout.h"
+#include "cli/input/input_layout.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cli/block_sequencer.h"
-#include "cli/line_format.h"
+#include "cli/output/line_format.h"
 
 #include <cstdint>
 #include <span>

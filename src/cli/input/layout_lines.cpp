@@ -1,5 +1,5 @@
 // The layout finder fed line by line from the start of the input.
-#include "cli/layout_lines.h"
+#include "cli/input/layout_lines.h"
 
 #include <algorithm>
 
