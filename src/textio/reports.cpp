@@ -12,9 +12,7 @@
 #include "textio/system_text.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
-#include <thread>
 
 namespace textio {
 

@@ -137,7 +137,10 @@ class HostileRound(unittest.TestCase):
                 r = harness.run(args=["-o", *names, "in"], files={"in": DATA}, prepare=prepare)
                 self.assertEqual((r.status, r.stderr),
                                  (status, b"dydx: " + message.encode() + b"\n"))
-        # No descriptor left for the look at the name: the input takes the last one.
+
+    @unittest.skipIf(harness.sanitized_build(), "the sanitizers' runtime needs descriptors")
+    def test_no_descriptor_left_for_the_look_at_the_output_name(self):
+        # The input takes the last descriptor.
         r = harness.run(args=["-o", "out", "in"], files={"in": DATA},
                         rlimits={resource.RLIMIT_NOFILE: 4})
         self.assertEqual((r.status, r.stderr), (30, b"dydx: out: Too many open files\n"))
