@@ -55,9 +55,9 @@ for size in 1000000 10000000; do
   echo "$size points: $bytes bytes of input" >&2
   for _ in $(seq "$repeats"); do
     timed cp "$size" cp "$work/in$size" "$work/out"
-    timed dydx_1_thread "$size" "$dydx" -w 4 --threads 1 -o "$work/out" "$work/in$size"
-    timed dydx_all_threads "$size" "$dydx" -w 4 -o "$work/out" "$work/in$size"
-    timed dydx_window_1000 "$size" "$dydx" -w 1000 -o "$work/out" "$work/in$size"
+    timed dydx_1_thread "$size" "$dydx" -w 4 --threads 1 --format fields -o "$work/out" "$work/in$size"
+    timed dydx_all_threads "$size" "$dydx" -w 4 --format fields -o "$work/out" "$work/in$size"
+    timed dydx_window_1000 "$size" "$dydx" -w 1000 --format fields -o "$work/out" "$work/in$size"
     timed dydx_csv "$size" "$dydx" -w 4 --format csv -o "$work/out" "$work/in$size"
   done
   [ "$size" -gt 1000000 ] || peer numpy "$size"

@@ -2,12 +2,12 @@
 // fit of src/fit for each vector width, on one thread and on all of them, in entry visits per
 // nanosecond (a window of w entries costs w visits). The "split" family times small work on 1 to
 // all threads, which sets the point where compute_slopes starts threads.
+#include "dialogue/run_state.h"
+#include "dialogue/slope_step.h"
 #include "fit/chosen_fit.h"
 #include "fit/instruction_set.h"
 #include "fit/threaded_fit.h"
 #include "fit/vector_fit.h"
-#include "tool/run_state.h"
-#include "tool/slope_step.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,30 +20,33 @@ namespace {
 
 using fit::instruction_set;
 // The run state the dialogue would fit, in static storage as the run driver keeps it.
-tool::run_state run;
+dialogue::run_state run;
 
 void load_curve(std::int32_t window_points) {
-    for (std::int64_t i = 1; i <= tool::max_points; ++i) {
+    for (std::int64_t i = 1; i <= dialogue::max_points; ++i) {
         const double x = 0.001 * static_cast<double>(i);
         run.x_table.at(i) = x;
         run.y_table.at(i) = std::sin(x) + 1e-3 * std::cos(37 * x);
     }
-    run.point_count = tool::max_points;
+    run.point_count = dialogue::max_points;
     run.window_points = window_points;
-    tool::derive_window(run);
+    dialogue::derive_window(run);
 }
 
 double visits() {
     const double windows =
-        static_cast<double>(tool::last_centre(run) - tool::first_centre(run) + 1);
+        static_cast<double>(dialogue::last_centre(run) - dialogue::first_centre(run) + 1);
     return windows * run.window_divisor;
 }
 
 // The fit of all the points with the vectors of `set` on `workers` threads.
 void fit_tables(instruction_set set, unsigned workers) {
-    const std::span<const double> x(run.x_table.range(1, tool::max_points), tool::max_points);
-    const std::span<const double> y(run.y_table.range(1, tool::max_points), tool::max_points);
-    const std::span<double> slopes(run.slope_table.range(1, tool::max_points), tool::max_points);
+    const std::span<const double> x(run.x_table.range(1, dialogue::max_points),
+                                    dialogue::max_points);
+    const std::span<const double> y(run.y_table.range(1, dialogue::max_points),
+                                    dialogue::max_points);
+    const std::span<double> slopes(run.slope_table.range(1, dialogue::max_points),
+                                   dialogue::max_points);
     fit::fit_slopes_with(x, y, run.half_width, slopes.subspan(run.half_width), set, workers);
 }
 
@@ -89,11 +92,11 @@ void fit_on_every_thread(benchmark::State& state) {
     if (state.thread_index() == 0) load_curve(1000);
     static std::vector<std::vector<double>> own(std::thread::hardware_concurrency() + 1);
     std::vector<double>& slopes = own[static_cast<std::size_t>(state.thread_index())];
-    slopes.assign(tool::max_points, 0.0);
+    slopes.assign(dialogue::max_points, 0.0);
     const std::int64_t half = 500;
-    const fit::window_run w{run.x_table.range(1, tool::max_points),
-                            run.y_table.range(1, tool::max_points), slopes.data(),
-                            tool::max_points - 2 * half, 2 * half + 1};
+    const fit::window_run w{run.x_table.range(1, dialogue::max_points),
+                            run.y_table.range(1, dialogue::max_points), slopes.data(),
+                            dialogue::max_points - 2 * half, 2 * half + 1};
     for (auto _ : state) {
         fit::fit_windows(w, fit::widest_supported());
         benchmark::DoNotOptimize(slopes.data());
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("reference" + w).c_str(),
                                      [=](benchmark::State& state) {
                                          time_fit(state, window,
-                                                  [] { tool::compute_slopes_reference(run); });
+                                                  [] { dialogue::compute_slopes_reference(run); });
                                      })
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);
@@ -126,7 +129,8 @@ int main(int argc, char** argv) {
             best, all);
         benchmark::RegisterBenchmark(("compute_slopes" + w).c_str(),
                                      [=](benchmark::State& state) {
-                                         time_fit(state, window, [] { tool::compute_slopes(run); });
+                                         time_fit(state, window,
+                                                  [] { dialogue::compute_slopes(run); });
                                      })
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);

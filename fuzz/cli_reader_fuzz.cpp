@@ -5,9 +5,9 @@
 //
 // The first byte chooses the size of a read (1 to 64 bytes); the second the columns of x and
 // y (1 to 4 each) and whether y is chosen by the name "b". The rest is the data.
-#include "cli/chunk_parser.h"
-#include "cli/chunk_reader.h"
-#include "cli/layout_lines.h"
+#include "cli/input/chunk_parser.h"
+#include "cli/input/chunk_reader.h"
+#include "cli/input/layout_lines.h"
 #include "fuzz_support.h"
 #include "number/strict_double.h"
 

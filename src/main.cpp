@@ -1,9 +1,11 @@
 // dydx: estimates the first derivative dy/dx of a sampled curve. With no argument it holds
-// its dialogue; any argument makes it a command-line filter.
+// its dialogue; any argument makes it a command-line filter, whose outcome ends the process
+// here.
 #include "cli/command_line.h"
-#include "tool/tool_start.h"
+#include "cli/run_end.h"
+#include "dialogue/dialogue_start.h"
 
 int main(int argc, char** argv) {
-    if (argc > 1) cli::run_command_line(argc, argv);
-    tool::start_tool();
+    if (argc > 1) cli::end_command_line(cli::run_command_line(argc, argv));
+    dialogue::start_dialogue();
 }

@@ -16,17 +16,22 @@ centre and the slope. With no argument at all, dydx asks its three questions.
 
 Options:
   -w, --window N       windows of 2 x (N / 2) + 1 points; N from 2 (default 2)
-  -o, --output FILE    write FILE, which must not exist; it appears only when
-                       the run succeeds (default: standard output)
+  -o, --output FILE    write FILE (- is standard output); a new file appears,
+                       whole, only when the run succeeds; a device or a pipe
+                       is written as it is (default: standard output)
+      --force          let -o replace an existing file, once the new one is
+                       complete; a failed run leaves the old one as it was
   -x COL, -y COL       the columns of x and y: a number from 1, or a name in
                        the header line (default 1 and 2)
-      --format FORMAT  fields: two 24-column number fields (default); csv,
-                       tsv: the shortest exact numbers under a header x,dydx
+      --format FORMAT  csv, tsv or semicolons: the shortest exact numbers under
+                       a header x,dydx; fields: two 24-column number fields, as
+                       the dialogue writes (default: as the input separates
+                       its fields, csv for commas, semicolons, else tsv)
       --crlf           end lines with CR LF
       --edges MODE     none: full windows only (default); interp: the first
                        and last N / 2 points too, with the nearest slope
       --threads N      threads to use (default: the processors dydx may use)
-  -q, --quiet          no progress line on the terminal
+  -q, --quiet          no progress line, no note of an empty result
   -h, --help           this text
   -V, --version        the version
 
@@ -35,14 +40,17 @@ first data line shows; blank lines and lines starting with # are skipped; a
 first line whose x and y fields are not numbers is a header. Numbers: 12, -3.5,
 .5, 6.02e23, inf, nan.
 
-Exit status: 0 done; 2 usage error; 9 permission denied; 10 the output exists;
-22 a line too long for the memory; 29 no such file; 30 another refusal of an
-open; 38 write error; 39 read error; 41 out of memory; 59 not a number or too
-few fields; 64 a number out of range.
+Exit status: 0 done (a run with no line says why on standard error); 2 usage
+error, a column not in the header or in it twice; 9 permission denied, or a
+folder; 10 the output exists, or is the input; 22 a line too long for the
+memory; 29 no such file; 30 another refusal of an open; 38 write error; 39 read
+error; 41 out of memory; 42 no such device; 43 a name the system refuses; 59
+not a number or too few fields; 64 a number out of range. A signal that ends a
+process ends dydx the same way, its temporary file removed first.
 
 Example:
-  dydx -w 10 -x time -y flow --format tsv data.csv |
-      gnuplot -p -e "plot '-' skip 1 with lines"
+  dydx -w 10 -x time -y flow data.csv |
+      gnuplot -p -e "set datafile separator ','; plot '-' skip 1 with lines"
 )";
 }
 
@@ -50,9 +58,8 @@ std::string version_line() {
     return std::string("dydx ") + DYDX_VERSION + "\n";
 }
 
-std::string usage_error_line(std::string_view problem) {
-    return "dydx: " + std::string(problem) +
-           "; usage: dydx [OPTIONS] [INPUT] (dydx --help lists them)\n";
+std::string usage_error_text(std::string_view problem) {
+    return std::string(problem) + "; usage: dydx [OPTIONS] [INPUT] (dydx --help lists them)";
 }
 
 } // namespace cli

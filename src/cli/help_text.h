@@ -9,7 +9,8 @@ namespace cli {
 std::string_view help_text();
 std::string version_line();
 
-// One line for standard error: the problem, then where the usage is.
-std::string usage_error_line(std::string_view problem);
+// The line of a usage error, without "dydx: " and its line end: the problem, then where the
+// usage is.
+std::string usage_error_text(std::string_view problem);
 
 } // namespace cli

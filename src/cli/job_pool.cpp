@@ -54,6 +54,15 @@ bool job_pool::out_of_memory() {
     return out_of_memory_;
 }
 
+void job_pool::note_out_of_memory() {
+    {
+        std::lock_guard guard(lock_);
+        ++finished_;
+        out_of_memory_ = true;
+    }
+    job_done_.notify_all();
+}
+
 void job_pool::run(std::function<void()>& job) {
     bool failed = false;
     try {

@@ -30,6 +30,10 @@ class job_pool {
     // True once a job ran out of memory (std::bad_alloc); the job's results are not to be used.
     bool out_of_memory();
 
+    // Another thread beside the pool's (the reading thread) ran out of memory: as a job that
+    // did, which also wakes a wait_past.
+    void note_out_of_memory();
+
   private:
     void work();
     void run(std::function<void()>& job);

@@ -10,11 +10,18 @@ namespace cli {
 
 namespace {
 
-enum long_only : int { format_option = 1000, crlf_option, edges_option, threads_option };
+enum long_only : int {
+    format_option = 1000,
+    crlf_option,
+    edges_option,
+    threads_option,
+    force_option
+};
 
 constexpr option long_options[] = {
     {"window", required_argument, nullptr, 'w'},
     {"output", required_argument, nullptr, 'o'},
+    {"force", no_argument, nullptr, force_option},
     {"format", required_argument, nullptr, format_option},
     {"crlf", no_argument, nullptr, crlf_option},
     {"edges", required_argument, nullptr, edges_option},
@@ -32,6 +39,7 @@ constexpr struct {
     {"fields", output_format::fields},
     {"csv", output_format::csv},
     {"tsv", output_format::tsv},
+    {"semicolons", output_format::semicolons},
 };
 
 constexpr struct {
@@ -47,6 +55,17 @@ bool whole_number(std::string_view text, std::int64_t& value) {
     return ec == std::errc{} && end == text.data() + text.size() && !text.empty();
 }
 
+// What is wrong with the text of -w, or "" for a window size.
+std::string window_problem(std::string_view text, std::int64_t& value) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    bool digits = !text.empty() && end == text.data() + text.size();
+    if (digits && ec == std::errc::result_out_of_range)
+        return text.starts_with('-') ? "makes no window: 2 or more" : "is too large";
+    if (!digits || ec != std::errc{}) return "is not a whole number";
+    if (value < 2) return "makes no window: 2 or more";
+    return {};
+}
+
 column_choice column_of(std::string_view text) {
     std::int64_t number = 0;
     if (whole_number(text, number) && number >= 1) return {static_cast<std::size_t>(number), {}};
@@ -57,14 +76,18 @@ column_choice column_of(std::string_view text) {
 std::string take(int code, std::string_view value, options& chosen) {
     std::int64_t number = 0;
     switch (code) {
-    case 'w':
-        if (!whole_number(value, number) || number < 2)
-            return "--window: '" + std::string(value) + "' makes no window: 2 or more";
+    case 'w': {
+        std::string problem = window_problem(value, number);
+        if (!problem.empty()) return "--window: '" + std::string(value) + "' " + problem;
         chosen.half_width = number / 2;
         return {};
+    }
     case 'o':
         if (value.empty()) return "--output: the name is empty";
         chosen.output = value;
+        return {};
+    case force_option:
+        chosen.force = true;
         return {};
     case 'x':
     case 'y':
@@ -79,7 +102,7 @@ std::string take(int code, std::string_view value, options& chosen) {
                 chosen.style.format = row.format;
                 return {};
             }
-        return "--format: '" + std::string(value) + "' is not fields, csv or tsv";
+        return "--format: '" + std::string(value) + "' is not fields, csv, tsv or semicolons";
     case crlf_option:
         chosen.style.crlf = true;
         return {};

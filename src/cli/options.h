@@ -1,10 +1,11 @@
 // The command line's options, as given.
 #pragma once
 
-#include "cli/input_layout.h"
-#include "cli/line_format.h"
+#include "cli/input/input_layout.h"
+#include "cli/output/line_format.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace cli {
@@ -15,9 +16,10 @@ enum class edge_mode {
 };
 
 struct options {
-    std::int64_t half_width = 1; // from -w: windows of 2 * half_width + 1 points
-    std::string input;           // empty or "-": standard input
-    std::string output;          // empty: standard output
+    std::int64_t half_width = 1;       // from -w: windows of 2 * half_width + 1 points
+    std::optional<std::string> input;  // none or "-": standard input ("" is a name, of no file)
+    std::optional<std::string> output; // none or "-": standard output
+    bool force = false;                // -o may replace an existing file
     column_choice x{1, {}};
     column_choice y{2, {}};
     line_style style;

@@ -5,19 +5,20 @@
 // most that many chunks are in flight. With one thread, the calling thread does it all.
 #include "cli/pipeline.h"
 
-#include "cli/block_lines.h"
 #include "cli/block_sequencer.h"
-#include "cli/chunk_parser.h"
-#include "cli/chunk_reader.h"
-#include "cli/input_messages.h"
+#include "cli/input/chunk_parser.h"
+#include "cli/input/chunk_reader.h"
+#include "cli/input/input_messages.h"
+#include "cli/input/layout_lines.h"
 #include "cli/job_pool.h"
-#include "cli/layout_lines.h"
-#include "cli/progress.h"
+#include "cli/output/block_lines.h"
+#include "cli/output/progress.h"
 #include "cli/run_end.h"
 #include "platform/closed_pipe.h"
 #include "platform/files.h"
 #include "platform/signals.h"
 #include "textio/status_code.h"
+#include "textio/system_text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -48,6 +49,7 @@ struct slot {
     parsed_chunk parsed;
     // Filled in order, then used by the format job.
     std::optional<input_failure> failure;
+    line_style style; // settled by the layout
     std::vector<double> bx, by, slopes;
     block_plan plan;
     std::vector<char> out;
@@ -70,27 +72,31 @@ std::size_t slot_count(unsigned workers) {
 
 class stream_run {
   public:
+    // The options and the ends are copies: a failed run is left standing with its reading
+    // thread (see run_pipeline), which must find them still there.
     stream_run(const options& chosen, unsigned threads, const stream_ends& ends,
                std::size_t read_bytes)
         : chosen_(chosen), ends_(ends), reader_(ends.input_fd, read_bytes),
           finder_(chosen.x, chosen.y),
           sequencer_(chosen.half_width, chosen.edges == edge_mode::interp),
-          pool_(worker_count(threads)), slots_(slot_count(worker_count(threads))) {}
+          slots_(slot_count(worker_count(threads))), pool_(worker_count(threads)) {}
 
     ~stream_run() {
         if (reader_thread_.joinable()) reader_thread_.join();
     }
 
+    // True while the reading thread may still be in a read, which nothing can cut short.
+    bool reading() const { return reader_thread_.joinable() && !reader_done_.load(); }
+
     // With workers, a thread of its own reads, so that a read that waits for a slow pipe
     // holds up no line that is ready; without, the reads come between the other steps.
-    void run() {
-        write_out(header_line(chosen_.style));
+    run_outcome run() {
         if (pool_.workers() > 0) start_reader();
         for (;;) {
             std::uint64_t seen = pool_.finished();
-            if (pool_.out_of_memory()) fail_out_of_memory();
+            if (pool_.out_of_memory()) return out_of_memory();
             bool moved = false;
-            if (write_ready(moved)) return;
+            if (std::optional<run_outcome> end = write_ready(moved)) return *end;
             sequence_ready(moved);
             if (!reader_thread_.joinable() && !input_ended_ &&
                 at(next_read_).now.load() == stage::free) {
@@ -104,21 +110,47 @@ class stream_run {
   private:
     slot& at(std::uint64_t sequence) { return slots_[sequence % slots_.size()]; }
 
-    void write_out(std::string_view text) {
-        if (text.empty()) return;
+    std::optional<run_outcome> write_out(std::string_view text) {
+        if (text.empty()) return std::nullopt;
         if (ends_.output_on_terminal) clear_progress();
         int error = platform::write_bytes(ends_.output_fd, text.data(), text.size());
-        if (platform::is_closed_pipe(error)) end_by_closed_output();
-        if (error != 0) fail_on(textio::failure::write_error, ends_.output_name, error);
+        if (platform::is_closed_pipe(error)) return run_outcome{0, {}, true};
+        if (error != 0) return failure_on(textio::failure::write_error, ends_.output_name, error);
+        return std::nullopt;
     }
 
-    // Writes the formatted slots in order; true once the last is written.
-    bool write_ready(bool& moved) {
+    // The header comes before the first line, or alone at the end of a run without one; a
+    // run that fails before any line has none.
+    std::optional<run_outcome> write_lines(const slot& s) {
+        std::string_view lines(s.out.data(), s.out_size);
+        if (!header_written_ && (!lines.empty() || (s.last && !s.failure))) {
+            header_written_ = true;
+            const std::string_view names[] = {"dydx"};
+            if (std::optional<run_outcome> end = write_out(header_line(s.style, names))) return end;
+        }
+        lines_written_ = lines_written_ || !lines.empty();
+        return write_out(lines);
+    }
+
+    // The end of a run that went through: a note when it wrote no line.
+    run_outcome finished() const {
+        if (lines_written_) return {};
+        if (chosen_.quiet) return {};
+        std::string why = points_ == 0
+                              ? "the input holds no point"
+                              : "its " + std::to_string(points_) + " points are fewer than the " +
+                                    std::to_string(2 * chosen_.half_width + 1) + " of a window";
+        return {0, ends_.input_name + ": no output line: " + why, false};
+    }
+
+    // Writes the formatted slots in order; the outcome once the last is written, or at the
+    // first failure.
+    std::optional<run_outcome> write_ready(bool& moved) {
         while (next_write_ < next_sequence_ && at(next_write_).now.load() == stage::formatted) {
             slot& s = at(next_write_);
-            write_out({s.out.data(), s.out_size});
-            if (s.failure) fail(s.failure->status, s.failure->message);
-            if (s.last) return true;
+            if (std::optional<run_outcome> end = write_lines(s)) return end;
+            if (s.failure) return run_outcome{s.failure->status, s.failure->message, false};
+            if (s.last) return finished();
             {
                 std::lock_guard guard(free_lock_);
                 s.now.store(stage::free);
@@ -128,7 +160,7 @@ class stream_run {
             moved = true;
             show_progress(points_);
         }
-        return false;
+        return std::nullopt;
     }
 
     // Puts the parsed slots' points into blocks in order and hands them to the format jobs.
@@ -167,8 +199,7 @@ class stream_run {
     }
 
     void format(slot& s) {
-        s.out_size =
-            block_lines(s.bx, s.by, chosen_.half_width, s.plan, chosen_.style, s.slopes, s.out);
+        s.out_size = block_lines(s.bx, s.by, chosen_.half_width, s.plan, s.style, s.slopes, s.out);
         s.now.store(stage::formatted);
     }
 
@@ -185,8 +216,9 @@ class stream_run {
         try {
             read_until_the_end();
         } catch (const std::bad_alloc&) {
-            fail_out_of_memory();
+            pool_.note_out_of_memory();
         }
+        reader_done_ = true;
     }
 
     void read_until_the_end() {
@@ -236,7 +268,7 @@ class stream_run {
             on_interrupt(platform::console_event::window_close);
         if (error != 0)
             s.read_failure = input_failure{textio::failure::read_error,
-                                           ends_.input_name + ": " + reason_text(error)};
+                                           ends_.input_name + ": " + textio::system_text(error)};
         if (s.read_failure) {
             s.text.size = 0;
             s.last = true;
@@ -251,19 +283,21 @@ class stream_run {
             layout_lines_ += first.lines;
         }
         s.layout = finder_.layout();
+        s.style = settled_style(chosen_.style, s.layout.sep);
         if (s.last || s.problem) input_ended_ = true;
     }
 
-    const options& chosen_;
-    const stream_ends& ends_;
+    const options chosen_;
+    const stream_ends ends_;
     chunk_reader reader_;
     layout_finder finder_;
     block_sequencer sequencer_;
-    job_pool pool_;
     std::vector<slot> slots_;
+    job_pool pool_;        // after the slots: its workers end, their jobs done, before the slots go
     std::mutex free_lock_; // with free_slot_: a slot was freed
     std::condition_variable free_slot_;
     std::thread reader_thread_;
+    std::atomic<bool> reader_done_{false};
 
     bool settled_ = false;                 // the layout is known
     std::int64_t layout_lines_ = 0;        // lines the layout finder took
@@ -272,20 +306,26 @@ class stream_run {
     std::uint64_t next_read_ = 0, next_sequence_ = 0, next_write_ = 0;
     std::int64_t lines_ = 0;  // lines of the chunks put in blocks
     std::int64_t points_ = 0; // their points
+    bool header_written_ = false;
+    bool lines_written_ = false;
 };
 
 } // namespace
 
-void run_pipeline(const options& chosen, unsigned threads, const stream_ends& ends,
-                  std::size_t read_bytes) {
-    // No memory ends the run where it is found. The run is not unwound: its end would wait
-    // for the reading thread, which may wait for input.
+run_outcome run_pipeline(const options& chosen, unsigned threads, const stream_ends& ends,
+                         std::size_t read_bytes) {
     std::unique_ptr<stream_run> run;
     try {
         run = std::make_unique<stream_run>(chosen, threads, ends, read_bytes);
-        run->run();
+        run_outcome outcome = run->run();
+        // A run that ends before its input may leave its reading thread in a read that waits
+        // for input that never comes: the run is left standing, with the thread, and the
+        // process ends at main's exit point right after.
+        if (run->reading()) static_cast<void>(run.release());
+        return outcome;
     } catch (const std::bad_alloc&) {
-        fail_out_of_memory();
+        if (run && run->reading()) static_cast<void>(run.release());
+        return out_of_memory();
     }
 }
 

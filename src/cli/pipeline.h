@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli/options.h"
+#include "cli/run_outcome.h"
 
 #include <string>
 
@@ -20,9 +21,10 @@ struct stream_ends {
 // Bytes asked of one read, and so the usual size of a chunk.
 inline constexpr std::size_t chunk_read_bytes = 256 * 1024;
 
-// Runs the whole stream and returns after the last line is written; every failure ends the
-// run through run_end.h. `threads` 1 runs everything on the calling thread.
-void run_pipeline(const options& chosen, unsigned threads, const stream_ends& ends,
-                  std::size_t read_bytes = chunk_read_bytes);
+// Runs the whole stream and returns how it ended: after the last line is written (with a
+// note when there was none), or at the first failure, with the lines before it written.
+// `threads` 1 runs everything on the calling thread.
+run_outcome run_pipeline(const options& chosen, unsigned threads, const stream_ends& ends,
+                         std::size_t read_bytes = chunk_read_bytes);
 
 } // namespace cli

@@ -1,47 +1,32 @@
-// The one end of a command-line run: the result file placed or removed, at most one
-// diagnostic line on standard error, the exit status. Failures, interrupts and the normal
-// end all come here, and the first to come is the only one that acts.
+// The end of a command-line run: the result file placed or removed, at most one line on
+// standard error, the exit status. The outcome's end, interrupts, end requests and faults
+// all claim the one end of the run first, so the first to come is the only one that acts.
 #pragma once
 
+#include "cli/run_outcome.h"
 #include "platform/result_file.h"
 #include "platform/signals.h"
 
-#include <string>
-#include <string_view>
-
 namespace cli {
 
-inline constexpr int usage_status = 2;
+// From here on the end places `file` (how: replacing what has its name, or not) after a run
+// that succeeded, and removes its temporary after any other end.
+void keep_result_file(platform::result_file& file, platform::placing how);
 
-// The status of a refused open, from the kind of the platform's code: 29 no such file,
-// 9 permission, 10 exists, 43 a bad name, 41 no memory, 30 any other.
-int open_status(int error);
-
-// The platform's text for its code of a refusal ("error N" where it has none).
-std::string reason_text(int error);
-
-// From here on a failed or interrupted end removes `file`'s temporary.
-void keep_result_file(platform::result_file& file);
-
-// "dydx: MESSAGE" on standard error, then the end with `status`.
-[[noreturn]] void fail(int status, std::string_view message);
-
-// "dydx: NAME: the platform's text for `error`", then the end with `status`.
-[[noreturn]] void fail_on(int status, std::string_view name, int error);
-
-// "dydx: " and the platform's text for a lack of memory, then the end with status 41.
-[[noreturn]] void fail_out_of_memory();
-
-// The reader of the output has gone (`dydx data | head`): the end a filter has then, without
-// a word.
-[[noreturn]] void end_by_closed_output();
-
-// The normal end: the result file, if any, put in place (which can still fail with 10 or
-// 38), then status 0.
-[[noreturn]] void finish_run();
+// The one exit point of the run: the result placed (which can still fail) or removed, the
+// outcome's line on standard error with its control bytes shown escaped, then the exit with
+// its status, or the end a filter has when its reader has gone.
+[[noreturn]] void end_command_line(run_outcome outcome);
 
 // A console event (control-C, control-BREAK, the hang-up of window-CLOSE): the result file
 // removed, death by the event's signal. Runs on the event thread.
 [[noreturn]] void on_interrupt(platform::console_event event);
+
+// Another signal whose default ends the process (SIGTERM, SIGALRM, ...): the result file
+// removed, death by that signal.
+[[noreturn]] void on_end_request(platform::end_request request);
+
+// Has a processor fault's report remove the result file too.
+void remove_result_file_on_fault();
 
 } // namespace cli

@@ -48,6 +48,20 @@ open_outcome open_existing(const char* path, bool writable);
 // final name), mode 0666 less the umask.
 open_outcome create_new(const char* path, bool writable);
 
+// Opens an existing file to read its bytes: a folder is refused, with the platform's code for
+// reading a folder (of kind denied), as an open would refuse it.
+open_outcome open_for_reading(const char* path);
+
+// Opens something that exists to write on it from where it stands, cutting nothing: a
+// device, a pipe, a terminal. A folder is refused as the platform refuses writing one.
+open_outcome open_for_writing(const char* path);
+
+// True when both streams, or the stream and what the path names, are one ordinary file (the
+// same device and file number); never for a terminal, a pipe or a device, which a run may
+// well read and write at once.
+bool same_ordinary_file(int fd, int other_fd);
+bool same_ordinary_file(int fd, const char* path);
+
 // True when the path itself names a folder (a link at its end is not followed), so that a
 // refusal to create it can be told apart from an ordinary file that exists.
 bool names_folder(const char* path);

@@ -2,6 +2,7 @@
 // result's folder, which is linked into place at the end without replacing anything.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -15,14 +16,32 @@ struct result_file {
 // True when something, even a dangling link, has the name `path`.
 bool name_taken(const char* path);
 
+// What the name a result is to take stands for now: nothing; an ordinary file (or a link at
+// the name that leads to one, or to nothing), which a result replaces only when asked to; or
+// something else (a device, a pipe, a terminal, a folder), which is written as it is.
+enum class name_use { free, ordinary_file, other };
+struct name_check {
+    name_use use;
+    int error; // the refusal of the look itself (a name too long, a folder not to be entered)
+};
+name_check check_result_name(const char* path);
+
+// The longest file name (the last part of a path) that the folder of `path` takes.
+std::size_t name_length_limit(const std::string& path);
+
 // Makes the temporary file in `path`'s folder: an unnamed file where the file system has
 // them (nothing to clean up, whatever ends the process), else a new hidden name beside
-// `path`. Returns 0 or the errno of the refusal.
+// `path`, cut where the folder's name limit needs it. Returns 0 or the errno of the refusal.
 int begin_result_file(const std::string& path, result_file& file);
 
-// Gives the finished temporary the name `file.path`, failing with EEXIST when that name is
-// taken; the temporary is closed either way. Returns 0 or the errno.
-int place_result_file(result_file& file);
+// How the finished result takes its name.
+enum class placing { never_replace, replace };
+
+// Gives the finished temporary the name `file.path`: with never_replace it fails with the
+// code for an existing name when that name is taken; with replace it takes the place of what
+// has that name in one step, so that a reader sees the old file or the new one, never a part.
+// The temporary is closed either way. Returns 0 or the platform's code.
+int place_result_file(result_file& file, placing how = placing::never_replace);
 
 // Closes and removes the temporary. Makes only calls that are safe while another thread
 // writes to the file, so it may run when an interrupt ends the run.

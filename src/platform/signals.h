@@ -18,10 +18,25 @@ using console_event_handler = void (*)(console_event event);
 // ignored.
 void block_console_signals();
 
+// A request from outside, other than a console event, that ends the process by default: on
+// POSIX systems a signal whose default action ends it (SIGTERM, SIGALRM, SIGUSR1, SIGXCPU,
+// the real-time signals, ...). Windows has none that a process can take. `number` is the
+// platform's own for it.
+struct end_request {
+    int number;
+};
+using end_request_handler = void (*)(end_request request);
+
 // Has `handler` called for each console event on a thread of its own, outside any signal
-// handler (holding the events back first if block_console_signals has not). Call before any
+// handler (holding the events back first if block_console_signals has not), and with
+// `on_request`, that one for each end request too, which then no longer ends the process by
+// itself. Requests and events ignored when the process started stay ignored. Call before any
 // other thread exists.
-void start_console_event_thread(console_event_handler handler);
+void start_console_event_thread(console_event_handler handler,
+                                end_request_handler on_request = nullptr);
+
+// Ends the process as the request's own default would have, so that its parent sees it.
+[[noreturn]] void end_by_request(end_request request);
 
 // Makes a write to a pipe whose reader has gone, and a write beyond a file size limit, fail
 // like any refused write, instead of killing the process without a word.

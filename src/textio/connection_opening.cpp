@@ -2,6 +2,7 @@
 #include "textio/connection_opening.h"
 
 #include "platform/files.h"
+#include "textio/refusal_statuses.h"
 #include "textio/reports.h"
 
 namespace textio {
@@ -70,22 +71,8 @@ void connect_standard(connection& c, int fd) {
 } // namespace
 
 refusal_report report_for_open_refusal(int error) {
-    switch (platform::classify_refusal(error)) {
-    case refusal_kind::not_found:
-        return {failure::file_not_found, false};
-    case refusal_kind::denied:
-        return {failure::access_denied, false};
-    case refusal_kind::exists:
-        return {failure::file_exists, false};
-    case refusal_kind::bad_name:
-        return {failure::bad_file_name, false};
-    case refusal_kind::no_device:
-        return {failure::no_such_device, false};
-    case refusal_kind::too_many_files:
-        return {failure::open_failure, false};
-    default:
-        return {failure::open_failure, true};
-    }
+    const refusal_status& row = refusal_status_of(platform::classify_refusal(error));
+    return {row.report, row.with_os_text};
 }
 
 void open_resolved(connection& c, const resolved_name& resolved, file_status status) {

@@ -7,12 +7,12 @@
 #include "textio/error_line.h"
 #include "textio/failure_catalogue.h"
 #include "textio/kind_reports.h"
+#include "textio/run_end_guard.h"
 #include "textio/stack_listing.h"
+#include "textio/system_text.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
-#include <thread>
 
 namespace textio {
 
@@ -100,19 +100,6 @@ std::string compose(status_code code, long unit, std::string_view file, long val
 // How long a console event's report may wait for standard error to take it.
 constexpr int console_event_report_ms = 2000;
 
-// A run ends exactly once. The first thread to end it owns the end; a second thread that
-// tries (a console event during a severe report, or the other way round) waits for the
-// process to go. The owner may report again while ending (a close that fails in the
-// end-of-run pass), and that report ends the process at once.
-std::atomic<std::thread::id> end_owner{};
-
-void claim_end() {
-    std::thread::id none{};
-    std::thread::id self = std::this_thread::get_id();
-    if (end_owner.compare_exchange_strong(none, self) || none == self) return;
-    platform::park_forever();
-}
-
 // Set before main by the connection table; a process without connections has none.
 end_of_run_hooks end_hooks{};
 
@@ -139,7 +126,7 @@ std::uintptr_t place_of(void* return_address) {
 
 void report_on(status_code code, connection& c, std::uintptr_t place) {
     bool severe = class_of(code) == failure_class::severe;
-    if (severe) claim_end();
+    if (severe) claim_run_end();
     if (c.last_os_error != 0) {
         write_error_line(os_text_line(c.last_os_error));
         c.last_os_error = 0;
@@ -152,14 +139,14 @@ void report_on(status_code code, connection& c, std::uintptr_t place) {
 void report_condition_at(status_code code, std::string_view text, long value,
                          std::uintptr_t place) {
     bool severe = class_of(code) == failure_class::severe;
-    if (severe) claim_end();
+    if (severe) claim_run_end();
     write_error_line(compose_condition_line(code, text, value));
     if (severe) end_severe(code, place);
 }
 
 [[noreturn]] void processor_exception(const platform::exception_info& info, std::uintptr_t place) {
     std::uint16_t number = report_of(info.kind);
-    claim_end();
+    claim_run_end();
     // The report line is composed in a fixed buffer and written before anything allocates:
     // a fault inside the allocator still gets its line, though the listing may then hang.
     fixed_sink<160> line;
@@ -179,10 +166,7 @@ std::string compose_condition_line(status_code code, std::string_view text, long
 }
 
 std::string os_text_line(int os_error) {
-    std::string text = platform::error_text(os_error);
-    if (text.empty())
-        text = "FormatMessage failed for sysmem message number " + std::to_string(os_error);
-    return "numrun: " + text;
+    return "numrun: " + system_text(os_error);
 }
 
 int exit_status_of(status_code code) {
@@ -213,7 +197,7 @@ void on_processor_exception(platform::exception_kind kind) {
 }
 
 void on_console_event(platform::console_event event) {
-    claim_end();
+    claim_run_end();
     // An event always ends the run: standard error that takes nothing (a pipe nobody reads)
     // holds it up for a moment only.
     write_error_line(
@@ -226,7 +210,7 @@ void on_console_event(platform::console_event event) {
 }
 
 void stop_run() {
-    claim_end();
+    claim_run_end();
     release_all();
     platform::exit_process(0);
 }

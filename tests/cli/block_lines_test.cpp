@@ -1,7 +1,7 @@
 // Blocks over chunk edges: however the points are cut into chunks, the lines of the blocks
 // together are the lines of all the points fitted at once, with and without the edges.
-#include "cli/block_lines.h"
 #include "cli/block_sequencer.h"
+#include "cli/output/block_lines.h"
 
 #include "fit/slope_fit.h"
 

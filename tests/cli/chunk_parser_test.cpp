@@ -1,6 +1,6 @@
 // Parsing chunks of data lines: the points, the lines counted, and the first bad line with
 // its field's number and text.
-#include "cli/chunk_parser.h"
+#include "cli/input/chunk_parser.h"
 
 #include <gtest/gtest.h>
 

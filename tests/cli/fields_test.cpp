@@ -1,5 +1,5 @@
 // Data lines: which separator a line shows, and the fields it splits into.
-#include "cli/fields.h"
+#include "cli/input/fields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Settling the layout from the first lines: header or data, the separator of the data, and
 // the columns named in the header.
-#include "cli/input_layout.h"
+#include "cli/input/input_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +68,20 @@ TEST(InputLayout, NamesAreFoundWithTheDataSeparator) {
 }
 
 TEST(InputLayout, Problems) {
-    EXPECT_EQ(settle({"a b", "1 2"}, {0, "c"}, {2, {}}).problem, "no column 'c' in the header");
+    EXPECT_EQ(settle({"a b", "1 2"}, {0, "c"}, {2, {}}).problem,
+              "no column 'c' in the header; its columns are 'a', 'b'");
     // A header and no data: the names are still checked.
-    EXPECT_EQ(settle({"a b"}, {0, "c"}, {2, {}}).problem, "no column 'c' in the header");
+    EXPECT_EQ(settle({"a b"}, {0, "c"}, {2, {}}).problem,
+              "no column 'c' in the header; its columns are 'a', 'b'");
+    // A name that differs in case only is suggested; a name twice is no choice.
+    EXPECT_EQ(settle({"time,temp,pressure", "1,2,3"}, {1, {}}, {0, "Temp"}).problem,
+              "no column 'Temp' in the header (did you mean 'temp'?); its columns are 'time', "
+              "'temp', 'pressure'");
+    EXPECT_EQ(settle({"t,a,a", "1,2,3"}, {1, {}}, {0, "a"}).problem,
+              "column 'a' is in the header twice (columns 2 and 3)");
+    EXPECT_EQ(settle({"t,a,\"a\"", "1,2,3"}, {0, "t"}, {0, "a"}).problem,
+              "column 'a' is in the header twice (columns 2 and 3)");
+    EXPECT_EQ(settle({"t,a,a", "1,2,3"}, {0, "t"}, {2, {}}).last, step::data); // not asked for
     EXPECT_EQ(settle({"a b"}, {0, "b"}, {0, "a"}).last, step::data);
     EXPECT_EQ(settle({}, {0, "a"}, {2, {}}).last, step::data); // nothing at all
 }

@@ -41,6 +41,18 @@ TEST(Options, Values) {
     EXPECT_EQ(parse({"-w", "9223372036854775807"}).chosen.half_width, 4611686018427387903);
 }
 
+TEST(Options, NamesOfTheStreams) {
+    // No input and "-" both read standard input; "" is a name, of a file that cannot exist.
+    EXPECT_FALSE(parse({"-q"}).chosen.input.has_value());
+    EXPECT_EQ(parse({""}).chosen.input, "");
+    EXPECT_EQ(parse({"-o", "-"}).chosen.output, "-");
+    EXPECT_FALSE(parse({"-q"}).chosen.output.has_value());
+    EXPECT_FALSE(parse({"-q"}).chosen.force);
+    EXPECT_TRUE(parse({"--force", "-o", "out"}).chosen.force);
+    EXPECT_EQ(parse({"--format=semicolons"}).chosen.style.format, cli::output_format::semicolons);
+    EXPECT_EQ(parse({"-q"}).chosen.style.format, cli::output_format::follow_input);
+}
+
 TEST(Options, Requests) {
     EXPECT_EQ(parse({"-h"}).what, request::help);
     EXPECT_EQ(parse({"--version"}).what, request::version);
@@ -57,12 +69,18 @@ TEST(Options, UsageErrors) {
         {{"-w"}, "-w: a value is needed"},
         {{"--window"}, "--window: a value is needed"},
         {{"-w", "1"}, "--window: '1' makes no window: 2 or more"},
-        {{"-w", "4x"}, "--window: '4x' makes no window: 2 or more"},
-        {{"-w", "99999999999999999999"},
-         "--window: '99999999999999999999' makes no window: 2 or more"},
+        {{"-w", "-4"}, "--window: '-4' makes no window: 2 or more"},
+        {{"-w", "4x"}, "--window: '4x' is not a whole number"},
+        {{"-w", "4.5"}, "--window: '4.5' is not a whole number"},
+        {{"-w", "4e0"}, "--window: '4e0' is not a whole number"},
+        {{"-w", ""}, "--window: '' is not a whole number"},
+        {{"-w", "9223372036854775808"}, "--window: '9223372036854775808' is too large"},
+        {{"-w", "99999999999999999999"}, "--window: '99999999999999999999' is too large"},
+        {{"-w", "-99999999999999999999"},
+         "--window: '-99999999999999999999' makes no window: 2 or more"},
         {{"-x", "0"}, "-x: '0' is no column"},
         {{"-y", ""}, "-y: '' is no column"},
-        {{"--format", "xml"}, "--format: 'xml' is not fields, csv or tsv"},
+        {{"--format", "xml"}, "--format: 'xml' is not fields, csv, tsv or semicolons"},
         {{"--edges", "extend"}, "--edges: 'extend' is not none or interp"},
         {{"--threads", "0"}, "--threads: '0' is not from 1 to 4096"},
         {{"-o", ""}, "--output: the name is empty"},

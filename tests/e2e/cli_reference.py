@@ -1,5 +1,5 @@
 """What dydx's command line writes, from the independent reference: the slopes of the full
-windows beside their centres, the edges, and the three formats of a line."""
+windows beside their centres, the edges, and the formats of a line."""
 
 import decimal
 import math
@@ -8,9 +8,10 @@ import reference
 
 
 def shortest(value):
-    """The shortest text that reads back as the double, written as C++'s to_chars writes it:
-    Python's shortest digits, in fixed or exponent form, whichever is shorter (fixed on a
-    tie), the exponent with a sign and at least two digits."""
+    """The shortest text that reads back as the double, laid out as dydx writes numbers:
+    Python's shortest digits (repr's), without an exponent for a magnitude from 1e-5 up to
+    1e16 and without a point for an integral one there, else in exponent form with a sign and
+    at least two digits ("1e+16", "1.5e-06")."""
     if math.isnan(value):
         return "nan"
     if math.isinf(value):
@@ -22,16 +23,15 @@ def shortest(value):
     _, digit_tuple, exponent = decimal.Decimal(repr(abs(value))).normalize().as_tuple()
     digits = "".join(map(str, digit_tuple))
     point = len(digits) + exponent
-    if point <= 0:
-        fixed = "0." + "0" * -point + digits
-    elif point >= len(digits):
-        fixed = str(int(abs(value)))  # every digit of the integer, as to_chars writes it
-    else:
-        fixed = digits[:point] + "." + digits[point:]
     e = point - 1
-    sci = digits[0] + ("." + digits[1:] if len(digits) > 1 else "") + \
+    if -5 <= e <= 15:
+        if point <= 0:
+            return sign + "0." + "0" * -point + digits
+        if point >= len(digits):
+            return sign + digits + "0" * (point - len(digits))
+        return sign + digits[:point] + "." + digits[point:]
+    return sign + digits[0] + ("." + digits[1:] if len(digits) > 1 else "") + \
         "e" + ("-" if e < 0 else "+") + str(abs(e)).zfill(2)
-    return sign + (fixed if len(fixed) <= len(sci) else sci)
 
 
 def pairs(points, window=2, edges="none"):
@@ -51,6 +51,6 @@ def lines(points, window=2, fmt="fields", crlf=False, edges="none"):
     if fmt == "fields":
         return b"".join(reference.double_field(x) + reference.double_field(s) + end
                         for x, s in rows)
-    sep = "," if fmt == "csv" else "\t"
+    sep = {"csv": ",", "tsv": "\t", "semicolons": ";"}[fmt]
     head = ("x" + sep + "dydx").encode() + end
     return head + b"".join((shortest(x) + sep + shortest(s)).encode() + end for x, s in rows)

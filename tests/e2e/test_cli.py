@@ -34,17 +34,20 @@ class Runs(unittest.TestCase):
 
     def test_options_and_formats(self):
         rows = [
-            (["-w", "4", "in.dat"], dict(window=4)),
-            (["--window=7", "in.dat"], dict(window=7)),  # 2 x 3 + 1 points, as window 6
-            (["-w", "100", "in.dat"], dict(window=100)),  # wider than the data: nothing
+            (["-w", "4", "--format=fields", "in.dat"], dict(window=4)),
+            (["--window=7", "--format=fields", "in.dat"], dict(window=7)),  # as window 6
+            (["-qw", "100", "--format=fields", "in.dat"], dict(window=100)),  # nothing
             (["--format", "csv", "in.dat"], dict(fmt="csv")),
             (["--format=tsv", "--crlf", "in.dat"], dict(fmt="tsv", crlf=True)),
-            (["--crlf", "in.dat"], dict(crlf=True)),
-            (["--edges", "interp", "-w", "6", "in.dat"], dict(window=6, edges="interp")),
-            (["--edges=none", "in.dat"], dict()),
-            (["-qw4", "--threads", "3", "in.dat"], dict(window=4)),
-            (["--threads=1", "in.dat"], dict()),
-            (["in.dat", "-w", "4"], dict(window=4)),  # options after the input
+            (["--format=semicolons", "in.dat"], dict(fmt="semicolons")),
+            (["--crlf", "--format=fields", "in.dat"], dict(crlf=True)),
+            (["--edges", "interp", "-w", "6", "--format=fields", "in.dat"],
+             dict(window=6, edges="interp")),
+            (["--edges=none", "--format=fields", "in.dat"], dict()),
+            (["-qw4", "--threads", "3", "--format=fields", "in.dat"], dict(window=4)),
+            (["--threads=1", "--format=fields", "in.dat"], dict()),
+            (["in.dat", "-w", "4", "--format=fields"], dict(window=4)),  # options after the input
+            (["-w", "4", "in.dat"], dict(window=4, fmt="tsv")),  # blanks in: tsv out
         ]
         for args, kw in rows:
             with self.subTest(args=args):
@@ -55,14 +58,15 @@ class Runs(unittest.TestCase):
             with self.subTest(window=window):
                 dialogue = harness.run_dydx(window, "in.dat", "out.dat", files={"in.dat": DATA})
                 self.assertEqual(dialogue.status, 0)
-                self.check(["-w", str(window), "--crlf", "in.dat"], dialogue.files["out.dat"],
+                self.check(["-w", str(window), "--crlf", "--format=fields", "in.dat"],
+                           dialogue.files["out.dat"],
                            files={"in.dat": DATA})
 
     def test_standard_streams(self):
         expected = cli_reference.lines(POINTS, 4)
-        self.check(["-w", "4"], expected, stdin=DATA)
-        self.check(["-w", "4", "-"], expected, stdin=DATA)
-        self.check(["-w", "4", "--", "-"], expected, stdin=DATA)
+        self.check(["-w", "4", "--format=fields"], expected, stdin=DATA)
+        self.check(["-w", "4", "--format=fields", "-"], expected, stdin=DATA)
+        self.check(["-w", "4", "--format=fields", "--", "-"], expected, stdin=DATA)
 
     def test_input_shapes(self):
         pts = POINTS[:12]
@@ -82,7 +86,8 @@ class Runs(unittest.TestCase):
         ]
         for name, data in rows:
             with self.subTest(name):
-                self.check(["in.dat"], cli_reference.lines(pts), files={"in.dat": data})
+                self.check(["--format=fields", "in.dat"], cli_reference.lines(pts),
+                           files={"in.dat": data})
 
     def test_columns_by_number_and_name(self):
         pts = POINTS[:12]
@@ -123,13 +128,14 @@ class Runs(unittest.TestCase):
     def test_empty_and_short_inputs(self):
         for data in (b"", b"\n\n", b"# only a comment\n", b"Time Flow\n", b"1 2\n2 3\n"):
             with self.subTest(data=data):
-                self.check(["in.dat"], b"", files={"in.dat": data})
-                self.check(["--format=csv", "--edges=interp", "in.dat"], b"x,dydx\n",
+                self.check(["-q", "--format=fields", "in.dat"], b"", files={"in.dat": data})
+                self.check(["-q", "--format=csv", "--edges=interp", "in.dat"], b"x,dydx\n",
                            files={"in.dat": data})
 
     def test_output_file(self):
         with tempfile.TemporaryDirectory(prefix="dydx-cli-") as directory:
-            r = harness.run(files={"in.dat": DATA}, args=["-w", "4", "-o", "out.dat", "in.dat"],
+            r = harness.run(files={"in.dat": DATA},
+                            args=["-w", "4", "--format=fields", "-o", "out.dat", "in.dat"],
                             directory=directory)
             self.assertEqual((r.status, r.stdout, r.stderr), (0, b"", b""))
             self.assertEqual(r.files["out.dat"], cli_reference.lines(POINTS, 4))
@@ -186,22 +192,27 @@ class Failures(unittest.TestCase):
         for data, status, message, stdout in rows:
             with self.subTest(message=message):
                 # The lines of the windows before the bad line are written.
-                self.fails(["in.dat"], status, message, files={"in.dat": data}, stdout=stdout)
+                self.fails(["--format=fields", "in.dat"], status, message,
+                           files={"in.dat": data}, stdout=stdout)
                 r = self.fails(["-o", "out.dat", "in.dat"], status, message,
                                files={"in.dat": data})
                 self.assertEqual(sorted(r.files), ["in.dat"])  # no output file, no temporary
 
     def test_lines_before_a_bad_line_are_written(self):
         data = DATA + b"oops 1\n"
-        self.fails(["-w", "4", "in.dat"], 59, b"in.dat:61:1: 'oops' is not a number",
+        self.fails(["-w", "4", "--format=fields", "in.dat"], 59,
+                   b"in.dat:61:1: 'oops' is not a number",
                    files={"in.dat": data}, stdout=cli_reference.lines(POINTS, 4))
-        self.fails(["-w", "4"], 59, b"standard input:61:1: 'oops' is not a number",
+        self.fails(["-w", "4", "--format=fields"], 59,
+                   b"standard input:61:1: 'oops' is not a number",
                    stdin=data, stdout=cli_reference.lines(POINTS, 4))
 
     def test_columns_that_are_not_there(self):
-        self.fails(["-x", "time", "in.dat"], 59, b"in.dat:2: no column 'time' in the header",
+        self.fails(["-x", "time", "in.dat"], 2,
+                   b"in.dat:2: no column 'time' in the header; its columns are 't', 'v'",
                    files={"in.dat": b"\nt v\n1 2\n"})
-        self.fails(["-y", "v", "in.dat"], 59, b"in.dat:1: no column 'v' in the header",
+        self.fails(["-y", "v", "in.dat"], 2,
+                   b"in.dat:1: no column 'v' in the header; its columns are '1', '2'",
                    files={"in.dat": b"1 2\n3 4\n"})
         self.fails(["-y", "3", "in.dat"], 59, b"in.dat:2:3: the line has no field 3",
                    files={"in.dat": b"1 2 3\n4 5\n"})
@@ -210,11 +221,11 @@ class Failures(unittest.TestCase):
         self.fails(["missing.dat"], 29, b"missing.dat: No such file or directory")
         self.fails(["-o", "no/out.dat", "in.dat"], 29, b"no/out.dat: No such file or directory",
                    files={"in.dat": DATA})
-        self.fails(["in"], 39, b"in: Is a directory", files={"in/x": b""})
+        self.fails(["in"], 9, b"in: Is a directory", files={"in/x": b""})
         r = self.fails(["-o", "out.dat", "in.dat"], 10, b"out.dat: File exists",
                        files={"in.dat": DATA, "out.dat": b"precious"})
         self.assertEqual(r.files, {"in.dat": DATA, "out.dat": b"precious"})
-        r = self.fails(["-o", "d", "in.dat"], 10, b"d: File exists",
+        r = self.fails(["-o", "d", "in.dat"], 9, b"d: Is a directory",
                        files={"in.dat": DATA, "d/x": b""})
         self.fails(["-o", "out.dat"], 10, b"out.dat: File exists", stdin=DATA,
                    files={"out.dat": b""})
@@ -265,7 +276,7 @@ class Failures(unittest.TestCase):
             (["--bogus"], b"unknown option '--bogus'"),
             (["-w"], b"-w: a value is needed"),
             (["-w", "1", "in.dat"], b"--window: '1' makes no window: 2 or more"),
-            (["--format", "xml"], b"--format: 'xml' is not fields, csv or tsv"),
+            (["--format", "xml"], b"--format: 'xml' is not fields, csv, tsv or semicolons"),
             (["--edges", "wrap"], b"--edges: 'wrap' is not none or interp"),
             (["--threads", "0"], b"--threads: '0' is not from 1 to 4096"),
             (["a", "b"], b"one input at most, 'b' is one more"),
@@ -308,7 +319,7 @@ class Interrupts(unittest.TestCase):
                 term.close()
 
     def test_interrupted_stream_dies_by_the_signal(self):
-        run = harness.Piped(args=["-w", "4", "--threads", "4"])
+        run = harness.Piped(args=["-w", "4", "--threads", "4", "--format=fields"])
         run.proc.stdin.write(DATA)
         run.proc.stdin.flush()
         run.read_until(cli_reference.lines(POINTS, 4)[-49:])  # lines come out as they are ready
@@ -320,7 +331,7 @@ class Interrupts(unittest.TestCase):
 
 class Progress(unittest.TestCase):
     def test_terminal_shows_and_clears_the_line(self):
-        term = harness.Terminal(args=["-"])
+        term = harness.Terminal(args=["--format=fields", "-"])
         try:
             term.type(b"1 2\n2 4\n3 6\n")
             term.read_until(b"2.00000000000000")
@@ -335,7 +346,7 @@ class Progress(unittest.TestCase):
             term.close()
 
     def test_quiet_or_not_a_terminal_shows_nothing(self):
-        term = harness.Terminal(args=["-q", "-"])
+        term = harness.Terminal(args=["-q", "--format=fields", "-"])
         try:
             term.type(b"1 2\n2 4\n3 6\n")
             term.read_until(b"2.00000000000000")
@@ -345,7 +356,7 @@ class Progress(unittest.TestCase):
             self.assertNotIn(b"points read", term.screen)
         finally:
             term.close()
-        proc = subprocess.Popen([harness.program(), "-"], stdin=subprocess.PIPE,
+        proc = subprocess.Popen([harness.program(), "--format=fields", "-"], stdin=subprocess.PIPE,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         proc.stdin.write(b"1 2\n2 4\n3 6\n")
         proc.stdin.flush()

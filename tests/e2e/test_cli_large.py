@@ -29,7 +29,8 @@ class LargeInputs(unittest.TestCase):
                 f.write(text_of(pts))
             for threads in ("1", "4"):
                 with self.subTest(threads=threads):
-                    r = subprocess.run([harness.program(), "-w", "4", "--threads", threads, path],
+                    r = subprocess.run([harness.program(), "-w", "4", "--threads", threads, "--format=fields",
+                                        path],
                                        capture_output=True)
                     self.assertEqual((r.returncode, r.stderr), (0, b""))
                     self.assertTrue(r.stdout == expected, "the lines differ from the reference")

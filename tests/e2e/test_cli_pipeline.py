@@ -45,7 +45,8 @@ class ChunkEdges(unittest.TestCase):
         ]
         for name, text in rows:
             for window, edges in ((2, "none"), (6, "interp")):
-                self.same_everywhere(text, ["-w", str(window), "--edges", edges],
+                self.same_everywhere(text, ["-w", str(window), "--edges", edges,
+                                            "--format=fields"],
                                      cli_reference.lines(POINTS, window, edges=edges))
 
     def test_line_end_at_every_edge(self):
@@ -57,7 +58,8 @@ class ChunkEdges(unittest.TestCase):
     def test_windows_wider_than_a_chunk(self):
         for window in (50, 119, 120):
             for edges in ("none", "interp"):
-                self.same_everywhere(data(POINTS), ["-w", str(window), "--edges", edges],
+                self.same_everywhere(data(POINTS), ["-qw", str(window), "--edges", edges,
+                                                    "--format=fields"],
                                      cli_reference.lines(POINTS, window, edges=edges),
                                      reads=(16, 200))
 

@@ -1,4 +1,5 @@
-"""The manual page passes mandoc's checks at every level, style included, with no message."""
+"""The manual page passes mandoc's checks at every level, style included, with no message,
+and it and the README name every long option of the command line's --help."""
 
 import os
 import re
@@ -29,6 +30,18 @@ class ManualPageTest(unittest.TestCase):
         self.assertIn('\n.BR 157 " to " 172\n', diagnostics)
         for number in sorted(numbers - set(range(157, 173)) | {161}):
             self.assertIn(f"\n.B {number}\n", diagnostics, number)
+
+    def test_names_every_long_option_of_the_help(self):
+        with open(os.path.join(SOURCE_DIR, "src", "cli", "help_text.cpp")) as f:
+            options = set(re.findall(r"(?<![\w-])--([a-z][a-z-]*)", f.read()))
+        self.assertIn("force", options)
+        with open(PAGE) as f:
+            page = f.read()
+        with open(os.path.join(SOURCE_DIR, "README.md")) as f:
+            readme = f.read()
+        for option in sorted(options):
+            self.assertIn("\\-\\-" + option.replace("-", "\\-"), page, option)
+            self.assertIn("--" + option, readme, option)
 
 
 if __name__ == "__main__":

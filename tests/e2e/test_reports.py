@@ -45,7 +45,7 @@ class SevereReportTest(unittest.TestCase):
         rows = [
             # argument, report line, the first of our frames (where the listing starts)
             ("index", b"numrun: severe (161): Program Exception - array bounds exceeded",
-             "tool::bounds_trap", "run_state.cpp"),
+             "dialogue::bounds_", "run_state.cpp"),
             ("segv", b"numrun: severe (157): Program Exception - access violation",
              "touch_invalid", "fault_routines.h"),
             ("overflow", b"numrun: severe (170): Program Exception - stack overflow",

@@ -256,7 +256,7 @@ class ProcessorExceptions(unittest.TestCase):
             (["divide"], 164, "integer divide by zero", "divide", "fault_routines.h"),
             (["breakpoint"], 159, "breakpoint", "breakpoint", "fault_routines.h"),
             (["step"], 160, "single step", "single_step", "fault_routines.h"),
-            (["index"], 161, "array bounds exceeded", "tool::bounds_trap", "run_state.cpp"),
+            (["index"], 161, "array bounds exceeded", "dialogue::bounds_", "run_state.cpp"),
             (["privileged"], 166, "privileged instruction", "privileged",
              "windows_fault_program.cpp"),
             (["trap"], 168, "illegal instruction", "trap", "fault_routines.h"),

@@ -3,10 +3,10 @@
 // must not catch a fault before the processor does.
 #pragma once
 
+#include "dialogue/run_state.h"
 #include "platform/numeric_environment.h"
 #include "platform/signals.h"
 #include "textio/reports.h"
-#include "tool/run_state.h"
 
 #include <cstdint>
 #include <string_view>
@@ -18,7 +18,7 @@
 namespace {
 
 FAULTING double read_at(int index) {
-    static tool::point_table table;
+    static dialogue::point_table table;
     return table.at(index);
 }
 

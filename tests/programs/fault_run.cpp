@@ -13,8 +13,8 @@
 //                 it fails with errno E (as at a file size limit)
 //   --fail-allocation K   the Kth allocation of the run (operator new, from the first
 //                 prompt on) finds no memory; allocations are counted apart from the calls
+#include "dialogue/dialogue_start.h"
 #include "platform/posix/syscall_table.h"
-#include "tool/tool_start.h"
 
 #include <atomic>
 #include <cerrno>
@@ -246,10 +246,11 @@ int main(int argc, char** argv) {
         .exit = logged_exit,
         .linkat = real.linkat,
         .rename_noreplace = real.rename_noreplace,
+        .rename = real.rename,
         .link = real.link,
         .unlink = real.unlink,
         .usable_processors = real.usable_processors,
     };
     counting_allocations = true;
-    tool::start_tool(); // from here on as dydx
+    dialogue::start_dialogue(); // from here on as dydx
 }

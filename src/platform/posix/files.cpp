@@ -55,6 +55,39 @@ open_outcome create_new(const char* path, bool writable) {
     return opened(sys.open(path, flags, 0666));
 }
 
+open_outcome open_for_reading(const char* path) {
+    open_outcome in = open_existing(path, false);
+    if (in.fd >= 0 && is_directory(in.fd)) {
+        sys.close(in.fd);
+        return {-1, EISDIR};
+    }
+    return in;
+}
+
+open_outcome open_for_writing(const char* path) {
+    return opened(sys.open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY, 0));
+}
+
+namespace {
+bool same_ordinary(const struct stat& a, const struct stat& b) {
+    return S_ISREG(a.st_mode) && S_ISREG(b.st_mode) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+} // namespace
+
+bool same_ordinary_file(int fd, int other_fd) {
+    struct stat a {
+    }, b{};
+    return sys.fstat(fd, &a) == 0 && sys.fstat(other_fd, &b) == 0 && same_ordinary(a, b);
+}
+
+bool same_ordinary_file(int fd, const char* path) {
+    int other = sys.open(path, O_PATH | O_CLOEXEC, 0);
+    if (other < 0) return false;
+    bool same = same_ordinary_file(fd, other);
+    sys.close(other);
+    return same;
+}
+
 bool names_folder(const char* path) {
     // O_PATH asks for no access, so a folder that may not be read is still seen as one.
     int fd = sys.open(path, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);

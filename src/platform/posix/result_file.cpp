@@ -1,6 +1,7 @@
 // Result files on POSIX: an O_TMPFILE linked into place with linkat; where the file system
 // has no unnamed files, a hidden temporary renamed with RENAME_NOREPLACE, or linked and
-// unlinked where renameat2 is not supported either.
+// unlinked where renameat2 is not supported either. A result that replaces a file takes its
+// place with a plain rename.
 #include "platform/result_file.h"
 
 #include "platform/posix/syscall_table.h"
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -38,35 +40,96 @@ int open_unnamed(const std::string& path, result_file& file) {
     return 0;
 }
 
-// A hidden name beside the result, new for this process: ".NAME.XXXXXXXX" with a count and
-// the clock in the tail, tried until one is free.
-int open_named(const std::string& path, result_file& file) {
+// The bytes a hidden name adds to the result's own: a dot before it, a dot and eight digits
+// after it.
+constexpr std::size_t hidden_name_extra = 10;
+
+// The start of the result's name in its path.
+std::size_t name_start(const std::string& path) {
     std::size_t slash = path.rfind('/');
-    std::string head = path.substr(0, slash == std::string::npos ? 0 : slash + 1);
-    std::string base = path.substr(head.size());
-    auto seed = static_cast<unsigned long long>(
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// The result's name cut to `most` bytes, never inside a UTF-8 character.
+std::string cut_name(std::string name, std::size_t most) {
+    if (name.size() <= most) return name;
+    std::size_t end = most;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    name.resize(end);
+    return name;
+}
+
+// A hidden name beside the result, new for this process: ".NAME.XXXXXXXX" with a count and
+// the clock in the tail, NAME cut so that the whole stays within the folder's name limit.
+std::string hidden_name(const std::string& path, unsigned attempt) {
+    std::string head = path.substr(0, name_start(path));
+    std::size_t limit = name_length_limit(path);
+    std::size_t room = limit > hidden_name_extra ? limit - hidden_name_extra : 1;
+    std::string base = cut_name(path.substr(head.size()), room);
+    static const auto seed = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
+    unsigned long long tag = (seed + attempt * 0x9E3779B97F4A7C15ULL) ^ ::getpid();
+    return head + "." + base + "." + std::to_string(tag % 100000000);
+}
+
+// Makes `make(name)` with hidden names until one is free; the name made, or "" with errno.
+template <typename Make>
+std::string make_hidden(const std::string& path, Make make) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        unsigned long long tag = (seed + attempt * 0x9E3779B97F4A7C15ULL) ^ ::getpid();
-        std::string name = head + "." + base + "." + std::to_string(tag % 100000000);
-        int fd = sys.open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0) {
-            file.fd = fd;
-            file.temporary = std::move(name);
-            return 0;
-        }
-        if (errno != EEXIST) return errno;
+        std::string name = hidden_name(path, attempt);
+        if (make(name)) return name;
+        if (errno != EEXIST) return {};
     }
-    return EEXIST;
+    errno = EEXIST;
+    return {};
+}
+
+int open_named(const std::string& path, result_file& file) {
+    std::string name = make_hidden(path, [&](const std::string& candidate) {
+        file.fd =
+            sys.open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666);
+        return file.fd >= 0;
+    });
+    if (name.empty()) return errno;
+    file.temporary = std::move(name);
+    return 0;
+}
+
+// Links the unnamed file at `name`: through /proc, which needs no privilege; AT_EMPTY_PATH
+// where /proc is not mounted.
+int link_unnamed_at(const result_file& file, const std::string& name) {
+    std::string self = "/proc/self/fd/" + std::to_string(file.fd);
+    if (sys.linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != ENOENT) return errno;
+    return sys.linkat(file.fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
 int link_unnamed(const result_file& file) {
-    // Through /proc, which needs no privilege; AT_EMPTY_PATH where /proc is not mounted.
-    std::string self = "/proc/self/fd/" + std::to_string(file.fd);
-    if (sys.linkat(AT_FDCWD, self.c_str(), AT_FDCWD, file.path.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return 0;
-    if (errno != ENOENT) return errno;
-    return sys.linkat(file.fd, "", AT_FDCWD, file.path.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+    return link_unnamed_at(file, file.path);
+}
+
+// A link cannot replace a name: the unnamed file gets a hidden name first, which then takes
+// the result's place in one rename.
+int replace_by_unnamed(result_file& file) {
+    int error = 0;
+    std::string hidden = make_hidden(file.path, [&](const std::string& candidate) {
+        error = link_unnamed_at(file, candidate);
+        errno = error;
+        return error == 0;
+    });
+    if (hidden.empty()) return errno;
+    if (sys.rename(hidden.c_str(), file.path.c_str()) == 0) return 0;
+    error = errno;
+    sys.unlink(hidden.c_str());
+    return error;
+}
+
+int replace_by_named(result_file& file) {
+    if (sys.rename(file.temporary.c_str(), file.path.c_str()) != 0) return errno;
+    file.temporary.clear();
+    return 0;
 }
 
 int link_named(result_file& file) {
@@ -98,8 +161,39 @@ int begin_result_file(const std::string& path, result_file& file) {
     return error;
 }
 
-int place_result_file(result_file& file) {
-    int error = file.temporary.empty() ? link_unnamed(file) : link_named(file);
+name_check check_result_name(const char* path) {
+    // The name itself first: a link at it is looked at, not followed.
+    int fd = sys.open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (fd < 0)
+        return errno == ENOENT ? name_check{name_use::free, 0} : name_check{name_use::free, errno};
+    struct stat st {};
+    int error = sys.fstat(fd, &st) == 0 ? 0 : errno;
+    sys.close(fd);
+    if (error != 0) return {name_use::free, error};
+    if (S_ISREG(st.st_mode)) return {name_use::ordinary_file, 0};
+    if (!S_ISLNK(st.st_mode)) return {name_use::other, 0};
+    // A link: what it leads to decides (/dev/stdout leads to the standard output's pipe or
+    // terminal); a link that leads nowhere is a name taken.
+    fd = sys.open(path, O_PATH | O_CLOEXEC, 0);
+    if (fd < 0) return {name_use::ordinary_file, 0};
+    error = sys.fstat(fd, &st) == 0 ? 0 : errno;
+    sys.close(fd);
+    if (error != 0) return {name_use::free, error};
+    return {S_ISREG(st.st_mode) ? name_use::ordinary_file : name_use::other, 0};
+}
+
+std::size_t name_length_limit(const std::string& path) {
+    constexpr std::size_t usual = 255; // NAME_MAX, where the folder does not say
+    long limit = ::pathconf(folder_of(path).c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : usual;
+}
+
+int place_result_file(result_file& file, placing how) {
+    int error = 0;
+    if (how == placing::replace)
+        error = file.temporary.empty() ? replace_by_unnamed(file) : replace_by_named(file);
+    else
+        error = file.temporary.empty() ? link_unnamed(file) : link_named(file);
     // The data went with the writes; a refused close changes nothing that was placed.
     sys.close(file.fd);
     file.fd = -1;

@@ -28,6 +28,16 @@ constexpr event_signal_pair console_signals[] = {
     {console_event::window_close, SIGHUP},
 };
 
+// The other signals whose default ends the process, and that a run may take to end in its
+// own way (removing a temporary first). SIGPIPE and SIGXFSZ are ignored, so that a write
+// fails instead; the fault signals have their handlers; the real-time signals come below.
+constexpr int request_signals[] = {
+    SIGTERM,   SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGABRT,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
 // SIGSYS is the one fault signal with no exception of its own: it stands for every other.
 constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGTRAP, SIGILL, SIGFPE, SIGSYS};
 
@@ -60,16 +70,32 @@ sigset_t console_signal_set() {
     return set;
 }
 
+// The end requests to take: those not ignored when the run began, the real-time signals
+// among them.
+sigset_t request_signal_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal_number : request_signals)
+        if (!is_ignored(signal_number)) sigaddset(&set, signal_number);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        if (!is_ignored(signal_number)) sigaddset(&set, signal_number);
+    return set;
+}
+
 // Set by the event thread once it has taken a SIGHUP, which is then no longer pending.
 std::atomic<bool> hang_up_taken{false};
 
-[[noreturn]] void take_console_events(sigset_t set, console_event_handler handler) {
+[[noreturn]] void take_console_events(sigset_t set, console_event_handler handler,
+                                      end_request_handler on_request) {
     for (;;) {
         int signal_number = 0;
         if (sigwait(&set, &signal_number) != 0) continue;
         if (signal_number == SIGHUP) hang_up_taken.store(true);
-        // The set holds only console signals, so every one taken is an event.
-        if (std::optional<console_event> event = event_of(signal_number)) handler(*event);
+        // The set holds console signals and, with `on_request`, the end requests.
+        if (std::optional<console_event> event = event_of(signal_number))
+            handler(*event);
+        else if (on_request != nullptr)
+            on_request(end_request{signal_number});
     }
 }
 
@@ -127,11 +153,15 @@ void block_console_signals() {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void start_console_event_thread(console_event_handler handler) {
+void start_console_event_thread(console_event_handler handler, end_request_handler on_request) {
     sigset_t set = console_signal_set();
+    if (on_request != nullptr) {
+        sigset_t requests = request_signal_set();
+        sigorset(&set, &set, &requests);
+    }
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     try {
-        std::thread(take_console_events, set, handler).detach();
+        std::thread(take_console_events, set, handler, on_request).detach();
     } catch (const std::exception&) {
         // No thread (the system refused one, or there was no memory for it): nothing would
         // take the blocked signals, so give them back their default behaviour rather than
@@ -151,6 +181,10 @@ void ignore_write_signals() {
 bool terminal_hung_up(int fd) {
     if (is_ignored(SIGHUP)) return false; // the hang-up is no event of this run
     return terminal_gone(fd) || hang_up_pending() || hang_up_taken.load();
+}
+
+void end_by_request(end_request request) {
+    die_by_signal(request.number);
 }
 
 int event_signal(console_event event) {

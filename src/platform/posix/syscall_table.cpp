@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sched.h>
+#include <stdio.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -49,6 +50,7 @@ const syscall_table real_syscalls = {
     // Result files and processors.
     .linkat = ::linkat,
     .rename_noreplace = real_rename_noreplace,
+    .rename = ::rename,
     .link = ::link,
     .unlink = ::unlink,
     .usable_processors = real_usable_processors,

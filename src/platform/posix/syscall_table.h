@@ -1,8 +1,9 @@
 // The one table through which the platform layer makes its calls on files, descriptors and
 // the process end: open, read, write, close, flock, fstat, lseek, isatty, getcwd, ftruncate,
-// poll and _exit, and in a block at the end linkat, renameat2, link, unlink and
+// poll and _exit, and in a block at the end linkat, renameat2, rename, link, unlink and
 // sched_getaffinity. The signal calls (sigaction, sigwait, the signal masks, raise) and the
-// thread and stack services are made directly: no test fails them. Tests swap an entry to
+// thread and stack services, and the limits (pathconf, getrlimit, mallopt), are made
+// directly: no test fails them. Tests swap an entry to
 // make the Nth open, read, write or close fail with a chosen errno, so that every report path
 // of the tool really runs, or to catch the end of the process in-process.
 #pragma once
@@ -31,6 +32,7 @@ struct syscall_table {
     // Result files that appear whole, and the processors of the process.
     int (*linkat)(int old_dir, const char* old_path, int new_dir, const char* new_path, int flags);
     int (*rename_noreplace)(const char* old_path, const char* new_path); // renameat2
+    int (*rename)(const char* old_path, const char* new_path);           // over what is there
     int (*link)(const char* old_path, const char* new_path);
     int (*unlink)(const char* path);
     int (*usable_processors)(); // sched_getaffinity's count, or -1 with errno set

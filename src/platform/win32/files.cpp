@@ -84,6 +84,56 @@ open_outcome create_new(const char* path, bool writable) {
     return open_file(path, writable, CREATE_NEW);
 }
 
+// Opening a folder as a file is refused by the system itself, as access denied.
+open_outcome open_for_reading(const char* path) {
+    return open_file(path, false, OPEN_EXISTING);
+}
+
+open_outcome open_for_writing(const char* path) {
+    std::optional<std::wstring> wide = to_wide(path);
+    if (!wide) return {-1, ERROR_INVALID_NAME};
+    HANDLE h = sys.create_file(wide->c_str(), GENERIC_WRITE, share_mode, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {-1, static_cast<int>(GetLastError())};
+    int fd = add_stream(h);
+    if (fd < 0) {
+        sys.close_handle(h);
+        return {-1, ERROR_TOO_MANY_OPEN_FILES};
+    }
+    return {fd, 0};
+}
+
+namespace {
+bool ordinary_identity(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
+    return sys.get_file_type(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool same_ordinary(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION one{}, other{};
+    return ordinary_identity(a, one) && ordinary_identity(b, other) &&
+           one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+           one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+} // namespace
+
+bool same_ordinary_file(int fd, int other_fd) {
+    return same_ordinary(handle_of(fd), handle_of(other_fd));
+}
+
+bool same_ordinary_file(int fd, const char* path) {
+    std::optional<std::wstring> wide = to_wide(path);
+    if (!wide) return false;
+    // No access asked: the attributes can be read while others write the file.
+    HANDLE h =
+        sys.create_file(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool same = same_ordinary(handle_of(fd), h);
+    sys.close_handle(h);
+    return same;
+}
+
 bool names_folder(const char* path) {
     std::optional<std::wstring> wide = to_wide(path);
     if (!wide) return false;

@@ -3,6 +3,8 @@
 // code and an unhandled-exception filter for the rest.
 #include "platform/signals.h"
 
+#include "platform/process.h"
+
 #include "platform/win32/exception_codes.h"
 #include "platform/win32/fault_context.h"
 
@@ -118,9 +120,15 @@ void block_console_signals() {
     if (!installed.exchange(true)) SetConsoleCtrlHandler(on_control, TRUE);
 }
 
-void start_console_event_thread(console_event_handler handler) {
+// Nothing outside can ask a Windows process to end but through its console, so no end
+// request ever comes.
+void start_console_event_thread(console_event_handler handler, end_request_handler) {
     event_handler.store(handler);
     block_console_signals();
+}
+
+void end_by_request(end_request request) {
+    exit_process(request.number);
 }
 
 // Writes to a pipe whose reader has gone, or beyond a quota, are refused here already.

@@ -6,8 +6,8 @@
 //
 // CALL is create_file, read_file, write_file or close_handle; its Kth call on a file fails
 // with error CODE (decimal) and changes nothing. Every other call is made as usual.
+#include "dialogue/dialogue_start.h"
 #include "platform/win32/syscall_table.h"
-#include "tool/tool_start.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -66,5 +66,5 @@ int main(int argc, char** argv) {
     platform::sys.read_file = read_file;
     platform::sys.write_file = write_file;
     platform::sys.close_handle = close_handle;
-    tool::start_tool(); // from here on as dydx
+    dialogue::start_dialogue(); // from here on as dydx
 }

@@ -1,0 +1,75 @@
+# The layers of dydx, one static library per folder of src/, for every build that uses them:
+# the tool's (CMakeLists.txt) and the fuzz targets' (fuzz/CMakeLists.txt), so that each
+# program links the layers' libraries with the same include rule. Before it, a build may set
+#   DYDX_EXTRA_FLAGS       compile options for every layer (the fuzz build's instrumentation)
+#   DYDX_NO_STACK_WALK     leaves the platform's stack walk (and its library) out, for a
+#                          build that puts in its own (the fuzz build's stub)
+set(DYDX_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+cmake_path(NORMAL_PATH DYDX_ROOT)
+
+# Every target of ours: warnings are errors, and no contraction of a*b+c into a fused
+# multiply-add, so the slope arithmetic gives the same bits on every machine.
+add_library(dydx_flags INTERFACE)
+target_compile_options(dydx_flags INTERFACE -Wall -Wextra -Wpedantic -Werror -ffp-contract=off
+                                            ${DYDX_EXTRA_FLAGS})
+if(DYDX_SANITIZE)
+  target_compile_options(dydx_flags INTERFACE -fsanitize=address,undefined
+                                              -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(dydx_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+find_package(Threads REQUIRED)
+
+# The platform layer has one interface (the headers in src/platform/) and one implementation
+# folder per operating system, src/platform/posix/ or src/platform/win32/.
+if(WIN32)
+  set(DYDX_PLATFORM win32)
+  set(platform_libraries Threads::Threads)
+else()
+  set(DYDX_PLATFORM posix)
+  set(platform_libraries Threads::Threads backtrace)
+endif()
+if(DYDX_NO_STACK_WALK)
+  list(REMOVE_ITEM platform_libraries backtrace)
+endif()
+
+# One static library per layer; each layer's files are picked up from its folder and its
+# sub-folders (for the platform, only that of the operating system built for). A layer's
+# include folder holds one link, to its own source folder, so its code sees its own headers
+# and those of the layers it links (directly or through them) and no others: an include that
+# reaches up or sideways does not compile.
+function(dydx_layer name)
+  if(name STREQUAL platform)
+    set(below ${DYDX_PLATFORM})
+  else()
+    set(below *) # a layer that grows keeps its parts in sub-folders (cli/input/, cli/output/)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${DYDX_ROOT}/src/${name}/*.cpp
+                                      ${DYDX_ROOT}/src/${name}/${below}/*.cpp)
+  if(name STREQUAL platform AND DYDX_NO_STACK_WALK)
+    list(FILTER sources EXCLUDE REGEX "/stack_walk\\.cpp$")
+  endif()
+  add_library(dydx_${name} STATIC ${sources})
+  set(headers ${CMAKE_BINARY_DIR}/layers/${name})
+  file(MAKE_DIRECTORY ${headers})
+  file(CREATE_LINK ${DYDX_ROOT}/src/${name} ${headers}/${name} SYMBOLIC)
+  target_include_directories(dydx_${name} PUBLIC ${headers})
+  target_link_libraries(dydx_${name} PUBLIC dydx_flags ${ARGN})
+endfunction()
+
+dydx_layer(platform ${platform_libraries})
+dydx_layer(number)
+if(CMAKE_CROSSCOMPILING)
+  # fast_float is header-only: a cross build takes it from the build machine, through a folder
+  # that holds it alone, never the rest of the machine's own headers.
+  find_path(DYDX_FAST_FLOAT_DIR fast_float/fast_float.h NO_CMAKE_FIND_ROOT_PATH)
+  set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
+  file(MAKE_DIRECTORY ${host_headers})
+  file(CREATE_LINK ${DYDX_FAST_FLOAT_DIR}/fast_float ${host_headers}/fast_float SYMBOLIC)
+  target_include_directories(dydx_number SYSTEM PUBLIC ${host_headers})
+endif()
+dydx_layer(textio dydx_platform dydx_number)
+dydx_layer(fit Threads::Threads)
+dydx_layer(dialogue dydx_textio dydx_fit)
+dydx_layer(cli dydx_textio dydx_number dydx_fit)
+

@@ -1,0 +1,42 @@
+// Wording the faults of input lines.
+#include "cli/input/input_messages.h"
+
+#include "cli/run_outcome.h"
+#include "textio/status_code.h"
+
+namespace cli {
+
+namespace {
+
+// The field's text as shown: a very long one cut, so one bad field gives one readable line.
+std::string shown(std::string_view text) {
+    constexpr std::size_t limit = 60;
+    if (text.size() <= limit) return std::string(text);
+    return std::string(text.substr(0, limit)) + "...";
+}
+
+} // namespace
+
+input_failure point_failure(std::string_view name, std::int64_t line, const point_error& error) {
+    std::string place =
+        std::string(name) + ":" + std::to_string(line) + ":" + std::to_string(error.column) + ": ";
+    switch (error.fault) {
+    case point_fault::not_a_number:
+        return {textio::failure::syntax_error,
+                place + "'" + shown(error.text) + "' is not a number"};
+    case point_fault::out_of_range:
+        return {textio::failure::conversion_error,
+                place + "'" + shown(error.text) + "' is out of the double range"};
+    case point_fault::too_few_fields:
+        break;
+    }
+    return {textio::failure::syntax_error,
+            place + "the line has no field " + std::to_string(error.column)};
+}
+
+input_failure layout_failure(std::string_view name, const layout_problem& problem) {
+    return {usage_status,
+            std::string(name) + ":" + std::to_string(problem.line) + ": " + problem.message};
+}
+
+} // namespace cli

@@ -1,0 +1,273 @@
+"""The command line as a Unix tool: the output format that follows the input, the names of
+the output (-o -, --force, devices), and the faults of the hostile rounds: a run that would
+read its own output, an empty name, refusals while the -o name is checked, every signal that
+ends the process with a hidden temporary, --help to a failed standard output, a folder as
+input, threads under an address-space limit, control bytes in messages, the -w messages,
+header names twice or not there, and the note of an empty result."""
+
+import math
+import os
+import resource
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+import cli_reference
+import harness
+
+POINTS = [(1.7e9 + 0.223456 + i, math.sin(i / 3) * 100) for i in range(20)]
+
+
+def text_of(points, sep=" "):
+    return "".join(f"{x!r}{sep}{y!r}\n" for x, y in points).encode()
+
+
+DATA = text_of(POINTS)
+
+
+class Formats(unittest.TestCase):
+    def test_the_default_follows_the_input(self):
+        rows = [
+            (",", "csv"), (";", "semicolons"), ("\t", "tsv"), (" ", "tsv"), ("   ", "tsv"),
+        ]
+        for sep, fmt in rows:
+            with self.subTest(sep=sep):
+                r = harness.run(args=["-w", "4", "in"], files={"in": text_of(POINTS, sep)})
+                self.assertEqual((r.status, r.stderr), (0, b""))
+                self.assertEqual(r.stdout, cli_reference.lines(POINTS, 4, fmt))
+
+    def test_every_digit_is_kept(self):
+        # The fields keep 15 significant digits and so cut time stamps; csv keeps them all.
+        data = b"t,v\n1700000000.223456,1\n1700000001.223456,3\n1700000002,5\n"
+        r = harness.run(args=["in.csv"], files={"in.csv": data})
+        self.assertTrue(r.stdout.startswith(b"x,dydx\n1700000001.223456,"), r.stdout)
+        r = harness.run(args=["--format=fields", "in.csv"], files={"in.csv": data})
+        self.assertEqual(r.stdout[:24], b"   1700000001.22346     ")
+        r = harness.run(args=["-"], stdin=b"1700000000 1\n1700000001 2\n1700000002 3\n")
+        self.assertEqual(r.stdout, b"x\tdydx\n1700000001\t1\n")
+
+
+class OutputNames(unittest.TestCase):
+    def test_dash_is_standard_output(self):
+        r = harness.run(args=["-w", "4", "-o", "-", "in"], files={"in": DATA})
+        self.assertEqual((r.status, r.stderr), (0, b""))
+        self.assertEqual(r.stdout, cli_reference.lines(POINTS, 4, "tsv"))
+        self.assertEqual(sorted(r.files), ["in"])
+
+    def test_force_replaces_a_file_whole(self):
+        r = harness.run(args=["--force", "-o", "out", "in"],
+                        files={"in": DATA, "out": b"old\n"})
+        self.assertEqual((r.status, r.stderr), (0, b""))
+        self.assertEqual(r.files, {"in": DATA, "out": cli_reference.lines(POINTS, 2, "tsv")})
+        # A run that fails leaves the old file as it was, and no temporary.
+        r = harness.run(args=["--force", "-o", "out", "in"],
+                        files={"in": DATA + b"oops 1\n", "out": b"old\n"})
+        self.assertEqual((r.status, r.stdout), (59, b""))
+        self.assertEqual(r.files, {"in": DATA + b"oops 1\n", "out": b"old\n"})
+        # Without --force an existing file is refused, as before.
+        r = harness.run(args=["-o", "out", "in"], files={"in": DATA, "out": b"old\n"})
+        self.assertEqual((r.status, r.stderr), (10, b"dydx: out: File exists\n"))
+        self.assertEqual(r.files["out"], b"old\n")
+
+    def test_force_through_the_named_temporary(self):
+        r = harness.run(name="cli_named_temporary_program", args=["--force", "-o", "out", "in"],
+                        files={"in": DATA, "out": b"old\n"})
+        self.assertEqual((r.status, r.stderr), (0, b""))
+        self.assertEqual(r.files, {"in": DATA, "out": cli_reference.lines(POINTS, 2, "tsv")})
+
+    def test_devices_are_written_as_they_are(self):
+        for name in ("/dev/null", "/dev/stderr"):
+            with self.subTest(name=name):
+                r = harness.run(args=["-q", "-o", name, "in"], files={"in": DATA})
+                self.assertEqual(r.status, 0)
+                expected = cli_reference.lines(POINTS, 2, "tsv") if name == "/dev/stderr" else b""
+                self.assertEqual((r.stdout, r.stderr), (b"", expected))
+        with open("/dev/full", "wb") as full:
+            proc = subprocess.run([harness.program(), "-o", "/dev/full", "-"], input=DATA,
+                                  stderr=subprocess.PIPE, stdout=full)
+        self.assertEqual((proc.returncode, proc.stderr),
+                         (38, b"dydx: /dev/full: No space left on device\n"))
+
+
+class HostileRound(unittest.TestCase):
+    def test_the_output_is_never_the_input(self):
+        with tempfile.TemporaryDirectory(prefix="dydx-same-") as directory:
+            path = os.path.join(directory, "data")
+            with open(path, "wb") as f:
+                f.write(DATA)
+            # dydx data >> data, and dydx < data >> data
+            for args, stdin in (([path], subprocess.DEVNULL), (["-"], "file")):
+                with self.subTest(args=args), open(path, "ab") as out:
+                    source = open(path, "rb") if stdin == "file" else stdin
+                    proc = subprocess.run([harness.program(), *args], stdin=source,
+                                          stdout=out, stderr=subprocess.PIPE, timeout=20)
+                    if stdin == "file":
+                        source.close()
+                    message = (f"{path}: the input is the output file too" if args != ["-"]
+                               else "standard output: the same file as standard input")
+                    self.assertEqual((proc.returncode, proc.stderr),
+                                     (10, f"dydx: {message}\n".encode()))
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(), DATA)
+        r = harness.run(args=["--force", "-o", "data", "data"], files={"data": DATA})
+        self.assertEqual((r.status, r.stderr),
+                         (10, b"dydx: data: the input is the output file too\n"))
+        self.assertEqual(r.files, {"data": DATA})
+
+    def test_an_empty_name_is_no_file(self):
+        r = harness.run(args=[""], stdin=DATA)
+        self.assertEqual((r.status, r.stdout, r.stderr),
+                         (29, b"", b"dydx: : No such file or directory\n"))
+
+    def test_refusals_while_the_output_name_is_checked(self):
+        long_name = "n" * 300
+        rows = [
+            ([long_name], None, 43, f"{long_name}: File name too long"),
+            (["loop/out"], lambda d: os.symlink("loop", os.path.join(d, "loop")), 43,
+             "loop/out: Too many levels of symbolic links"),
+            (["d"], lambda d: os.mkdir(os.path.join(d, "d")), 9, "d: Is a directory"),
+        ]
+        if os.geteuid() != 0:
+            rows.append((["shut/out"], lambda d: os.mkdir(os.path.join(d, "shut"), 0), 9,
+                         "shut/out: Permission denied"))
+        for names, prepare, status, message in rows:
+            with self.subTest(message=message[-40:]):
+                r = harness.run(args=["-o", *names, "in"], files={"in": DATA}, prepare=prepare)
+                self.assertEqual((r.status, r.stderr),
+                                 (status, b"dydx: " + message.encode() + b"\n"))
+
+    @unittest.skipIf(harness.sanitized_build(), "the sanitizers' runtime needs descriptors")
+    def test_no_descriptor_left_for_the_look_at_the_output_name(self):
+        # The input takes the last descriptor.
+        r = harness.run(args=["-o", "out", "in"], files={"in": DATA},
+                        rlimits={resource.RLIMIT_NOFILE: 4})
+        self.assertEqual((r.status, r.stderr), (30, b"dydx: out: Too many open files\n"))
+
+    def test_every_ending_signal_removes_the_hidden_temporary(self):
+        signals = [signal.SIGTERM, signal.SIGALRM, signal.SIGUSR1, signal.SIGUSR2,
+                   signal.SIGXCPU, signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO,
+                   signal.SIGPWR, signal.SIGABRT, signal.SIGRTMIN, signal.SIGRTMAX,
+                   signal.SIGINT, signal.SIGHUP, signal.SIGQUIT]
+        for signo in signals:
+            with self.subTest(signal=signo):
+                run = harness.Piped(name="cli_named_temporary_program", args=["-o", "out.dat"])
+                run.proc.stdin.write(DATA)
+                run.proc.stdin.flush()
+                time.sleep(0.2)
+                self.assertTrue(run.is_waiting())
+                hidden = [n for n in os.listdir(run.directory) if n.startswith(".out.dat.")]
+                self.assertEqual(len(hidden), 1, os.listdir(run.directory))
+                run.send(signo)
+                r = run.finish()
+                self.assertEqual(r.signal, signo)
+                self.assertEqual(r.files, {})
+
+    def test_a_long_name_takes_a_temporary_within_the_limit(self):
+        for length in (245, 250, 255):
+            name = "r" * length
+            with self.subTest(length=length):
+                r = harness.run(name="cli_named_temporary_program", args=["-o", name, "in"],
+                                files={"in": DATA})
+                self.assertEqual((r.status, r.stderr), (0, b""))
+                self.assertEqual(sorted(r.files), ["in", name])
+
+    def test_help_and_version_report_a_failed_write(self):
+        for args in (["--help"], ["-V"]):
+            with self.subTest(args=args):
+                with open("/dev/full", "wb") as full:
+                    proc = subprocess.run([harness.program(), *args], stdout=full,
+                                          stderr=subprocess.PIPE)
+                self.assertEqual((proc.returncode, proc.stderr),
+                                 (38, b"dydx: standard output: No space left on device\n"))
+                r = harness.run(args=args, closed=(1,))
+                self.assertEqual((r.status, r.stderr),
+                                 (38, b"dydx: standard output: Bad file descriptor\n"))
+
+    @unittest.skipIf(harness.sanitized_build(), "the sanitizers need more address space")
+    def test_threads_within_an_address_space_limit(self):
+        # glibc reserves 64 MiB and more of address space for each thread's arena, and each
+        # thread its stack: the default threads must fit where one thread does.
+        pts = [(float(i), math.sin(i / 100)) for i in range(300000)]
+        data = text_of(pts)
+        limits = {resource.RLIMIT_AS: 200000 * 1024, resource.RLIMIT_STACK: 8 << 20}
+        one = harness.run(args=["-q", "--threads", "1", "-w", "10", "in"], files={"in": data},
+                          rlimits=limits)
+        self.assertEqual((one.status, one.stderr), (0, b""))
+        for args in ([], ["--threads", "64"]):
+            with self.subTest(args=args):
+                r = harness.run(args=["-q", *args, "-w", "10", "in"], files={"in": data},
+                                rlimits=limits)
+                self.assertEqual((r.status, r.stderr), (0, b""))
+                self.assertTrue(r.stdout == one.stdout)
+
+    def test_control_bytes_are_shown_escaped(self):
+        rows = [
+            (b"1 2\n2 3\x1b[31m\n", b"standard input:2:2: '3\\x1b[31m' is not a number"),
+            (b"1 2\n2 3\x00\n", b"standard input:2:2: '3\\0' is not a number"),
+            (b"1 2\n2 \x07\x7f\n", b"standard input:2:2: '\\x07\\x7f' is not a number"),
+            (b"1;2\n2;3\t4\n", b"standard input:2:2: '3\\t4' is not a number"),
+        ]
+        for data, message in rows:
+            with self.subTest(message=message):
+                r = harness.run(args=["-"], stdin=data)
+                self.assertEqual((r.status, r.stderr), (59, b"dydx: " + message + b"\n"))
+        r = harness.run(args=["-y", "\x1b]0;x\x07", "-"], stdin=b"a b\n1 2\n")
+        self.assertEqual(r.status, 2)
+        self.assertIn(b"no column '\\x1b]0;x\\x07'", r.stderr)
+
+    def test_window_messages_say_what_is_wrong(self):
+        rows = [
+            ("4.5", b"is not a whole number"),
+            ("4e0", b"is not a whole number"),
+            ("9223372036854775808", b"is too large"),
+            ("1", b"makes no window: 2 or more"),
+        ]
+        for value, problem in rows:
+            with self.subTest(value=value):
+                r = harness.run(args=["-w", value, "-"], stdin=DATA)
+                self.assertEqual(r.status, 2)
+                self.assertTrue(r.stderr.startswith(
+                    b"dydx: --window: '" + value.encode() + b"' " + problem + b"; usage: "),
+                    r.stderr)
+
+    def test_header_names_twice_or_not_there_are_usage_errors(self):
+        rows = [
+            (["-y", "a"], b"t,a,a\n1,2,3\n",
+             b"standard input:1: column 'a' is in the header twice (columns 2 and 3)"),
+            (["-y", "Temp"], b"time,temp,pressure\n1,2,3\n",
+             b"standard input:1: no column 'Temp' in the header (did you mean 'temp'?); "
+             b"its columns are 'time', 'temp', 'pressure'"),
+            (["-x", "t", "-y", "v"], b"t,w\n1,2\n",
+             b"standard input:1: no column 'v' in the header; its columns are 't', 'w'"),
+        ]
+        for args, data, message in rows:
+            with self.subTest(args=args):
+                r = harness.run(args=[*args, "-"], stdin=data)
+                self.assertEqual((r.status, r.stdout, r.stderr), (2, b"", b"dydx: " + message + b"\n"))
+
+
+class EmptyResults(unittest.TestCase):
+    def test_an_empty_result_says_why(self):
+        rows = [
+            (["-w", "30", "in"], DATA, b"x\tdydx\n",
+             b"dydx: in: no output line: its 20 points are fewer than the 31 of a window\n"),
+            (["in"], b"time,flow\n", b"x,dydx\n",
+             b"dydx: in: no output line: the input holds no point\n"),
+            (["--format=fields", "-"], b"", b"",
+             b"dydx: standard input: no output line: the input holds no point\n"),
+        ]
+        for args, data, stdout, note in rows:
+            with self.subTest(args=args):
+                r = harness.run(args=args, files={"in": data}, stdin=data)
+                self.assertEqual((r.status, r.stdout, r.stderr), (0, stdout, note))
+                r = harness.run(args=["-q", *args], files={"in": data}, stdin=data)
+                self.assertEqual((r.status, r.stdout, r.stderr), (0, stdout, b""))
+        # With -o the (empty) result is still made.
+        r = harness.run(args=["-q", "-w", "30", "-o", "out", "in"], files={"in": DATA})
+        self.assertEqual((r.status, r.files.get("out")), (0, b"x\tdydx\n"))
+
+
+if __name__ == "__main__":
+    unittest.main()
