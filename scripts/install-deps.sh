@@ -54,7 +54,6 @@ has_sign() {
   libgmock-dev) test -f /usr/include/gmock/gmock.h ;;
   libbenchmark-dev) test -f /usr/include/benchmark/benchmark.h ;;
   libfast-float-dev) test -f /usr/include/fast_float/fast_float.h ;;
- ) test -f /usr/include/CLI/CLI.hpp ;;
   # The same path as clang's -fsanitize=fuzzer looks for.
   libclang-rt-dev) ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a ;;
   g++-mingw-w64-x86-64-posix) command -v x86_64-w64-mingw32-g++-posix ;;
