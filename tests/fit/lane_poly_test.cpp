@@ -1,5 +1,5 @@
-// The lanes of every vector width give the same bits, estimates and errors: four windows on
-// SSE2 (two by two) and on AVX2, from the ordinary to windows without a fit.
+// The lanes of every vector width give the same bits, estimates and errors: eight windows on
+// SSE2 (two by two), AVX2 (four by four) and AVX-512, from the ordinary to windows without a fit.
 #include "fit/lane_poly.h"
 #include "fit/reused_weights.h"
 
@@ -30,8 +30,9 @@ TEST(lane_poly, EveryVectorWidthGivesTheSameBits) {
                                                  : std::sin(at) * 100);
         }
         std::vector<std::uint64_t> first;
-        for (const auto set : {fit::instruction_set::sse2, fit::instruction_set::avx2}) {
-            if (!fit::is_supported(set)) continue;
+        for (const auto set :
+             {fit::lane_width::sse2, fit::lane_width::avx2, fit::lane_width::avx512}) {
+            if (!fit::lanes_supported(set)) continue;
             double value[fit::poly_lanes], error[fit::poly_lanes];
             fit::lane_scratch scratch;
             fit::estimate_lanes({x.data(), y.data(), n / 2, n, order, order / 2, value, error},
