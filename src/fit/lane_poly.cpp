@@ -174,11 +174,15 @@ bool lane_has_distinct(const double* u, std::int64_t n, int lane, int wanted) {
     return count >= wanted;
 }
 
-// The matrix of u^m (column 0 the ones) and the scale s of width<V> windows; valid[k] is
-// whether lane k's u take at least cols distinct values.
+// The matrix of u^m and the scale s of width<V> windows; valid[k] is whether lane k's u take
+// at least cols distinct values. Column 0, the ones, is known to be reflected first by
+// v_0 = (1 + sqrt(n), 1, ..., 1) (its norm is n exactly, its head 1), so it is written as that
+// reflector, and each further column's inner product with it, first[m], is summed as the
+// column is made: v_0's ones multiply exactly, and its head's term is the first of sum 0.
 template <class V>
 [[gnu::always_inline]] inline void build_matrix(const double* x, std::int64_t centre,
-                                                const columns<V>& a, int cols, V& s, bool* valid) {
+                                                const columns<V>& a, int cols, const V& head, V& s,
+                                                V* first, bool* valid) {
     constexpr int L = width<V>;
     const std::int64_t n = a.n;
     V xc, zero = {}, one;
@@ -193,7 +197,6 @@ template <class V>
         const V d = xj - xc;
         absolute(d, f);
         select(largest, f, largest < f);
-        store(a.at(0, j), d); // du for now
     };
     std::int64_t j = 0;
     for (; j + 4 <= n; j += 4) {
@@ -214,64 +217,87 @@ template <class V>
         inverse[k] = 1 / s[k];
         exact_inverse = exact_inverse && std::isfinite(inverse[k]);
     }
-    const auto scale_all = [&](const auto& scaled) {
-        for (std::int64_t j = 0; j < n; ++j) {
-            V d, u;
-            load(a.at(0, j), d);
-            store(a.at(0, j), one);
-            scaled(d, u);
-            store(a.at(1, j), u);
-        }
+    store(a.at(0, 0), head);
+    for (std::int64_t i = 1; i < n; ++i)
+        store(a.at(0, i), one);
+    // Column m from column m - 1 (column 1 from x), with its inner product with v_0.
+    const auto column = [&](int m, const auto& make) {
+        V sums[8] = {};
+        over_slots<V>(0, n, sums, [&](std::int64_t i, V& sum) {
+            V c;
+            make(i, c);
+            store(a.at(m, i), c);
+            if (i == 0)
+                sum = sum + head * c;
+            else
+                sum = sum + c;
+        });
+        joined(sums, first[m]);
     };
     // s is a power of two: d * (1 / s) is d / s, when 1 / s is finite.
-    if (cols == 1)
-        for (std::int64_t j = 0; j < n; ++j)
-            store(a.at(0, j), one);
-    else if (exact_inverse)
-        scale_all([&](const V& d, V& u) { u = d * inverse; });
-    else
-        scale_all([&](const V& d, V& u) { u = d / s; });
+    if (cols > 1) {
+        if (exact_inverse)
+            column(1, [&](std::int64_t i, V& u) {
+                V xi;
+                load(x + i, xi);
+                u = (xi - xc) * inverse;
+            });
+        else
+            column(1, [&](std::int64_t i, V& u) {
+                V xi;
+                load(x + i, xi);
+                u = (xi - xc) / s;
+            });
+    }
     for (int m = 2; m < cols; ++m)
-        for (std::int64_t j = 0; j < n; ++j) {
+        column(m, [&](std::int64_t i, V& power) {
             V lower, u;
-            load(a.at(m - 1, j), lower);
-            load(a.at(1, j), u);
-            store(a.at(m, j), lower * u);
-        }
+            load(a.at(m - 1, i), lower);
+            load(a.at(1, i), u);
+            power = lower * u;
+        });
     for (int k = 0; k < L; ++k)
         valid[k] = n >= cols && lane_has_distinct<V>(a.at(cols > 1 ? 1 : 0, 0), n, k, cols);
 }
 
 // The Householder steps of window_poly::factor, lane by lane: the reflectors in place of the
-// columns, beta and R. Each column's squared norm comes from the previous step's update of it.
+// columns, beta and R. Step 0 reflects the ones (norm2 n, head 1; build_matrix wrote v_0 and
+// the inner products `first`); each later column's squared norm comes from the previous
+// step's update of it.
 template <class V>
-[[gnu::always_inline]] inline void householder(const columns<V>& a, int cols, V* beta, V (*r)[16],
-                                               bool* valid) {
+[[gnu::always_inline]] inline void householder(const columns<V>& a, int cols, const V& sigma0,
+                                               const V* first, V* beta, V (*r)[16], bool* valid) {
     constexpr int L = width<V>;
     const std::int64_t n = a.n;
     V zero = {}, one;
     splat(1.0, one);
     V norm2;
-    dot<V>(a.at(0, 0), a.at(0, 0), n, norm2);
     for (int k = 0; k < cols; ++k) {
         double* const v = a.at(k, k);
-        V sigma;
-        for (int q = 0; q < L; ++q) {
-            sigma[q] = std::sqrt(norm2[q]);
-            if (!(sigma[q] > 0)) valid[q] = false;
+        V sigma, head, absolute_head;
+        if (k == 0) {
+            sigma = sigma0;
+            head = one;
+        } else {
+            for (int q = 0; q < L; ++q)
+                sigma[q] = std::sqrt(norm2[q]);
+            load(v, head);
         }
-        V head, absolute_head;
-        load(v, head);
+        for (int q = 0; q < L; ++q)
+            if (!(sigma[q] > 0)) valid[q] = false;
         V alpha = sigma;
         select(alpha, -sigma, head > zero);
-        store(v, head - alpha);
+        if (k > 0) store(v, head - alpha);
         absolute(head, absolute_head);
         beta[k] = one / (sigma * (sigma + absolute_head));
         r[k][k] = alpha;
         for (int m = k + 1; m < cols; ++m) {
             double* const c = a.at(m, k);
             V product;
-            dot<V>(v, c, n - k, product);
+            if (k == 0)
+                product = first[m];
+            else
+                dot<V>(v, c, n - k, product);
             const V tau = beta[k] * product;
             if (m == k + 1)
                 subtract_then_dot<V, true>(c, v, tau, n - k, nullptr, norm2);
@@ -312,14 +338,25 @@ template <class V>
         z[k] = sum / r[k][k];
         spread = spread + z[k] * z[k];
     }
-    std::memset(w, 0, static_cast<std::size_t>(n * L) * sizeof(double));
     for (int k = 0; k < cols; ++k)
         store(w + k * L, z[k]);
     V product;
-    dot<V>(a.at(cols - 1, cols - 1), w + (cols - 1) * L, n - cols + 1, product);
-    for (int k = cols - 1; k >= 1; --k) {
+    const int last = cols - 1;
+    if (cols == 1) {
+        std::memset(w + L, 0, static_cast<std::size_t>((n - 1) * L) * sizeof(double));
+        dot<V>(a.at(0, 0), w, n, product);
+    } else {
+        // The last reflection meets [z_last; 0, ..., 0]: every term of its inner product but
+        // the first is a finite v_j times +0, so the sum is v_last z_last + 0 (in a lane
+        // with a fit; a lane without one gives NaN whatever it sums).
+        V v_last;
+        load(a.at(last, last), v_last);
+        product = v_last * z[last] + V{};
+    }
+    for (int k = last; k >= 1; --k) {
         // Reflection k on rows k .. n - 1, and the inner product of reflection k - 1 with
-        // rows k - 1 .. n - 1: its first entry is row k - 1, which reflection k leaves.
+        // rows k - 1 .. n - 1: its first entry is row k - 1, which reflection k leaves. Rows
+        // below k hold 0 until the last reflection writes them.
         const V tau = beta[k] * product;
         const double* const v = a.at(k, k);
         const double* const next = a.at(k - 1, k - 1);
@@ -329,15 +366,25 @@ template <class V>
         load(next, n0);
         load(w + (k - 1) * L, w0);
         s[0] = s[0] + n0 * w0;
-        over_slots<V>(1, n - k + 1, s, [&](std::int64_t i, V& sum) {
-            V wi, vi, ni;
-            load(wk + (i - 1) * L, wi);
+        const auto step = [&](std::int64_t i, V& sum, const V& wold) {
+            V vi, ni;
             load(v + (i - 1) * L, vi);
             load(next + i * L, ni);
-            wi = wi - tau * vi;
+            const V wi = wold - tau * vi;
             store(wk + (i - 1) * L, wi);
             sum = sum + ni * wi;
-        });
+        };
+        if (k == last) {
+            const V zero = {};
+            step(1, s[1], z[last]);
+            over_slots<V>(2, n - k + 1, s, [&](std::int64_t i, V& sum) { step(i, sum, zero); });
+        } else {
+            over_slots<V>(1, n - k + 1, s, [&](std::int64_t i, V& sum) {
+                V wi;
+                load(wk + (i - 1) * L, wi);
+                step(i, sum, wi);
+            });
+        }
         joined(s, product);
     }
     const V tau = beta[0] * product;
@@ -397,11 +444,18 @@ template <class V>
     V s, yc;
     load(y + lw.centre, yc);
     bool valid[L];
-    build_matrix<V>(lw.x + first, lw.centre, a, cols, s, valid);
+    // Reflector 0 of the ones: sigma = sqrt(n), alpha = -sigma (the head, 1, is positive), so
+    // its head 1 - alpha.
+    V sigma0, one;
+    splat(std::sqrt(static_cast<double>(n)), sigma0);
+    splat(1.0, one);
+    const V head = one - (-sigma0);
+    V first_products[16];
+    build_matrix<V>(lw.x + first, lw.centre, a, cols, head, s, first_products, valid);
     V value = {}, spread = {}, rss = {};
     if (n >= cols) {
         V beta[16], r[16][16];
-        householder<V>(a, cols, beta, r, valid);
+        householder<V>(a, cols, sigma0, first_products, beta, r, valid);
         centre_sum<V>(a, cols, lw.derivative, beta, r, y, yc, scratch.w.data(), value, spread);
         if (lw.error && n > cols) {
             scratch.r.resize(static_cast<std::size_t>(n * L));
