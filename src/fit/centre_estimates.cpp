@@ -167,7 +167,7 @@ void polynomial_run(const fit_request& request, const points_view& view, const c
     const std::int64_t cost = width * (request.order + 1) * (request.order + 2);
     const unsigned workers = worker_count(last - first, cost, max_threads);
     const std::int64_t chunk =
-        std::max<std::int64_t>(256, 400000 / std::max<std::int64_t>(1, cost));
+        std::max<std::int64_t>(1024, 400000 / std::max<std::int64_t>(1, cost));
     const instruction_set set = widest_supported();
     const lane_width lanes = widest_lanes();
     share_chunks(last - first, chunk, workers, [&](std::int64_t b, std::int64_t e) {

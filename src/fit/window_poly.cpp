@@ -2,6 +2,7 @@
 #include "fit/window_poly.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -68,9 +69,17 @@ double unscale(double acc, double s, int derivative) {
 double power_scale(double largest) {
     if (largest == 0) return 1;
     if (!std::isfinite(largest)) return largest;
-    int e = 0;
-    const double m = std::frexp(largest, &e); // largest = m 2^e, 0.5 <= m < 1
-    return m == 0.5 ? largest : std::ldexp(1.0, e);
+    constexpr std::uint64_t fraction = (std::uint64_t{1} << 52) - 1, unit = std::uint64_t{1} << 52;
+    const auto bits = std::bit_cast<std::uint64_t>(largest);
+    if (bits < unit) { // subnormal
+        int e = 0;
+        const double m = std::frexp(largest, &e); // largest = m 2^e, 0.5 <= m < 1
+        return m == 0.5 ? largest : std::ldexp(1.0, e);
+    }
+    if ((bits & fraction) == 0) return largest;
+    const std::uint64_t above = (bits & ~fraction) + unit;
+    return above >= std::bit_cast<std::uint64_t>(HUGE_VAL) ? 0x1p1023 // u within [-2, 2]
+                                                           : std::bit_cast<double>(above);
 }
 
 bool window_poly::holds(std::span<const double> du, int order) const {

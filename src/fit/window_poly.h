@@ -59,9 +59,9 @@ class window_poly {
 double unscale(double acc, double s, int derivative);
 
 // The scale of a window whose largest distance from its centre is `largest`: the least power
-// of two at or above it (1 for 0; `largest` itself when it is not finite). Dividing by a power
-// of two is exact, so u = du / s is du * (1 / s) bit for bit wherever 1 / s is finite: the
-// lanes multiply instead of waiting on a division per point.
+// of two at or above it, at most 2^1023 (1 for 0; `largest` itself when it is not finite). Dividing
+// by a power of two is exact, so u = du / s is du * (1 / s) bit for bit wherever 1 / s is finite:
+// the lanes multiply instead of waiting on a division per point.
 double power_scale(double largest);
 
 } // namespace fit
