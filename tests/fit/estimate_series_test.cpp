@@ -248,15 +248,21 @@ TEST(estimate_series, WindowsInLanesGiveTheBitsOfWindowsAlone) {
     s.y[400] = std::numeric_limits<double>::infinity();
     s.y[450] = nan;
     s.x[500] = -0.0;
-    for (const int order : {0, 1, 3, 10})
-        for (const std::int64_t h : {3, 12}) {
-            const auto request = make(order, order / 2, edge_rule::shrink, h);
-            const estimates all = whole(request, s, 1);
-            estimates alone{std::vector<double>(s.x.size(), 1.0), {}};
-            for (std::int64_t i = 0; i < std::ssize(s.x); ++i)
-                fit::estimate_centres(request, s.x, s.y, i, i + 1, alone.value, {}, 1);
-            EXPECT_EQ(bits_of(alone.value), bits_of(all.value)) << order << " " << h;
-        }
+    // The same abscissae times 1e-310: subnormal differences, whose scale has no finite
+    // inverse, so the lanes divide.
+    series tiny = s;
+    for (double& x : tiny.x)
+        x *= 1e-310;
+    for (const series* data : {&s, &tiny})
+        for (const int order : {0, 1, 3, 10})
+            for (const std::int64_t h : {3, 12}) {
+                const auto request = make(order, order / 2, edge_rule::shrink, h);
+                const estimates all = whole(request, *data, 1);
+                estimates alone{std::vector<double>(data->x.size(), 1.0), {}};
+                for (std::int64_t i = 0; i < std::ssize(data->x); ++i)
+                    fit::estimate_centres(request, data->x, data->y, i, i + 1, alone.value, {}, 1);
+                EXPECT_EQ(bits_of(alone.value), bits_of(all.value)) << order << " " << h;
+            }
 }
 
 TEST(estimate_series, NoErrorsAreWrittenWhenNoneAreAsked) {
