@@ -77,8 +77,9 @@ class stream_run {
     stream_run(const options& chosen, unsigned threads, const stream_ends& ends,
                std::size_t read_bytes)
         : chosen_(chosen), ends_(ends), reader_(ends.input_fd, read_bytes),
-          finder_(chosen.x, chosen.y),
-          sequencer_(chosen.half_width, chosen.edges == edge_mode::interp),
+          finder_(chosen.x, chosen.y.front(), {chosen.y.begin() + 1, chosen.y.end()}),
+          sequencer_(*fit::point_half_width(chosen.fit),
+                     chosen.fit.edges == fit::edge_rule::interp),
           slots_(slot_count(worker_count(threads))), pool_(worker_count(threads)) {}
 
     ~stream_run() {
@@ -139,7 +140,8 @@ class stream_run {
         std::string why = points_ == 0
                               ? "the input holds no point"
                               : "its " + std::to_string(points_) + " points are fewer than the " +
-                                    std::to_string(2 * chosen_.half_width + 1) + " of a window";
+                                    std::to_string(2 * *fit::point_half_width(chosen_.fit) + 1) +
+                                    " of a window";
         return {0, ends_.input_name + ": no output line: " + why, false};
     }
 
@@ -199,7 +201,8 @@ class stream_run {
     }
 
     void format(slot& s) {
-        s.out_size = block_lines(s.bx, s.by, chosen_.half_width, s.plan, s.style, s.slopes, s.out);
+        s.out_size = block_lines(s.bx, s.by, *fit::point_half_width(chosen_.fit), s.plan, s.style,
+                                 s.slopes, s.out);
         s.now.store(stage::formatted);
     }
 
