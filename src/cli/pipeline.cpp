@@ -217,7 +217,8 @@ class stream_run {
             taken = rings_[k].push(s.parsed.x, k == 0 ? s.parsed.y : s.parsed.more_y[k - 1]);
         points_ += static_cast<std::int64_t>(taken);
         if (taken > 0) last_x_ = s.parsed.x[taken - 1];
-        if (taken == count || s.failure) return;
+        // Its line comes before a bad line of the chunk, whose points all came before it.
+        if (taken == count) return;
         s.failure = x_back_failure(line_of_point(s, taken), s.parsed.x[taken]);
     }
 
@@ -257,8 +258,7 @@ class stream_run {
         s.copied_points = 0;
         fit::series_ring& first = rings_.front();
         const bool ends = s.last || s.failure;
-        const std::int64_t copy =
-            (first.ready() + first.points_held()) * static_cast<std::int64_t>(rings_.size());
+        const std::int64_t copy = first.points_held() * static_cast<std::int64_t>(rings_.size());
         if (first.ready() == 0) return;
         if (!ends && copied_in_flight_ + copy > copied_points_budget &&
             2 * first.ready() < first.points_held())

@@ -141,6 +141,10 @@ class Refusals(unittest.TestCase):
         self.assertEqual((r.status, r.stderr),
                          (59, b"dydx: in.csv:5: x goes back from 2 to 1.5; a span needs x in order\n"))
         self.assertEqual(r.stdout.splitlines()[0], b"x,dydx")
+        # Before a bad line further on: the x that goes back is the first fault.
+        r = run(["--span", "1"], data=b"1 1\n0 2\n3 x\n")
+        self.assertEqual((r.status, r.stderr),
+                         (59, b"dydx: in.csv:2: x goes back from 1 to 0; a span needs x in order\n"))
         r = run(["--span", "1"], data=b"1 1\nnan 2\n")
         self.assertEqual((r.status, r.stderr),
                          (59, b"dydx: in.csv:2: x is nan; a span needs x in order\n"))
