@@ -109,6 +109,16 @@ class Columns(unittest.TestCase):
                                      (full, threads))
 
 
+class Help(unittest.TestCase):
+    def test_the_family_in_80_columns(self):
+        r = harness.run(args=["--help"])
+        self.assertEqual((r.status, r.stderr), (0, b""))
+        for option in (b"--order", b"--derivative", b"--span", b"--stderr", b"shrink"):
+            self.assertIn(option, r.stdout)
+        for line in r.stdout.decode().splitlines():
+            self.assertLessEqual(len(line), 80, line)
+
+
 class Refusals(unittest.TestCase):
     def test_status_2_and_one_line(self):
         tail = b"; usage: dydx [OPTIONS] [INPUT] (dydx --help lists them)\n"
