@@ -14,7 +14,7 @@ using cli::point_fault;
 cli::parsed_chunk parse(const std::string& text, std::size_t x_column = 0, std::size_t y_column = 1,
                         cli::separator sep = cli::separator::blanks) {
     cli::parsed_chunk out;
-    cli::parse_chunk(text, {sep, x_column, y_column}, out);
+    cli::parse_chunk(text, {sep, x_column, y_column, {}}, out);
     return out;
 }
 
@@ -67,6 +67,42 @@ TEST(ChunkParser, EmptyFieldsWithASeparator) {
     ASSERT_TRUE(c.error);
     EXPECT_EQ(c.error->column, 2u);
     EXPECT_EQ(c.error->text, "");
+}
+
+} // namespace
+
+namespace {
+
+// -y naming several columns: each y column's values, and the leftmost bad field of a line.
+TEST(ChunkParser, SeveralYColumns) {
+    cli::input_layout layout{cli::separator::comma, 1, 3, {0, 3}};
+    cli::parsed_chunk c;
+    cli::parse_chunk("10,1,x,20\n11,2,y,21\n", layout, c);
+    EXPECT_FALSE(c.error);
+    EXPECT_EQ(c.x, (std::vector<double>{1, 2}));
+    EXPECT_EQ(c.y, (std::vector<double>{20, 21}));
+    ASSERT_EQ(c.more_y.size(), 2u);
+    EXPECT_EQ(c.more_y[0], (std::vector<double>{10, 11}));
+    EXPECT_EQ(c.more_y[1], (std::vector<double>{20, 21}));
+
+    const struct {
+        const char* text;
+        point_fault fault;
+        std::size_t column;
+    } rows[] = {
+        {"1,2,3,4\nz,2,3,w\n", point_fault::not_a_number, 1}, // the leftmost first
+        {"1,2,3,4\n1,2,3\n", point_fault::too_few_fields, 4},
+        {"1,2,3,4\n1,1e999,3,q\n", point_fault::out_of_range, 2},
+    };
+    for (const auto& row : rows) {
+        cli::parse_chunk(row.text, layout, c);
+        ASSERT_TRUE(c.error) << row.text;
+        EXPECT_EQ(c.error->fault, row.fault) << row.text;
+        EXPECT_EQ(c.error->line, 2) << row.text;
+        EXPECT_EQ(c.error->column, row.column) << row.text;
+        EXPECT_EQ(c.x.size(), 1u);
+        EXPECT_EQ(c.more_y[1].size(), 1u);
+    }
 }
 
 } // namespace

@@ -87,3 +87,25 @@ TEST(InputLayout, Problems) {
 }
 
 } // namespace
+
+namespace {
+
+// Several y columns: each resolved by name or number; any of them not a number makes a header.
+TEST(InputLayout, SeveralYColumns) {
+    layout_finder finder({1, {}}, {0, "p"}, {{3, {}}, {0, "t"}});
+    EXPECT_EQ(finder.take("x,t,p", 1), step::header);
+    ASSERT_EQ(finder.take("1,2,3", 2), step::data);
+    EXPECT_EQ(finder.layout().y_column, 2u);
+    EXPECT_EQ(finder.layout().more_y_columns, (std::vector<std::size_t>{2, 1}));
+
+    layout_finder by_number({1, {}}, {2, {}}, {{3, {}}});
+    EXPECT_EQ(by_number.take("1 2 three", 1), step::header);
+
+    layout_finder unknown({1, {}}, {2, {}}, {{0, "q"}});
+    EXPECT_EQ(unknown.take("x,t,p", 1), step::header);
+    EXPECT_EQ(unknown.take("1,2,3", 2), step::failed);
+    EXPECT_EQ(unknown.problem().message,
+              "no column 'q' in the header; its columns are 'x', 't', 'p'");
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 // vector loop.)
 #include "cli/input/chunk_parser.h"
 
+#include "cli/input/several_columns.h"
 #include "number/strict_double.h"
 
 #include <algorithm>
@@ -71,13 +72,49 @@ line_outcome parse_line(std::string_view line, const input_layout& layout, doubl
     return convert(layout, column, first_text, last_text, x, y);
 }
 
+// parse_chunk when -y names several columns.
+void parse_several_chunk(std::string_view text, const input_layout& layout, parsed_chunk& out) {
+    several_columns columns(layout);
+    std::vector<double> ys;
+    const char* at = text.data();
+    const char* end = at + text.size();
+    while (at != end) {
+        ++out.lines;
+        double x = 0;
+        const void* line_end = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        const char* stop = line_end ? static_cast<const char*>(line_end) : end;
+        several_outcome line =
+            parse_several({at, static_cast<std::size_t>(stop - at)}, layout, columns, x, ys);
+        at = stop;
+        if (line.error) {
+            out.error = std::move(line.error);
+            out.error->line = out.lines;
+            return;
+        }
+        if (line.point) {
+            out.x.push_back(x);
+            out.y.push_back(ys[0]);
+            for (std::size_t k = 1; k < ys.size(); ++k)
+                out.more_y[k - 1].push_back(ys[k]);
+        }
+        if (at != end) ++at; // past the LF
+    }
+}
+
 } // namespace
 
 void parse_chunk(std::string_view text, const input_layout& layout, parsed_chunk& out) {
     out.x.clear();
     out.y.clear();
+    out.more_y.resize(layout.more_y_columns.size());
+    for (std::vector<double>& column : out.more_y)
+        column.clear();
     out.lines = 0;
     out.error.reset();
+    if (!layout.more_y_columns.empty()) {
+        parse_several_chunk(text, layout, out);
+        return;
+    }
     const char* at = text.data();
     const char* end = at + text.size();
     while (at != end) {

@@ -21,8 +21,9 @@ struct point_error {
 };
 
 struct parsed_chunk {
-    std::vector<double> x, y; // the points, in line order, up to the first error
-    std::int64_t lines = 0;   // lines taken, the line of the error among them
+    std::vector<double> x, y;                // the points, in line order, up to the first error
+    std::vector<std::vector<double>> more_y; // the later y columns' values, as y
+    std::int64_t lines = 0;                  // lines taken, the line of the error among them
     std::optional<point_error> error;
 };
 

@@ -6,7 +6,6 @@
 #include "number/strict_double.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <vector>
 
 namespace cli {
@@ -14,15 +13,21 @@ namespace cli {
 namespace {
 
 // True when the line's fields that the columns choose are numbers.
-bool chosen_are_numbers(std::string_view line, const column_choice& x, const column_choice& y) {
-    if (!x.name.empty() || !y.name.empty()) return false; // a name needs a header
+bool chosen_are_numbers(std::string_view line, const column_choice& x, const column_choice& y,
+                        const std::vector<column_choice>& more_y) {
+    std::vector<const column_choice*> chosen = {&x, &y};
+    for (const column_choice& column : more_y)
+        chosen.push_back(&column);
     std::vector<std::string_view> fields = split_fields(line, separator_of(line));
     double value = 0;
-    // A number beyond the range is still a number: the line is data, and its error is 64.
-    for (std::size_t column : {x.number, y.number})
-        if (column > fields.size() || number::strict_double(fields[column - 1], value) ==
-                                          number::strict_outcome::not_a_number)
+    for (const column_choice* column : chosen) {
+        if (!column->name.empty()) return false; // a name needs a header
+        // A number beyond the range is still a number: the line is data, and its error is 64.
+        if (column->number > fields.size() ||
+            number::strict_double(fields[column->number - 1], value) ==
+                number::strict_outcome::not_a_number)
             return false;
+    }
     return true;
 }
 
@@ -60,15 +65,15 @@ std::string unknown_column(const std::string& name, const std::vector<std::strin
 
 } // namespace
 
-layout_finder::layout_finder(column_choice x, column_choice y)
-    : x_(std::move(x)), y_(std::move(y)) {}
+layout_finder::layout_finder(column_choice x, column_choice y, std::vector<column_choice> more_y)
+    : x_(std::move(x)), y_(std::move(y)), more_y_(std::move(more_y)) {}
 
 layout_finder::step layout_finder::take(std::string_view line, std::int64_t number) {
     line = without_cr(line);
     if (is_skipped_line(line)) return step::more;
     if (!first_seen_) {
         first_seen_ = true;
-        if (!chosen_are_numbers(line, x_, y_)) {
+        if (!chosen_are_numbers(line, x_, y_, more_y_)) {
             header_ = std::string(line);
             header_line_ = number;
             header_sep_ = separator_of(line);
@@ -81,16 +86,22 @@ layout_finder::step layout_finder::take(std::string_view line, std::int64_t numb
 layout_finder::step layout_finder::finish() {
     if (!header_) return step::data;
     layout_.sep = header_sep_;
-    bool ok =
-        resolve(x_, layout_.x_column, header_line_) && resolve(y_, layout_.y_column, header_line_);
-    return ok ? step::data : step::failed;
+    return resolve_all(header_line_) ? step::data : step::failed;
 }
 
 layout_finder::step layout_finder::settle(std::string_view data_line, std::int64_t number) {
     layout_.sep = separator_of(data_line);
     std::int64_t named_at = header_ ? header_line_ : number;
-    bool ok = resolve(x_, layout_.x_column, named_at) && resolve(y_, layout_.y_column, named_at);
-    return ok ? step::data : step::failed;
+    return resolve_all(named_at) ? step::data : step::failed;
+}
+
+bool layout_finder::resolve_all(std::int64_t number) {
+    if (!resolve(x_, layout_.x_column, number) || !resolve(y_, layout_.y_column, number))
+        return false;
+    layout_.more_y_columns.assign(more_y_.size(), 0);
+    for (std::size_t k = 0; k < more_y_.size(); ++k)
+        if (!resolve(more_y_[k], layout_.more_y_columns[k], number)) return false;
+    return true;
 }
 
 bool layout_finder::resolve(const column_choice& choice, std::size_t& column, std::int64_t number) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -20,8 +21,9 @@ struct column_choice {
 // The settled layout of the data lines.
 struct input_layout {
     separator sep = separator::blanks;
-    std::size_t x_column = 0; // 0-based
-    std::size_t y_column = 1;
+    std::size_t x_column = 0;                // 0-based
+    std::size_t y_column = 1;                // the first y column
+    std::vector<std::size_t> more_y_columns; // the later ones, when -y names several
 };
 
 // Why the first lines cannot be read as the options ask.
@@ -33,7 +35,8 @@ struct layout_problem {
 // Takes the first lines of a file one at a time until the layout is settled.
 class layout_finder {
   public:
-    layout_finder(column_choice x, column_choice y);
+    // `more_y`: the y columns after the first, when -y names several.
+    layout_finder(column_choice x, column_choice y, std::vector<column_choice> more_y = {});
 
     enum class step {
         more,   // the line holds no point: give the next one
@@ -54,8 +57,10 @@ class layout_finder {
   private:
     step settle(std::string_view data_line, std::int64_t number);
     bool resolve(const column_choice& choice, std::size_t& column, std::int64_t number);
+    bool resolve_all(std::int64_t number);
 
     column_choice x_, y_;
+    std::vector<column_choice> more_y_;
     bool first_seen_ = false; // a line that holds anything was taken
     std::optional<std::string> header_;
     std::int64_t header_line_ = 0;
