@@ -6,6 +6,8 @@
 #include "fit/fit_request.h"
 #include "fit/slope_fit.h"
 
+#include "request_maker.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -54,18 +56,6 @@ estimates whole(const fit::fit_request& request, const series& s, unsigned threa
     estimates e{std::vector<double>(s.x.size(), 1.0), std::vector<double>(s.x.size(), 1.0)};
     fit::estimate_series(request, s.x, s.y, e.value, e.error, threads);
     return e;
-}
-
-fit::fit_request make(int order, int derivative, edge_rule edges, std::optional<std::int64_t> h,
-                      std::optional<double> span = std::nullopt, bool errors = false) {
-    fit::fit_request s;
-    s.order = order;
-    s.derivative = derivative;
-    s.edges = edges;
-    s.half_width = h;
-    s.span = span;
-    s.errors = errors;
-    return s;
 }
 
 TEST(estimate_series, TodaysSlopesGiveTheBitsOfFitSlopes) {
