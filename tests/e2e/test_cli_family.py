@@ -9,7 +9,7 @@ import random
 import unittest
 
 import harness
-import test_fit_accuracy as accuracy
+import exact_fit as accuracy
 
 rng = random.Random(23)
 N = 90

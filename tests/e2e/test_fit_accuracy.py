@@ -6,7 +6,7 @@ rule. Each estimate must lie within 1e-11 x (sum_j |w_j| |y_j - y_i| + [d = 0] |
 exact one, w_j the exact weights of the estimate (it equals sum_j w_j y_j), and each standard
 error within 1e-6 of the exact one, relatively. The estimates come from
 tests/programs/fit_estimate_program, through estimate_series and through the ring (the same
-bits), with and without the errors (the same estimates)."""
+bits), with and without the errors (the same estimates); the exact ones from exact_fit.py."""
 
 import fractions
 import math
@@ -14,6 +14,7 @@ import random
 import subprocess
 import unittest
 
+import exact_fit
 import harness
 
 POINTS = 150
@@ -47,103 +48,6 @@ def _families():
     }
 
 
-def _ints(values):
-    """The doubles as integers over one power-of-two denominator: (numerators, denominator)."""
-    ratios = [fractions.Fraction(v) for v in values]
-    d = max(r.denominator for r in ratios)
-    return [r.numerator * (d // r.denominator) for r in ratios], d
-
-
-def _solve(a, rhs):
-    """a (cols x cols) q = each column of rhs, exactly (Gauss-Jordan on fractions)."""
-    n = len(a)
-    m = [[fractions.Fraction(v) for v in row] + [fractions.Fraction(r[k]) for r in rhs]
-         for k, row in enumerate(a)]
-    for c in range(n):
-        p = next(r for r in range(c, n) if m[r][c] != 0)
-        m[c], m[p] = m[p], m[c]
-        inv = 1 / m[c][c]
-        m[c] = [v * inv for v in m[c]]
-        for r in range(n):
-            if r != c and m[r][c] != 0:
-                f = m[r][c]
-                m[r] = [a - f * b for a, b in zip(m[r], m[c])]
-    return [[m[k][n + j] for k in range(n)] for j in range(len(rhs))]
-
-
-def exact(xs, ys, lo, hi, anchor, centre, order, derivative):
-    """The exact estimate, its error bound's scale and its standard error (None when there
-    is no residual to measure), or None when the window has fewer than order + 1 distinct x."""
-    cols = order + 1
-    pts = range(lo, hi + 1)
-    if len({xs[j] for j in pts}) < cols:
-        return None
-    du, dx = _ints([xs[j] - 0.0 for j in pts] + [xs[anchor], xs[centre]])
-    ua, uc = du[-2], du[-1]
-    u = [v - ua for v in du[:-2]]  # x_j - x_anchor, times dx
-    dv, dy = _ints([ys[j] for j in pts] + [ys[anchor]])
-    v = [val - dv[-1] for val in dv[:-1]]  # y_j - y_anchor, times dy
-    power = [sum(uj ** k for uj in u) for k in range(2 * order + 1)]
-    a = [[power[r + c] for c in range(cols)] for r in range(cols)]
-    # g: the derivative-th derivative of t^m at t = x_centre - x_anchor, in u's units.
-    t = uc - ua
-    g = [0] * cols
-    for m_ in range(derivative, cols):
-        g[m_] = math.perm(m_, derivative) * t ** (m_ - derivative)
-    vty = [sum(uj ** m_ * vj for uj, vj in zip(u, v)) for m_ in range(cols)]
-    q, c = _solve(a, [g, vty])
-    w = [sum(uj ** m_ * q[m_] for m_ in range(cols)) for uj in u]  # weights of v (units dx^-d)
-    scale = fractions.Fraction(dx) ** derivative / dy
-    estimate = sum(wj * vj for wj, vj in zip(w, v)) * scale
-    yc = fractions.Fraction(ys[centre])
-    ya = fractions.Fraction(ys[anchor])
-    if derivative == 0:
-        estimate += ya
-    yq = [fractions.Fraction(ys[j]) for j in pts]
-    bound = sum(abs(wj) * abs(yj - yc) for wj, yj in zip(w, yq)) * fractions.Fraction(dx) ** derivative
-    if derivative == 0:
-        bound += abs(yc)
-    n = len(u)
-    error = None
-    if n > cols:
-        rss = sum((vj - sum(cm * uj ** m_ for m_, cm in enumerate(c))) ** 2 for uj, vj in zip(u, v))
-        variance = rss / (n - cols) * sum(gm * qm for gm, qm in zip(g, q))
-        error = math.sqrt(variance) * dx ** derivative / dy
-    return estimate, bound, error
-
-
-def windows(xs, kind, size, edges):
-    """(centre, lo, hi, anchor) of every centre that gets an estimate."""
-    n = len(xs)
-    if kind == "window":
-        h = size
-        full = range(h, n - h) if n >= 2 * h + 1 else range(0)
-        own = lambda a: (max(0, a - h), min(n - 1, a + h))
-    else:
-        half = size * 0.5
-        full = [i for i in range(n) if xs[i] - xs[0] >= half and xs[-1] - xs[i] >= half]
-        full = range(full[0], full[-1] + 1) if full else range(0)
-
-        def own(a):
-            lo, hi = a, a
-            while lo > 0 and abs(xs[lo - 1] - xs[a]) <= half:
-                lo -= 1
-            while hi < n - 1 and abs(xs[hi + 1] - xs[a]) <= half:
-                hi += 1
-            return lo, hi
-    if edges == "none":
-        return [(i, *own(i), i) for i in full]
-    if edges == "shrink":
-        return [(i, *own(i), i) for i in range(n)]
-    if not full:
-        return []
-    out = []
-    for i in range(n):
-        a = min(max(i, full[0]), full[-1])
-        out.append((i, *own(a), a))
-    return out
-
-
 def run_program(xs, ys, request_line):
     data = request_line + "\n" + "".join(f"{x.hex()} {y.hex()}\n" for x, y in zip(xs, ys))
     r = subprocess.run(harness.command("fit_estimate_program"), input=data.encode(),
@@ -161,6 +65,24 @@ def _sample(entries, rng):
 
 
 class ExactLeastSquares(unittest.TestCase):
+    def check_centre(self, got, ref):
+        """One (estimate, standard error) of the program against the exact ones; returns the
+        miss over the bound's scale (0 where there is none to measure)."""
+        value, error = got
+        if ref is None:
+            self.assertTrue(math.isnan(value))
+            return 0.0
+        estimate, bound, exact_error = ref
+        miss = abs(fractions.Fraction(value) - estimate)
+        self.assertLessEqual(miss, bound * fractions.Fraction(1e-11),
+                             (value, float(estimate), float(bound)))
+        if exact_error is None:
+            self.assertTrue(math.isnan(error))
+        else:
+            self.assertLessEqual(abs(error - exact_error), 1e-6 * exact_error,
+                                 (error, exact_error))
+        return float(miss / bound) if bound else 0.0
+
     def test_every_family_order_derivative_window_and_edge_rule(self):
         rng = random.Random(5)
         turn = 0
@@ -183,30 +105,15 @@ class ExactLeastSquares(unittest.TestCase):
                         # same estimates.
                         bare = run_program(xs, ys, fit + " 0 1")
                         self.assertEqual([a.hex() for a, _ in got], [a.hex() for a, _ in bare])
-                        entries = windows(xs, kind, size, edges)
+                        entries = exact_fit.windows(xs, kind, size, edges)
                         estimated = {e[0] for e in entries}
                         for i in range(len(xs)):
                             if i not in estimated:
                                 self.assertTrue(math.isnan(got[i][0]), (name, request, i))
                         for i, lo, hi, anchor in _sample(entries, rng):
-                            ref = exact(xs, ys, lo, hi, anchor, i, order, derivative)
-                            value, error = got[i]
+                            ref = exact_fit.exact(xs, ys, lo, hi, anchor, i, order, derivative)
                             with self.subTest(family=name, request=request, centre=i):
-                                if ref is None:
-                                    self.assertTrue(math.isnan(value))
-                                    continue
-                                estimate, bound, exact_error = ref
-                                miss = abs(fractions.Fraction(value) - estimate)
-                                self.assertLessEqual(miss, bound * fractions.Fraction(1e-11),
-                                                     (value, float(estimate), float(bound)))
-                                if bound:
-                                    worst = max(worst, float(miss / bound))
-                                if exact_error is None:
-                                    self.assertTrue(math.isnan(error))
-                                else:
-                                    self.assertLessEqual(abs(error - exact_error),
-                                                         1e-6 * exact_error,
-                                                         (error, exact_error))
+                                worst = max(worst, self.check_centre(got[i], ref))
         print(f"largest error over its bound's scale: {worst:.3g}")
 
     def test_clustered_windows_of_high_order(self):
@@ -227,21 +134,11 @@ class ExactLeastSquares(unittest.TestCase):
             for edges in EDGES:
                 request = f"{order} {derivative} {edges} {kind} {size!r} 1 0"
                 got = run_program(xs, ys, request)
-                entries = windows(xs, kind, size, edges)
+                entries = exact_fit.windows(xs, kind, size, edges)
                 for i, lo, hi, anchor in _sample(entries, rng):
-                    ref = exact(xs, ys, lo, hi, anchor, i, order, derivative)
-                    value, error = got[i]
+                    ref = exact_fit.exact(xs, ys, lo, hi, anchor, i, order, derivative)
                     with self.subTest(request=request, centre=i):
-                        if ref is None:
-                            self.assertTrue(math.isnan(value))
-                            continue
-                        estimate, bound, exact_error = ref
-                        miss = abs(fractions.Fraction(value) - estimate)
-                        self.assertLessEqual(miss, bound * fractions.Fraction(1e-11),
-                                             (value, float(estimate), float(bound)))
-                        if exact_error is not None:
-                            self.assertLessEqual(abs(error - exact_error), 1e-6 * exact_error,
-                                                 (error, exact_error))
+                        self.check_centre(got[i], ref)
 
 
 if __name__ == "__main__":
