@@ -22,6 +22,7 @@ struct options {
     bool force = false;                // -o may replace an existing file
     column_choice x{1, {}};
     column_choice y{2, {}};
+    reader_settings reading; // --delimiter, --decimal-comma, --missing
     line_style style;
     edge_mode edges = edge_mode::none;
     unsigned threads = 0; // 0: the processors the process may use

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -77,7 +78,7 @@ class stream_run {
     stream_run(const options& chosen, unsigned threads, const stream_ends& ends,
                std::size_t read_bytes)
         : chosen_(chosen), ends_(ends), reader_(ends.input_fd, read_bytes),
-          finder_(chosen.x, chosen.y),
+          finder_(chosen.x, chosen.y, chosen.reading),
           sequencer_(chosen.half_width, chosen.edges == edge_mode::interp),
           slots_(slot_count(worker_count(threads))), pool_(worker_count(threads)) {}
 
@@ -132,15 +133,45 @@ class stream_run {
         return write_out(lines);
     }
 
-    // The end of a run that went through: a note when it wrote no line.
+    // The end of a run that went through: a note when it wrote no line, and one of the
+    // missing values left out.
     run_outcome finished() const {
-        if (lines_written_) return {};
         if (chosen_.quiet) return {};
+        std::string note = left_out_note();
+        if (lines_written_) return {0, note.empty() ? "" : ends_.input_name + ": " + note, false};
         std::string why = points_ == 0
                               ? "the input holds no point"
                               : "its " + std::to_string(points_) + " points are fewer than the " +
                                     std::to_string(2 * chosen_.half_width + 1) + " of a window";
-        return {0, ends_.input_name + ": no output line: " + why, false};
+        return {0,
+                ends_.input_name + ": no output line: " + why + (note.empty() ? "" : "; ") + note,
+                false};
+    }
+
+    std::string left_out_note() const {
+        auto count = [](std::int64_t n, const char* one, const char* many) {
+            return std::to_string(n) + (n == 1 ? one : many);
+        };
+        std::string note;
+        if (missing_x_ > 0)
+            note = count(missing_x_, " line with a missing x", " lines with a missing x");
+        if (missing_y_ > 0)
+            note += (note.empty() ? "" : " and ") +
+                    count(missing_y_, " missing y value", " missing y values");
+        return note.empty() ? note : "left out " + note;
+    }
+
+    // Today's one series: the points whose y is missing are left out of it.
+    static void without_missing_y(parsed_chunk& parsed) {
+        if (parsed.missing_y == 0) return;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < parsed.x.size(); ++i)
+            if (!std::isnan(parsed.y[i])) {
+                parsed.x[kept] = parsed.x[i];
+                parsed.y[kept++] = parsed.y[i];
+            }
+        parsed.x.resize(kept);
+        parsed.y.resize(kept);
     }
 
     // Writes the formatted slots in order; the outcome once the last is written, or at the
@@ -178,6 +209,9 @@ class stream_run {
             }
             if (s.failure) end = chunk_end::fault;
             lines_ += s.layout_lines + s.parsed.lines;
+            missing_x_ += s.parsed.missing_x;
+            missing_y_ += s.parsed.missing_y;
+            without_missing_y(s.parsed);
             points_ += static_cast<std::int64_t>(s.parsed.x.size());
             s.plan = sequencer_.next(s.parsed.x, s.parsed.y, end, s.bx, s.by);
             sequence_ended_ = end != chunk_end::more;
@@ -264,6 +298,11 @@ class stream_run {
         }
         // A terminal that hangs up fails the read as its SIGHUP comes: the hang-up is what ends
         // the run then, whichever of the two came first.
+        if (error == chunk_reader::line_too_long) {
+            s.read_failure = input_failure{textio::failure::record_too_long,
+                                           ends_.input_name + ": a line longer than 64 MiB"};
+            error = 0;
+        }
         if (error != 0 && platform::terminal_hung_up(ends_.input_fd))
             on_interrupt(platform::console_event::window_close);
         if (error != 0)
@@ -304,8 +343,9 @@ class stream_run {
     std::atomic<bool> input_ended_{false}; // no chunk is read after the last one read
     bool sequence_ended_ = false;          // the last or faulty chunk is in a block
     std::uint64_t next_read_ = 0, next_sequence_ = 0, next_write_ = 0;
-    std::int64_t lines_ = 0;  // lines of the chunks put in blocks
-    std::int64_t points_ = 0; // their points
+    std::int64_t lines_ = 0;                     // lines of the chunks put in blocks
+    std::int64_t points_ = 0;                    // their points
+    std::int64_t missing_x_ = 0, missing_y_ = 0; // lines and values left out as missing
     bool header_written_ = false;
     bool lines_written_ = false;
 };

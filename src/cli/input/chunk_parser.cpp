@@ -1,20 +1,33 @@
-// The data lines of a chunk, one at a time: the two fields wanted, then their numbers. (A
-// scan of blank-separated lines that found the fields on the way to the line end, instead of
-// finding the line end first, took 10% more instructions: the line end comes from memchr's
-// vector loop.)
+// The data lines of a chunk, one at a time: the two fields wanted, then their values. A chunk
+// without quotes and lone CRs (nearly all) takes its lines at each LF and its fields with the
+// quick scan; any other goes through the line and quote scanners. (A scan of blank-separated
+// lines that found the fields on the way to the line end, instead of finding the line end
+// first, took 10% more instructions: the line end comes from memchr's vector loop.)
 #include "cli/input/chunk_parser.h"
 
+#include "cli/input/line_ends.h"
+#include "number/decimal_comma.h"
+#include "number/missing_value.h"
 #include "number/strict_double.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace cli {
 
 namespace {
 
+enum class line_kind { none, point, no_x, no_y };
+
 struct line_outcome {
-    bool point = false;
+    line_kind kind = line_kind::none;
+    std::optional<point_error> error;
+};
+
+// A field's value, or that it is missing, or what is wrong with it.
+struct field_value {
+    bool missing = false;
     std::optional<point_error> error;
 };
 
@@ -27,11 +40,29 @@ column_pair columns_of(const input_layout& layout) {
     return {std::min(layout.x_column, layout.y_column), std::max(layout.x_column, layout.y_column)};
 }
 
-line_outcome number_error(number::strict_outcome outcome, std::size_t column,
-                          std::string_view text) {
-    point_fault fault = outcome == number::strict_outcome::out_of_range ? point_fault::out_of_range
-                                                                        : point_fault::not_a_number;
-    return {false, point_error{fault, 0, column + 1, std::string(text)}};
+point_error error_at(point_fault fault, std::size_t column, std::string_view text) {
+    return {fault, 0, column + 1, std::string(text), number::time_stamp_outcome::ok};
+}
+
+// A NaN read from the text (-nan) is missing too: no NaN enters a series as a value.
+field_value read_value(const input_layout& layout, std::size_t column, std::string_view text,
+                       double& value) {
+    if (layout.x_time && column == layout.x_column) {
+        if (number::is_missing_value(text)) return {true, {}};
+        number::time_stamp_outcome stamp = number::read_time_stamp_seconds(text, value);
+        if (stamp == number::time_stamp_outcome::ok) return {};
+        point_error error = error_at(point_fault::bad_time_stamp, column, text);
+        error.stamp = stamp;
+        return {false, error};
+    }
+    number::strict_outcome outcome = layout.decimal_comma
+                                         ? number::strict_double_decimal_comma(text, value)
+                                         : number::strict_double(text, value);
+    if (outcome == number::strict_outcome::ok) return {std::isnan(value), {}};
+    if (outcome == number::strict_outcome::out_of_range)
+        return {false, error_at(point_fault::out_of_range, column, text)};
+    if (number::is_missing_value(text)) return {true, {}};
+    return {false, error_at(point_fault::not_a_number, column, text)};
 }
 
 // The point from the texts of its two fields, `found` the fields the line has up to the last
@@ -40,35 +71,89 @@ line_outcome number_error(number::strict_outcome outcome, std::size_t column,
 line_outcome convert(const input_layout& layout, std::size_t found, std::string_view first_text,
                      std::string_view last_text, double& x, double& y) {
     const column_pair columns = columns_of(layout);
-    auto missing = [](std::size_t column) {
-        return line_outcome{false, point_error{point_fault::too_few_fields, 0, column + 1, {}}};
+    auto absent = [](std::size_t column) {
+        return line_outcome{line_kind::none, error_at(point_fault::too_few_fields, column, {})};
     };
-    if (found <= columns.first) return missing(columns.first);
+    if (found <= columns.first) return absent(columns.first);
     double first_value = 0, last_value = 0;
-    auto outcome = number::strict_double(first_text, first_value);
-    if (outcome != number::strict_outcome::ok)
-        return number_error(outcome, columns.first, first_text);
-    if (found <= columns.last) return missing(columns.last);
-    outcome = number::strict_double(last_text, last_value);
-    if (outcome != number::strict_outcome::ok)
-        return number_error(outcome, columns.last, last_text);
-    x = layout.x_column == columns.first ? first_value : last_value;
-    y = layout.y_column == columns.first ? first_value : last_value;
-    return {true, {}};
+    field_value first = read_value(layout, columns.first, first_text, first_value);
+    if (first.error) return {line_kind::none, first.error};
+    if (found <= columns.last) return absent(columns.last);
+    field_value last = read_value(layout, columns.last, last_text, last_value);
+    if (last.error) return {line_kind::none, last.error};
+    if (layout.missing == missing_rule::error && (first.missing || last.missing)) {
+        bool left = first.missing;
+        return {line_kind::none, error_at(point_fault::missing, left ? columns.first : columns.last,
+                                          left ? first_text : last_text)};
+    }
+    const bool x_first = layout.x_column == columns.first;
+    if (x_first ? first.missing : last.missing) return {line_kind::no_x, {}};
+    x = x_first ? first_value : last_value;
+    bool y_missing = x_first ? last.missing : first.missing;
+    y = y_missing ? std::nan("") : x_first ? last_value : first_value;
+    return {y_missing ? line_kind::no_y : line_kind::point, {}};
 }
 
-// One line, without its LF.
-line_outcome parse_line(std::string_view line, const input_layout& layout, double& x, double& y) {
+// One line without its line end: the quick scan, or with `quotes` the quoted fields' scan.
+line_outcome parse_line(std::string_view line, const input_layout& layout, bool quotes, double& x,
+                        double& y) {
     line = without_cr(line);
     if (is_skipped_line(line)) return {};
     const column_pair columns = columns_of(layout);
     std::string_view first_text, last_text, field;
     std::size_t at = 0, column = 0;
-    for (; column <= columns.last && next_field(line, layout.sep, at, field); ++column) {
+    for (; column <= columns.last &&
+           (quotes ? next_quoted_field(line, layout.sep, layout.other, at, field)
+                   : next_field(line, layout.sep, at, field));
+         ++column) {
         if (column == columns.first) first_text = field;
         if (column == columns.last) last_text = field;
     }
     return convert(layout, column, first_text, last_text, x, y);
+}
+
+// The line's outcome into `out`; false when it ends the parse.
+bool take(line_outcome& line, double x, double y, parsed_chunk& out) {
+    if (line.error) {
+        out.error = std::move(line.error);
+        out.error->line = out.lines;
+        return false;
+    }
+    if (line.kind == line_kind::no_x) ++out.missing_x;
+    if (line.kind == line_kind::no_y) ++out.missing_y;
+    if (line.kind == line_kind::point || line.kind == line_kind::no_y) {
+        out.x.push_back(x);
+        out.y.push_back(y);
+    }
+    return true;
+}
+
+void parse_plain(std::string_view text, const input_layout& layout, parsed_chunk& out) {
+    const char* at = text.data();
+    const char* end = at + text.size();
+    while (at != end) {
+        ++out.lines;
+        double x = 0, y = 0;
+        const void* line_end = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        const char* stop = line_end ? static_cast<const char*>(line_end) : end;
+        line_outcome line =
+            parse_line({at, static_cast<std::size_t>(stop - at)}, layout, false, x, y);
+        at = stop;
+        if (!take(line, x, y, out)) return;
+        if (at != end) ++at; // past the LF
+    }
+}
+
+void parse_quoted(std::string_view text, const input_layout& layout, parsed_chunk& out) {
+    for (std::size_t at = 0; at < text.size();) {
+        text_line found = line_from(text, at);
+        ++out.lines;
+        double x = 0, y = 0;
+        line_outcome line = parse_line(text.substr(at, found.length), layout, true, x, y);
+        if (!take(line, x, y, out)) return;
+        out.lines += found.lines - 1; // the line ends inside its quotes
+        at = found.next;
+    }
 }
 
 } // namespace
@@ -77,27 +162,13 @@ void parse_chunk(std::string_view text, const input_layout& layout, parsed_chunk
     out.x.clear();
     out.y.clear();
     out.lines = 0;
+    out.missing_x = 0;
+    out.missing_y = 0;
     out.error.reset();
-    const char* at = text.data();
-    const char* end = at + text.size();
-    while (at != end) {
-        ++out.lines;
-        double x = 0, y = 0;
-        const void* line_end = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-        const char* stop = line_end ? static_cast<const char*>(line_end) : end;
-        line_outcome line = parse_line({at, static_cast<std::size_t>(stop - at)}, layout, x, y);
-        at = stop;
-        if (line.error) {
-            out.error = std::move(line.error);
-            out.error->line = out.lines;
-            return;
-        }
-        if (line.point) {
-            out.x.push_back(x);
-            out.y.push_back(y);
-        }
-        if (at != end) ++at; // past the LF
-    }
+    if (layout.sep != separator::other && plain_lines(text))
+        parse_plain(text, layout, out);
+    else
+        parse_quoted(text, layout, out);
 }
 
 } // namespace cli

@@ -27,6 +27,12 @@ input_failure point_failure(std::string_view name, std::int64_t line, const poin
     case point_fault::out_of_range:
         return {textio::failure::conversion_error,
                 place + "'" + shown(error.text) + "' is out of the double range"};
+    case point_fault::missing:
+        return {textio::failure::syntax_error,
+                place + "a missing value ('" + shown(error.text) + "') with --missing error"};
+    case point_fault::bad_time_stamp:
+        return {textio::failure::syntax_error, place + "'" + shown(error.text) + "': " +
+                                                   std::string(number::text_of(error.stamp))};
     case point_fault::too_few_fields:
         break;
     }
@@ -35,7 +41,7 @@ input_failure point_failure(std::string_view name, std::int64_t line, const poin
 }
 
 input_failure layout_failure(std::string_view name, const layout_problem& problem) {
-    return {usage_status,
+    return {problem.unreadable ? textio::failure::syntax_error : usage_status,
             std::string(name) + ":" + std::to_string(problem.line) + ": " + problem.message};
 }
 
