@@ -179,7 +179,9 @@ outcome by_lines(std::string_view data, const cli::column_choice& x, const cli::
     std::int64_t number = 1;
     for (std::size_t at = 0;;) {
         bool last = at >= data.size();
-        cli::text_line line = last ? cli::text_line{0, at, 1} : cli::line_from(data, at);
+        // The first line starts after the byte-order mark.
+        std::size_t from = at == 0 && data.starts_with(cli::byte_order_mark) ? 3 : at;
+        cli::text_line line = last ? cli::text_line{0, at, 1} : cli::line_from(data, from);
         last = line.next >= data.size() && !r.settled;
         if (!r.settled) {
             // The layout takes the lines from the input's start: the mark is its to take off.

@@ -53,6 +53,7 @@ int chunk_reader::next(chunk_text& text, bool& last) {
     std::copy(carry_.begin(), carry_.end(), text.bytes.begin());
     carry_.clear();
     line_start_ = 0;
+    std::size_t scanned = size;
     for (;;) {
         // A line longer than one read: room for another read after it.
         if (text.bytes.size() - size < read_bytes_) text.bytes.resize(size + read_bytes_);
@@ -64,9 +65,18 @@ int chunk_reader::next(chunk_text& text, bool& last) {
             last = true;
             return 0;
         }
-        bool too_long = false;
-        std::size_t cut = scan(text.bytes.data() + size, got.bytes, size, too_long);
         size += got.bytes;
+        // The byte-order mark is no part of the first line (the layout takes it off): the
+        // scan starts after it, once the first three bytes are there to tell.
+        if (!started_) {
+            if (size < byte_order_mark.size()) continue;
+            started_ = true;
+            if (std::string_view(text.bytes.data(), size).starts_with(byte_order_mark))
+                scanned = line_start_ = byte_order_mark.size();
+        }
+        bool too_long = false;
+        std::size_t cut = scan(text.bytes.data() + scanned, size - scanned, scanned, too_long);
+        scanned = size;
         if (too_long) return line_too_long;
         if (cut != 0) {
             carry_.assign(text.bytes.data() + cut, text.bytes.data() + size);

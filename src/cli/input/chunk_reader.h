@@ -6,6 +6,7 @@
 #include "cli/input/line_ends.h"
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -20,6 +21,9 @@ struct chunk_text {
 // The longest line taken, line end aside: a longer one is refused as soon as it is seen, so
 // an input without line ends (/dev/zero) does not fill the memory.
 inline constexpr std::size_t longest_line = std::size_t{64} << 20;
+
+// UTF-8's byte-order mark, as spreadsheets start their text with it.
+inline constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 class chunk_reader {
   public:
@@ -47,6 +51,7 @@ class chunk_reader {
     std::vector<char> carry_;                   // the start of a line that the last read cut
     scan_state state_ = scan_state::line_start; // after every byte read so far
     std::size_t line_start_ = 0; // in the chunk being filled, where its last line starts
+    bool started_ = false;       // the first bytes were looked at for a byte-order mark
 };
 
 } // namespace cli

@@ -3,6 +3,7 @@
 // of such a text is a zero that no number holds.
 #include "cli/input/layout_lines.h"
 
+#include "cli/input/chunk_reader.h"
 #include "cli/input/line_ends.h"
 
 #include <algorithm>
@@ -11,12 +12,11 @@ namespace cli {
 
 namespace {
 
-constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
 constexpr std::string_view utf16_marks[] = {"\xFF\xFE", "\xFE\xFF"};
 
 // Past the byte-order mark at the start of the input; false for UTF-16's.
 bool past_mark(std::string_view chunk, std::size_t& at) {
-    if (chunk.starts_with(utf8_mark)) at = utf8_mark.size();
+    if (chunk.starts_with(byte_order_mark)) at = byte_order_mark.size();
     for (std::string_view mark : utf16_marks)
         if (chunk.starts_with(mark)) return false;
     return true;
