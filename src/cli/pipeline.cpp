@@ -161,6 +161,11 @@ class stream_run {
         return note.empty() ? note : "left out " + note;
     }
 
+    // The chunk's first x below the last of the chunks before: the parse checks the rest.
+    bool goes_back_at_start(const slot& s) const {
+        return !s.parsed.x.empty() && last_x_ && s.parsed.x.front() < *last_x_;
+    }
+
     // Today's one series: the points whose y is missing are left out of it.
     static void without_missing_y(parsed_chunk& parsed) {
         if (parsed.missing_y == 0) return;
@@ -203,11 +208,20 @@ class stream_run {
                 s.failure = s.read_failure;
             } else if (s.problem) {
                 s.failure = layout_failure(ends_.input_name, *s.problem);
+            } else if (goes_back_at_start(s)) {
+                point_error back{point_fault::x_goes_back,   0,  s.layout.x_column + 1,
+                                 x_text(s.layout, *last_x_), {}, *last_x_};
+                std::int64_t line = lines_ + s.layout_lines + s.parsed.first_point_line;
+                s.failure = point_failure(ends_.input_name, line, back);
+                s.parsed.lines = s.parsed.first_point_line;
+                s.parsed.x.clear();
+                s.parsed.y.clear();
             } else if (s.parsed.error) {
                 std::int64_t line = lines_ + s.layout_lines + s.parsed.error->line;
                 s.failure = point_failure(ends_.input_name, line, *s.parsed.error);
             }
             if (s.failure) end = chunk_end::fault;
+            if (!s.parsed.x.empty()) last_x_ = s.parsed.x.back();
             lines_ += s.layout_lines + s.parsed.lines;
             missing_x_ += s.parsed.missing_x;
             missing_y_ += s.parsed.missing_y;
@@ -346,6 +360,7 @@ class stream_run {
     std::int64_t lines_ = 0;                     // lines of the chunks put in blocks
     std::int64_t points_ = 0;                    // their points
     std::int64_t missing_x_ = 0, missing_y_ = 0; // lines and values left out as missing
+    std::optional<double> last_x_;               // of the points put in blocks
     bool header_written_ = false;
     bool lines_written_ = false;
 };

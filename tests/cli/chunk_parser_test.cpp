@@ -125,11 +125,11 @@ TEST(ChunkParser, MissingQuotedAndOtherSyntax) {
         {"1,2,\"a, b\nc\"\n3,4,\"\"\"\"\n", {cli::separator::comma}, {1, 3}, {2, 4}, 0, 0, 3},
         {"1 2\r3 4\r\n5 6\r", {}, {1, 3, 5}, {2, 4, 6}, 0, 0, 3},
         {"# it's \"quoted\n1 2\n", {}, {1}, {2}, 0, 0, 2}, // a quote in a comment opens nothing
-        {"20,5;1,25\n-,5;3\n", {cli::separator::semicolon, true}, {20.5, -0.5}, {1.25, 3}, 0, 0, 2},
-        {"1970-01-01T00:01:00Z 1\n1970-01-01T00:00:00.25+01:00 2\n", // blanks: no blank in a stamp
+        {"-,5;3\n20,5;1,25\n", {cli::separator::semicolon, true}, {-0.5, 20.5}, {3, 1.25}, 0, 0, 2},
+        {"1970-01-01T00:00:00.25+01:00 2\n1970-01-01T00:01:00Z 1\n", // blanks: no blank in a stamp
          {cli::separator::blanks, false, true},
-         {60, -3599.75},
-         {1, 2},
+         {-3599.75, 60},
+         {2, 1},
          0,
          0,
          2},
@@ -192,6 +192,14 @@ TEST(ChunkParser, FaultsOfTheNewSyntax) {
          "a\nb"},
         {"\"a\nb\" 3\n4 x\n", {cli::separator::blanks}, point_fault::not_a_number, 1, 1, "a\nb"},
         {"1,2\n\"3,5\",4\n", {cli::separator::comma}, point_fault::not_a_number, 2, 1, "3,5"},
+        {"1 1\n2 2\n2 3\n1.5 4\n", {}, point_fault::x_goes_back, 4, 1, "2"}, // equal x is fine
+        {"1 1\nNA 2\n0 3\n", {}, point_fault::x_goes_back, 3, 1, "1"},       // past a missing x
+        {"1970-01-01T00:01:00Z 1\n1970-01-01T00:00:30Z 2\n",
+         {cli::separator::blanks, false, true, {}},
+         point_fault::x_goes_back,
+         2,
+         1,
+         "1970-01-01T00:01:00Z"},
         {"1,2\n\"\"\"\",3\n", {cli::separator::comma}, point_fault::not_a_number, 2, 1, "\"\""},
     };
     for (const auto& row : rows) {

@@ -163,6 +163,27 @@ class TimeStamps(unittest.TestCase):
                 self.assertEqual((r.status, r.stderr), (59, b"dydx: " + message + b"\n"))
 
 
+class Order(unittest.TestCase):
+    def test_x_that_goes_back(self):
+        pts = [(float(i), float(i * i)) for i in range(300)]
+        text = csv_of(pts[:200]) + b"150.0,1\n" + csv_of(pts[200:])
+        message = b"dydx: in.csv:201:1: x goes back, below the x of the point before (199)\n"
+        expected = cli_reference.lines(pts[:200], 2, "csv")
+        # Reads of 7 bytes put the line at a chunk's start, in its middle, at its end.
+        for read_bytes in (7, 4096):
+            for threads in ("1", "4"):
+                with self.subTest(read_bytes=read_bytes, threads=threads):
+                    args = [str(read_bytes), "--threads", threads, "in.csv"]
+                    r = harness.run(b"", {"in.csv": text}, name="cli_chunk_program", args=args)
+                    self.assertEqual((r.status, r.stderr, r.stdout), (59, message, expected))
+                    r = harness.run(b"", {"in.csv": text}, name="cli_chunk_program",
+                                    args=[*args, "-o", "out.csv"])
+                    self.assertEqual((r.status, r.stderr, r.stdout), (59, message, b""))
+                    self.assertEqual(sorted(r.files), ["in.csv"])
+        r = run(["-q"], b"1,1\n2,2\n2,3\n3,3\n")  # equal x: a point like any other
+        self.assertEqual((r.status, r.stderr), (0, b""))
+
+
 class LongLines(unittest.TestCase):
     def test_a_line_beyond_64_mib(self):
         for text in (b"0" * (65 << 20), b"1 2\n" + b"7" * (64 << 20) + b"1\n"):

@@ -8,7 +8,9 @@
 #include "cli/input/line_ends.h"
 #include "number/decimal_comma.h"
 #include "number/missing_value.h"
+#include "number/shortest_double.h"
 #include "number/strict_double.h"
+#include "number/time_stamp_writer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +124,11 @@ bool take(line_outcome& line, double x, double y, parsed_chunk& out) {
     if (line.kind == line_kind::no_x) ++out.missing_x;
     if (line.kind == line_kind::no_y) ++out.missing_y;
     if (line.kind == line_kind::point || line.kind == line_kind::no_y) {
+        if (!out.x.empty() && x < out.x.back()) {
+            out.error = point_error{point_fault::x_goes_back, out.lines, 0, {}, {}, out.x.back()};
+            return false;
+        }
+        if (out.x.empty()) out.first_point_line = out.lines;
         out.x.push_back(x);
         out.y.push_back(y);
     }
@@ -158,17 +165,29 @@ void parse_quoted(std::string_view text, const input_layout& layout, parsed_chun
 
 } // namespace
 
+std::string x_text(const input_layout& layout, double x) {
+    char text[number::max_time_stamp_length];
+    std::size_t size = layout.x_time ? number::write_time_stamp(x, text) : 0;
+    if (size == 0) size = static_cast<std::size_t>(number::write_shortest_double(text, x) - text);
+    return {text, size};
+}
+
 void parse_chunk(std::string_view text, const input_layout& layout, parsed_chunk& out) {
     out.x.clear();
     out.y.clear();
     out.lines = 0;
     out.missing_x = 0;
     out.missing_y = 0;
+    out.first_point_line = 0;
     out.error.reset();
     if (layout.sep != separator::other && plain_lines(text))
         parse_plain(text, layout, out);
     else
         parse_quoted(text, layout, out);
+    if (out.error && out.error->fault == point_fault::x_goes_back) {
+        out.error->column = layout.x_column + 1;
+        out.error->text = x_text(layout, out.error->previous);
+    }
 }
 
 } // namespace cli

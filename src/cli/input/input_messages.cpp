@@ -33,6 +33,9 @@ input_failure point_failure(std::string_view name, std::int64_t line, const poin
     case point_fault::bad_time_stamp:
         return {textio::failure::syntax_error, place + "'" + shown(error.text) + "': " +
                                                    std::string(number::text_of(error.stamp))};
+    case point_fault::x_goes_back:
+        return {textio::failure::syntax_error,
+                place + "x goes back, below the x of the point before (" + shown(error.text) + ")"};
     case point_fault::too_few_fields:
         break;
     }
