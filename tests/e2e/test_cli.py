@@ -21,6 +21,11 @@ POINTS = [(1.7e9 + 0.01 * i, math.sin(i / 7) * 1e3 + rng.uniform(-1, 1)) for i i
 DATA = reference.data_file(POINTS)  # "x y" lines, each value written to round-trip
 
 
+def many(n):
+    """n points of rising x, as an input must have them."""
+    return [(1.7e9 + 0.01 * i, math.sin(i / 7) * 1e3) for i in range(n)]
+
+
 def text_of(points, sep=" ", end="\n"):
     return "".join(f"{x!r}{sep}{y!r}{end}" for x, y in points).encode()
 
@@ -241,7 +246,7 @@ class Failures(unittest.TestCase):
     def test_reader_gone(self):
         # dydx ... | head: the end of a filter whose reader has gone, without a word.
         with tempfile.TemporaryFile() as data:
-            data.write(text_of(POINTS * 2000))
+            data.write(text_of(many(120000)))
             data.seek(0)
             proc = subprocess.Popen([harness.program(), "-w", "4", "-"], stdin=data,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -253,7 +258,7 @@ class Failures(unittest.TestCase):
     @unittest.skipIf(harness.sanitized_build(), "the sanitizers need more address space")
     def test_out_of_memory(self):
         # A window wider than the data holds every point: more than the limit allows.
-        data = text_of(POINTS * 20000)
+        data = text_of(many(1200000))
         for threads in ("1", "4"):
             with self.subTest(threads=threads):
                 r = harness.run(files={"in.dat": data},
