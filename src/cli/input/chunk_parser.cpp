@@ -2,7 +2,9 @@
 // without quotes and lone CRs (nearly all) takes its lines at each LF and its fields with the
 // quick scan; any other goes through the line and quote scanners. (A scan of blank-separated
 // lines that found the fields on the way to the line end, instead of finding the line end
-// first, took 10% more instructions: the line end comes from memchr's vector loop.)
+// first, took 10% more instructions: the line end comes from memchr's vector loop. The
+// steps of a line are inlined: as calls they took 9% more on plain files; 5% are left over
+// the reader before missing values, quotes and the order of x.)
 #include "cli/input/chunk_parser.h"
 
 #include "cli/input/line_ends.h"
@@ -27,11 +29,9 @@ struct line_outcome {
     std::optional<point_error> error;
 };
 
-// A field's value, or that it is missing, or what is wrong with it.
-struct field_value {
-    bool missing = false;
-    std::optional<point_error> error;
-};
+// What a field holds. (A result that carried its error, string and all, cost 20% more
+// instructions on plain files than this tag, the error made only when there is one.)
+enum class field_read : std::uint8_t { value, missing, not_a_number, out_of_range, bad_stamp };
 
 // The columns of a layout from left to right.
 struct column_pair {
@@ -47,42 +47,67 @@ point_error error_at(point_fault fault, std::size_t column, std::string_view tex
 }
 
 // A NaN read from the text (-nan) is missing too: no NaN enters a series as a value.
-field_value read_value(const input_layout& layout, std::size_t column, std::string_view text,
-                       double& value) {
+[[gnu::always_inline]] inline field_read read_value(const input_layout& layout, std::size_t column,
+                                                    std::string_view text, double& value,
+                                                    number::time_stamp_outcome& stamp) {
     if (layout.x_time && column == layout.x_column) {
-        if (number::is_missing_value(text)) return {true, {}};
-        number::time_stamp_outcome stamp = number::read_time_stamp_seconds(text, value);
-        if (stamp == number::time_stamp_outcome::ok) return {};
-        point_error error = error_at(point_fault::bad_time_stamp, column, text);
-        error.stamp = stamp;
-        return {false, error};
+        if (number::is_missing_value(text)) return field_read::missing;
+        stamp = number::read_time_stamp_seconds(text, value);
+        return stamp == number::time_stamp_outcome::ok ? field_read::value : field_read::bad_stamp;
     }
     number::strict_outcome outcome = layout.decimal_comma
                                          ? number::strict_double_decimal_comma(text, value)
                                          : number::strict_double(text, value);
-    if (outcome == number::strict_outcome::ok) return {std::isnan(value), {}};
-    if (outcome == number::strict_outcome::out_of_range)
-        return {false, error_at(point_fault::out_of_range, column, text)};
-    if (number::is_missing_value(text)) return {true, {}};
-    return {false, error_at(point_fault::not_a_number, column, text)};
+    if (outcome == number::strict_outcome::ok)
+        return std::isnan(value) ? field_read::missing : field_read::value;
+    if (outcome == number::strict_outcome::out_of_range) return field_read::out_of_range;
+    return number::is_missing_value(text) ? field_read::missing : field_read::not_a_number;
+}
+
+// The error of a field that is neither a value nor missing.
+line_outcome field_error(field_read got, std::size_t column, std::string_view text,
+                         number::time_stamp_outcome stamp) {
+    constexpr struct {
+        field_read got;
+        point_fault fault;
+    } faults[] = {
+        {field_read::not_a_number, point_fault::not_a_number},
+        {field_read::out_of_range, point_fault::out_of_range},
+        {field_read::bad_stamp, point_fault::bad_time_stamp},
+    };
+    point_error error = error_at(point_fault::not_a_number, column, text);
+    for (const auto& row : faults)
+        if (row.got == got) error.fault = row.fault;
+    error.stamp = stamp;
+    return {line_kind::none, std::move(error)};
+}
+
+bool is_fault(field_read got) {
+    return got != field_read::value && got != field_read::missing;
 }
 
 // The point from the texts of its two fields, `found` the fields the line has up to the last
 // one wanted: its faults from left to right, so a bad left field is reported before a missing
 // right one.
-line_outcome convert(const input_layout& layout, std::size_t found, std::string_view first_text,
-                     std::string_view last_text, double& x, double& y) {
+[[gnu::always_inline]] inline line_outcome convert(const input_layout& layout, std::size_t found,
+                                                   std::string_view first_text,
+                                                   std::string_view last_text, double& x,
+                                                   double& y) {
     const column_pair columns = columns_of(layout);
     auto absent = [](std::size_t column) {
         return line_outcome{line_kind::none, error_at(point_fault::too_few_fields, column, {})};
     };
     if (found <= columns.first) return absent(columns.first);
     double first_value = 0, last_value = 0;
-    field_value first = read_value(layout, columns.first, first_text, first_value);
-    if (first.error) return {line_kind::none, first.error};
+    number::time_stamp_outcome stamp = number::time_stamp_outcome::ok;
+    field_read got = read_value(layout, columns.first, first_text, first_value, stamp);
+    if (is_fault(got)) return field_error(got, columns.first, first_text, stamp);
     if (found <= columns.last) return absent(columns.last);
-    field_value last = read_value(layout, columns.last, last_text, last_value);
-    if (last.error) return {line_kind::none, last.error};
+    field_read got_last = read_value(layout, columns.last, last_text, last_value, stamp);
+    if (is_fault(got_last)) return field_error(got_last, columns.last, last_text, stamp);
+    struct {
+        bool missing;
+    } first{got == field_read::missing}, last{got_last == field_read::missing};
     if (layout.missing == missing_rule::error && (first.missing || last.missing)) {
         bool left = first.missing;
         return {line_kind::none, error_at(point_fault::missing, left ? columns.first : columns.last,
@@ -97,8 +122,8 @@ line_outcome convert(const input_layout& layout, std::size_t found, std::string_
 }
 
 // One line without its line end: the quick scan, or with `quotes` the quoted fields' scan.
-line_outcome parse_line(std::string_view line, const input_layout& layout, bool quotes, double& x,
-                        double& y) {
+[[gnu::always_inline]] inline line_outcome
+parse_line(std::string_view line, const input_layout& layout, bool quotes, double& x, double& y) {
     line = without_cr(line);
     if (is_skipped_line(line)) return {};
     const column_pair columns = columns_of(layout);
@@ -115,7 +140,7 @@ line_outcome parse_line(std::string_view line, const input_layout& layout, bool 
 }
 
 // The line's outcome into `out`; false when it ends the parse.
-bool take(line_outcome& line, double x, double y, parsed_chunk& out) {
+[[gnu::always_inline]] inline bool take(line_outcome& line, double x, double y, parsed_chunk& out) {
     if (line.error) {
         out.error = std::move(line.error);
         out.error->line = out.lines;
