@@ -30,7 +30,7 @@ fi
 # The command line on a sensor log (examples/sensor.csv: a header with a quoted name, ISO
 # 8601 times, a missing value in each column): the slopes of each column, per second.
 echo
-"$dydx" -w 6 -x time -y "temp, C" -o "$out/temp.csv" --force "$here/sensor.csv"
+"$dydx" -w 6 -x time -y '"temp, C"' -o "$out/temp.csv" --force "$here/sensor.csv"
 "$dydx" -w 6 -x time -y humidity -o "$out/humidity.csv" --force "$here/sensor.csv"
 echo "First slopes of the temperature, in degrees per second ($out/temp.csv):"
 head -n 4 "$out/temp.csv"

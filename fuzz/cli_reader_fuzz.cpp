@@ -55,7 +55,7 @@ void check(bool holds) {
 struct reader_state {
     reader_state(const cli::column_choice& x, const cli::column_choice& y,
                  const cli::reader_settings& settings)
-        : finder(x, y, settings) {}
+        : finder(x, y, {}, settings) {}
     cli::layout_finder finder;
     bool settled = false;
     std::int64_t lines = 0;

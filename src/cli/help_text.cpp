@@ -9,27 +9,38 @@ namespace cli {
 
 std::string_view help_text() {
     return R"(Usage: dydx [OPTIONS] [INPUT]
-Estimates dy/dx of sampled points: the slope of the least-squares line through
-each window of neighbouring points. Reads INPUT (standard input when INPUT is -
-or absent), one point per line, and writes a line per window: the x of its
-centre and the slope. With no argument at all, dydx asks its three questions.
+Estimates dy/dx of sampled points, or a higher derivative or the smoothed value:
+the least-squares polynomial through each window of neighbouring points. Reads
+INPUT (standard input when INPUT is - or absent), one point per line, and writes
+a line per window: the x of its centre and each y column's estimate. With no
+argument at all, dydx asks its three questions.
 
-Options:
+Fit:
   -w, --window N       windows of 2 x (N / 2) + 1 points; N from 2 (default 2)
+      --span S         windows of every point within S / 2 of the centre, in x
+                       units (x in order); not with -w
+      --order P        the polynomial's degree, 0 to 10 (default 1)
+      --derivative D   the derivative, 0 (the smoothed value) to P (default 1)
+      --edges RULE     none: full windows only (default); interp: the first
+                       and last points too, from the nearest full window's
+                       polynomial; shrink: the window cut to the data there
+      --stderr         each estimate's standard error in the column after it
+Columns and output:
+  -x COL               the column of x: a number from 1, or a name in the
+                       header line (default 1)
+  -y COL,...           the y columns, each its own series: numbers, ranges
+                       (2-5) or names, comma-separated (default 2); a name
+                       holding a comma in double quotes: -y '"temp, C"'
   -o, --output FILE    write FILE (- is standard output); a new file appears,
                        whole, only when the run succeeds; a device or a pipe
                        is written as it is (default: standard output)
       --force          let -o replace an existing file, once the new one is
                        complete; a failed run leaves the old one as it was
-  -x COL, -y COL       the columns of x and y: a number from 1, or a name in
-                       the header line (default 1 and 2)
       --format FORMAT  csv, tsv or semicolons: the shortest exact numbers under
-                       a header x,dydx; fields: two 24-column number fields, as
-                       the dialogue writes (default: as the input separates
-                       its fields, csv for commas, semicolons, else tsv)
+                       a header (x,dydx; or d2_temp, se_d2_temp, ...); fields:
+                       24-column number fields, as the dialogue writes
+                       (default: as the input separates its fields)
       --crlf           end lines with CR LF
-      --edges MODE     none: full windows only (default); interp: the first
-                       and last N / 2 points too, with the nearest slope
       --missing RULE   skip: leave out a line whose x is missing and a missing y
                        (default); error: end the run at the first one
       --delimiter C    fields separated by the character C (tab: a tab)
@@ -54,13 +65,18 @@ error, a column not in the header or in it twice; 9 permission denied, or a
 folder; 10 the output exists, or is the input; 22 a line longer than 64 MiB or
 too long for the memory; 29 no such file; 30 another refusal of an open; 38
 write error; 39 read error; 41 out of memory; 42 no such device; 43 a name the
-system refuses; 59 not a number or too few fields, a bad time stamp, a missing
-value with --missing error, or UTF-16 text; 64 a number out of range. A signal
-that ends a process ends dydx the same way, its temporary file removed first.
+system refuses; 59 not a number or too few fields, x going back, a bad time
+stamp, a missing value with --missing error, a missing y with several y
+columns, or UTF-16 text; 64 a number out of range. A signal that ends a process
+ends dydx the same way, its temporary file removed first.
 
-Example:
+Examples:
   dydx -w 10 -x time -y flow data.csv |
       gnuplot -p -e "set datafile separator ','; plot '-' skip 1 with lines"
+  dydx -w 20 --order 2 --derivative 2 -x time -y flow data.csv  # d2y/dx2
+  dydx -w 30 --order 3 --derivative 0 --edges shrink data.csv   # smoothed y
+  dydx --span 300 -x time -y temp,pressure data.csv  # 5-minute windows
+  dydx -w 10 --stderr data.csv  # each slope, then its standard error
 )";
 }
 

@@ -2,8 +2,13 @@
 // --name=value or --name value, and -- ends the options.
 #include "cli/options.h"
 
+#include "cli/column_list.h"
+#include "number/strict_double.h"
+
+#include <algorithm>
 #include <charconv>
 #include <getopt.h>
+#include <limits>
 #include <string_view>
 
 namespace cli {
@@ -16,9 +21,13 @@ enum long_only : int {
     edges_option,
     threads_option,
     force_option,
+    order_option,
+    derivative_option,
+    span_option,
+    stderr_option,
     missing_option,
     delimiter_option,
-    decimal_comma_option
+    decimal_comma_option,
 };
 
 constexpr option long_options[] = {
@@ -28,6 +37,10 @@ constexpr option long_options[] = {
     {"format", required_argument, nullptr, format_option},
     {"crlf", no_argument, nullptr, crlf_option},
     {"edges", required_argument, nullptr, edges_option},
+    {"order", required_argument, nullptr, order_option},
+    {"derivative", required_argument, nullptr, derivative_option},
+    {"span", required_argument, nullptr, span_option},
+    {"stderr", no_argument, nullptr, stderr_option},
     {"threads", required_argument, nullptr, threads_option},
     {"missing", required_argument, nullptr, missing_option},
     {"delimiter", required_argument, nullptr, delimiter_option},
@@ -46,14 +59,6 @@ constexpr struct {
     {"csv", output_format::csv},
     {"tsv", output_format::tsv},
     {"semicolons", output_format::semicolons},
-};
-
-constexpr struct {
-    std::string_view name;
-    edge_mode mode;
-} edge_names[] = {
-    {"none", edge_mode::none},
-    {"interp", edge_mode::interp},
 };
 
 constexpr struct {
@@ -99,6 +104,31 @@ column_choice column_of(std::string_view text) {
     return {0, std::string(text)};
 }
 
+// The order or the derivative: any whole number, held within an int (the fit's validation
+// says which are allowed).
+std::string fit_integer(std::string_view name, std::string_view text, int& value) {
+    std::int64_t number = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || end != text.data() + text.size())
+        return std::string(name) + ": '" + std::string(text) + "' is not a whole number";
+    if (ec == std::errc::result_out_of_range)
+        number = text.starts_with('-') ? std::numeric_limits<std::int64_t>::min()
+                                       : std::numeric_limits<std::int64_t>::max();
+    value = static_cast<int>(std::clamp<std::int64_t>(number, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+    return {};
+}
+
+std::string edges_names() {
+    std::string names;
+    for (std::size_t i = 0; i < fit::edge_rule_names.size(); ++i)
+        names += (i == 0                                 ? ""
+                  : i + 1 == fit::edge_rule_names.size() ? " or "
+                                                         : ", ") +
+                 std::string(fit::edge_rule_names[i].name);
+    return names;
+}
+
 // One option with its value into `chosen`; the problem's text when the value is refused.
 std::string take(int code, std::string_view value, options& chosen) {
     std::int64_t number = 0;
@@ -106,7 +136,7 @@ std::string take(int code, std::string_view value, options& chosen) {
     case 'w': {
         std::string problem = window_problem(value, number);
         if (!problem.empty()) return "--window: '" + std::string(value) + "' " + problem;
-        chosen.half_width = number / 2;
+        chosen.fit.half_width = number / 2;
         return {};
     }
     case 'o':
@@ -117,11 +147,13 @@ std::string take(int code, std::string_view value, options& chosen) {
         chosen.force = true;
         return {};
     case 'x':
-    case 'y':
         if (value.empty() || (whole_number(value, number) && number < 1))
-            return std::string(code == 'x' ? "-x" : "-y") + ": '" + std::string(value) +
-                   "' is no column";
-        (code == 'x' ? chosen.x : chosen.y) = column_of(value);
+            return "-x: '" + std::string(value) + "' is no column";
+        chosen.x = column_of(value);
+        return {};
+    case 'y':
+        if (std::string problem = column_list(value, chosen.y); !problem.empty())
+            return "-y: " + problem;
         return {};
     case format_option:
         for (const auto& row : format_names)
@@ -134,12 +166,33 @@ std::string take(int code, std::string_view value, options& chosen) {
         chosen.style.crlf = true;
         return {};
     case edges_option:
-        for (const auto& row : edge_names)
-            if (row.name == value) {
-                chosen.edges = row.mode;
-                return {};
-            }
-        return "--edges: '" + std::string(value) + "' is not none or interp";
+        if (std::optional<fit::edge_rule> rule = fit::edge_rule_named(value)) {
+            chosen.fit.edges = *rule;
+            return {};
+        }
+        return "--edges: '" + std::string(value) + "' is not " + edges_names();
+    case order_option:
+        return fit_integer("--order", value, chosen.fit.order);
+    case derivative_option:
+        return fit_integer("--derivative", value, chosen.fit.derivative);
+    case span_option: {
+        double span = 0;
+        // Beyond the double range is infinite, which the fit's validation refuses.
+        switch (number::strict_double(value, span)) {
+        case number::strict_outcome::ok:
+            chosen.fit.span = span;
+            return {};
+        case number::strict_outcome::out_of_range:
+            chosen.fit.span = std::numeric_limits<double>::infinity();
+            return {};
+        case number::strict_outcome::not_a_number:
+            break;
+        }
+        return "--span: '" + std::string(value) + "' is not a number";
+    }
+    case stderr_option:
+        chosen.fit.errors = true;
+        return {};
     case threads_option:
         if (!whole_number(value, number) || number < 1 || number > 4096)
             return "--threads: '" + std::string(value) + "' is not from 1 to 4096";
@@ -235,6 +288,11 @@ parsed_options parse_options(int argc, char** argv) {
         return parsed;
     }
     if (optind < argc) parsed.chosen.input = argv[optind];
+    if (fit::request_fault fault = fit::validate(parsed.chosen.fit);
+        fault != fit::request_fault::none) {
+        parsed.what = request::usage_error;
+        parsed.problem = fit::text_of(fault);
+    }
     return parsed;
 }
 

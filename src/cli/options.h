@@ -3,28 +3,26 @@
 
 #include "cli/input/input_layout.h"
 #include "cli/output/line_format.h"
+#include "fit/fit_request.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cli {
 
-enum class edge_mode {
-    none,   // full windows only
-    interp, // the first and last half_width points take the slope of the nearest full window
-};
-
 struct options {
-    std::int64_t half_width = 1;       // from -w: windows of 2 * half_width + 1 points
+    // -w (half_width = N / 2), --span, --order, --derivative, --edges, --stderr; checked by
+    // fit::validate once all options are read.
+    fit::fit_request fit;
     std::optional<std::string> input;  // none or "-": standard input ("" is a name, of no file)
     std::optional<std::string> output; // none or "-": standard output
     bool force = false;                // -o may replace an existing file
     column_choice x{1, {}};
-    column_choice y{2, {}};
-    reader_settings reading; // --delimiter, --decimal-comma, --missing
+    std::vector<column_choice> y{{2, {}}}; // one series each, in this order; never empty
+    reader_settings reading;               // --delimiter, --decimal-comma, --missing
     line_style style;
-    edge_mode edges = edge_mode::none;
     unsigned threads = 0; // 0: the processors the process may use
     bool quiet = false;
 };

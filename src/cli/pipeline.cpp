@@ -1,19 +1,22 @@
 // The streaming run. A reading thread reads chunks and settles the layout on the first lines;
-// the calling thread puts the chunks' points in order into blocks (block_sequencer.h) and
-// writes the formatted blocks in order; the workers parse chunks and fit and format blocks.
+// the calling thread pushes the chunks' points in order into one ring per y column
+// (fit/series_ring.h), takes the centres that are ready, and writes the formatted lines in
+// order; the workers parse chunks, and estimate and format the batches taken.
 // A slot carries one chunk through all of it, and only a fixed number of them exist, so at
 // most that many chunks are in flight. With one thread, the calling thread does it all.
 #include "cli/pipeline.h"
 
-#include "cli/block_sequencer.h"
 #include "cli/input/chunk_parser.h"
 #include "cli/input/chunk_reader.h"
 #include "cli/input/input_messages.h"
 #include "cli/input/layout_lines.h"
 #include "cli/job_pool.h"
-#include "cli/output/block_lines.h"
+#include "cli/output/column_names.h"
+#include "cli/output/estimate_lines.h"
 #include "cli/output/progress.h"
 #include "cli/run_end.h"
+#include "fit/series_ring.h"
+#include "number/shortest_double.h"
 #include "platform/closed_pipe.h"
 #include "platform/files.h"
 #include "platform/signals.h"
@@ -50,12 +53,17 @@ struct slot {
     parsed_chunk parsed;
     // Filled in order, then used by the format job.
     std::optional<input_failure> failure;
-    line_style style; // settled by the layout
-    std::vector<double> bx, by, slopes;
-    block_plan plan;
+    line_style style;                     // settled by the layout
+    std::vector<fit::ring_batch> batches; // the centres taken, one batch per y column, or none
+    std::int64_t copied_points = 0;       // the points the batches hold
+    estimate_space space;
     std::vector<char> out;
     std::size_t out_size = 0;
 };
+
+// The points the batches in flight may copy before a take waits for more centres: 2^21
+// points, 32 MiB of x and y.
+constexpr std::int64_t copied_points_budget = std::int64_t{1} << 21;
 
 // Workers for `threads`: none for one (everything on the calling thread), and at most 64, so
 // that the chunks in flight (some 1.2 MiB each) stay within about 150 MiB however many
@@ -78,8 +86,10 @@ class stream_run {
     stream_run(const options& chosen, unsigned threads, const stream_ends& ends,
                std::size_t read_bytes)
         : chosen_(chosen), ends_(ends), reader_(ends.input_fd, read_bytes),
-          finder_(chosen.x, chosen.y, chosen.reading),
-          sequencer_(chosen.half_width, chosen.edges == edge_mode::interp),
+          finder_(chosen.x, chosen.y.front(), {chosen.y.begin() + 1, chosen.y.end()},
+                  chosen.reading),
+          names_(estimate_names(chosen.fit, chosen.y)),
+          rings_(chosen.y.size(), fit::series_ring(chosen.fit)),
           slots_(slot_count(worker_count(threads))), pool_(worker_count(threads)) {}
 
     ~stream_run() {
@@ -126,7 +136,7 @@ class stream_run {
         std::string_view lines(s.out.data(), s.out_size);
         if (!header_written_ && (!lines.empty() || (s.last && !s.failure))) {
             header_written_ = true;
-            const std::string_view names[] = {"dydx"};
+            std::vector<std::string_view> names(names_.begin(), names_.end());
             if (std::optional<run_outcome> end = write_out(header_line(s.style, names))) return end;
         }
         lines_written_ = lines_written_ || !lines.empty();
@@ -139,13 +149,20 @@ class stream_run {
         if (chosen_.quiet) return {};
         std::string note = left_out_note();
         if (lines_written_) return {0, note.empty() ? "" : ends_.input_name + ": " + note, false};
-        std::string why = points_ == 0
-                              ? "the input holds no point"
-                              : "its " + std::to_string(points_) + " points are fewer than the " +
-                                    std::to_string(2 * chosen_.half_width + 1) + " of a window";
         return {0,
-                ends_.input_name + ": no output line: " + why + (note.empty() ? "" : "; ") + note,
+                ends_.input_name + ": no output line: " + why_no_line() +
+                    (note.empty() ? "" : "; ") + note,
                 false};
+    }
+
+    std::string why_no_line() const {
+        if (points_ == 0) return "the input holds no point";
+        const std::string points = std::to_string(points_);
+        if (const auto h = fit::point_half_width(chosen_.fit))
+            return "its " + points + " points are fewer than the " + std::to_string(2 * *h + 1) +
+                   " of a window";
+        return "no window of x span " + shortest(*chosen_.fit.span) + " fits in its " + points +
+               " points";
     }
 
     std::string left_out_note() const {
@@ -166,7 +183,8 @@ class stream_run {
         return !s.parsed.x.empty() && last_x_ && s.parsed.x.front() < *last_x_;
     }
 
-    // Today's one series: the points whose y is missing are left out of it.
+    // One y column: the points whose y is missing are left out of its series. (With several,
+    // the parse refuses a missing y.)
     static void without_missing_y(parsed_chunk& parsed) {
         if (parsed.missing_y == 0) return;
         std::size_t kept = 0;
@@ -187,6 +205,7 @@ class stream_run {
             if (std::optional<run_outcome> end = write_lines(s)) return end;
             if (s.failure) return run_outcome{s.failure->status, s.failure->message, false};
             if (s.last) return finished();
+            copied_in_flight_ -= s.copied_points;
             {
                 std::lock_guard guard(free_lock_);
                 s.now.store(stage::free);
@@ -199,11 +218,11 @@ class stream_run {
         return std::nullopt;
     }
 
-    // Puts the parsed slots' points into blocks in order and hands them to the format jobs.
+    // Pushes the parsed slots' points into the rings in order, takes the centres that are
+    // ready and hands them to the format jobs.
     void sequence_ready(bool& moved) {
         while (!sequence_ended_ && at(next_sequence_).now.load() == stage::parsed) {
             slot& s = at(next_sequence_);
-            chunk_end end = s.last ? chunk_end::last : chunk_end::more;
             if (s.read_failure) {
                 s.failure = s.read_failure;
             } else if (s.problem) {
@@ -216,25 +235,92 @@ class stream_run {
                 s.parsed.lines = s.parsed.first_point_line;
                 s.parsed.x.clear();
                 s.parsed.y.clear();
+                s.parsed.more_y.clear();
             } else if (s.parsed.error) {
                 std::int64_t line = lines_ + s.layout_lines + s.parsed.error->line;
                 s.failure = point_failure(ends_.input_name, line, *s.parsed.error);
             }
-            if (s.failure) end = chunk_end::fault;
-            if (!s.parsed.x.empty()) last_x_ = s.parsed.x.back();
-            lines_ += s.layout_lines + s.parsed.lines;
             missing_x_ += s.parsed.missing_x;
             missing_y_ += s.parsed.missing_y;
             without_missing_y(s.parsed);
-            points_ += static_cast<std::int64_t>(s.parsed.x.size());
-            s.plan = sequencer_.next(s.parsed.x, s.parsed.y, end, s.bx, s.by);
-            sequence_ended_ = end != chunk_end::more;
+            push_points(s);
+            lines_ += s.layout_lines + s.parsed.lines;
+            if (s.last && !s.failure)
+                for (fit::series_ring& ring : rings_)
+                    ring.finish();
+            take_ready(s);
+            sequence_ended_ = s.last || s.failure;
             if (sequence_ended_) stop_reading();
             s.now.store(stage::formatting);
             pool_.submit([this, &s] { format(s); });
             ++next_sequence_;
             moved = true;
         }
+    }
+
+    // The chunk's points into every ring; a span takes x in order only, so the first x that
+    // goes back ends the input at its line. The rings share x, so they take the same points.
+    void push_points(slot& s) {
+        const std::size_t count = s.parsed.x.size();
+        if (count == 0) return; // a chunk whose layout failed has no y columns to push
+        std::size_t taken = count;
+        for (std::size_t k = 0; k < rings_.size(); ++k)
+            taken = rings_[k].push(s.parsed.x, k == 0 ? s.parsed.y : s.parsed.more_y[k - 1]);
+        points_ += static_cast<std::int64_t>(taken);
+        if (taken > 0) last_x_ = s.parsed.x[taken - 1];
+        // Its line comes before a bad line of the chunk, whose points all came before it.
+        if (taken == count) return;
+        s.failure = x_back_failure(line_of_point(s, taken), s.parsed.x[taken]);
+    }
+
+    // The absolute line of the chunk's point `k`: its data lines are those that are not
+    // skipped, up to the first bad one.
+    std::int64_t line_of_point(const slot& s, std::size_t k) const {
+        std::string_view text(s.text.bytes.data() + s.parse_from, s.text.size - s.parse_from);
+        std::int64_t line = lines_ + s.layout_lines;
+        for (std::size_t at = 0;;) {
+            const std::size_t stop = std::min(text.find('\n', at), text.size());
+            ++line;
+            if (!is_skipped_line(without_cr(text.substr(at, stop - at))) && k-- == 0) return line;
+            at = stop + 1;
+        }
+    }
+
+    static std::string shortest(double value) {
+        char digits[32];
+        return std::string(digits, number::write_shortest_double(digits, value));
+    }
+
+    input_failure x_back_failure(std::int64_t line, double x) const {
+        std::string what = std::isnan(x) ? "x is nan"
+                                         : "x goes back from " + shortest(last_x_.value_or(0)) +
+                                               " to " + shortest(x);
+        return {textio::failure::syntax_error, ends_.input_name + ":" + std::to_string(line) +
+                                                   ": " + what + "; a span needs x in order"};
+    }
+
+    // The ready centres into the slot, one batch per ring. A batch copies its centres'
+    // windows, so while the copies in flight exceed copied_points_budget a take waits until
+    // its centres are at least half the points the ring holds (or the input ends there): the
+    // copies then stay within about twice their centres. Otherwise every ready centre goes at
+    // once, so that a slow input holds up no line.
+    void take_ready(slot& s) {
+        s.batches.clear();
+        s.copied_points = 0;
+        fit::series_ring& first = rings_.front();
+        const bool ends = s.last || s.failure;
+        const std::int64_t copy = first.points_held() * static_cast<std::int64_t>(rings_.size());
+        if (first.ready() == 0) return;
+        if (!ends && copied_in_flight_ + copy > copied_points_budget &&
+            2 * first.ready() < first.points_held())
+            return;
+        const std::int64_t wanted = first.ready();
+        s.batches.resize(rings_.size());
+        for (std::size_t k = 0; k < rings_.size(); ++k) {
+            rings_[k].take(s.batches[k], wanted);
+            s.copied_points += static_cast<std::int64_t>(s.batches[k].x.size());
+        }
+        copied_in_flight_ += s.copied_points;
     }
 
     // After a fault no chunk beyond it is wanted: the reading thread stops at its next slot.
@@ -247,7 +333,7 @@ class stream_run {
     }
 
     void format(slot& s) {
-        s.out_size = block_lines(s.bx, s.by, chosen_.half_width, s.plan, s.style, s.slopes, s.out);
+        s.out_size = estimate_lines(s.batches, s.style, s.space, s.out);
         s.now.store(stage::formatted);
     }
 
@@ -344,7 +430,8 @@ class stream_run {
     const stream_ends ends_;
     chunk_reader reader_;
     layout_finder finder_;
-    block_sequencer sequencer_;
+    const std::vector<std::string> names_; // of the header, after x
+    std::vector<fit::series_ring> rings_;  // one per y column
     std::vector<slot> slots_;
     job_pool pool_;        // after the slots: its workers end, their jobs done, before the slots go
     std::mutex free_lock_; // with free_slot_: a slot was freed
@@ -360,7 +447,8 @@ class stream_run {
     std::int64_t lines_ = 0;                     // lines of the chunks put in blocks
     std::int64_t points_ = 0;                    // their points
     std::int64_t missing_x_ = 0, missing_y_ = 0; // lines and values left out as missing
-    std::optional<double> last_x_;               // of the points put in blocks
+    std::optional<double> last_x_;               // the x of the last point pushed
+    std::int64_t copied_in_flight_ = 0; // the points of the batches taken and not yet written
     bool header_written_ = false;
     bool lines_written_ = false;
 };

@@ -1,5 +1,5 @@
 // The estimates of a run of centres: today's slope fit where the request is that fit, else the
-// window's polynomial through its QR: one window alone, four side by side in vector lanes,
+// window's polynomial through its QR: one window alone, eight side by side in vector lanes,
 // or sixteen through one factorisation while the windows' abscissae repeat bit for bit
 // (evenly spaced data). Every way gives the bits of the window alone.
 #include "fit/centre_estimates.h"
@@ -108,13 +108,13 @@ std::optional<centre_window> consecutive(const fit_request& request, const point
 // window factored in its own lane; false (nothing written) when their windows are not
 // consecutive runs of one length.
 bool lane_run(const fit_request& request, const points_view& view, const centre_plan& plan,
-              std::int64_t i, workspace& ws, instruction_set set, double* value, double* error) {
+              std::int64_t i, workspace& ws, lane_width lanes, double* value, double* error) {
     const auto head = consecutive(request, view, plan, i, poly_lanes);
     if (!head) return false;
     const std::int64_t at = head->lo - view.origin;
     estimate_lanes({view.x.data() + at, view.y.data() + at, i - head->lo, head->hi - head->lo + 1,
                     request.order, request.derivative, value, error},
-                   ws.lanes, set);
+                   ws.lanes, lanes);
     return true;
 }
 
@@ -167,12 +167,13 @@ void polynomial_run(const fit_request& request, const points_view& view, const c
     const std::int64_t cost = width * (request.order + 1) * (request.order + 2);
     const unsigned workers = worker_count(last - first, cost, max_threads);
     const std::int64_t chunk =
-        std::max<std::int64_t>(256, 400000 / std::max<std::int64_t>(1, cost));
+        std::max<std::int64_t>(1024, 400000 / std::max<std::int64_t>(1, cost));
     const instruction_set set = widest_supported();
+    const lane_width lanes = widest_lanes();
     share_chunks(last - first, chunk, workers, [&](std::int64_t b, std::int64_t e) {
         // Evenly spaced windows sixteen at a time through one factorisation;
         // where two windows alone in a row each needed a factorisation of their own, the
-        // next 32 go four at a time in lanes, then one alone again finds out whether the
+        // next 256 go eight at a time in lanes, then one alone again finds out whether the
         // windows have begun to repeat.
         workspace ws;
         int fresh_in_row = 0, lane_steps = 0;
@@ -183,8 +184,8 @@ void polynomial_run(const fit_request& request, const points_view& view, const c
                 k += reuse_lanes;
                 continue;
             }
-            if (fresh_in_row >= 2 && lane_steps < 8 && e - k >= poly_lanes &&
-                lane_run(request, view, plan, first + k, ws, set, value + k,
+            if (fresh_in_row >= 2 && lane_steps < 32 && e - k >= poly_lanes &&
+                lane_run(request, view, plan, first + k, ws, lanes, value + k,
                          error ? error + k : nullptr)) {
                 k += poly_lanes;
                 ++lane_steps;

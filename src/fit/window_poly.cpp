@@ -2,6 +2,7 @@
 #include "fit/window_poly.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -65,6 +66,22 @@ double unscale(double acc, double s, int derivative) {
     return acc;
 }
 
+double power_scale(double largest) {
+    if (largest == 0) return 1;
+    if (!std::isfinite(largest)) return largest;
+    constexpr std::uint64_t fraction = (std::uint64_t{1} << 52) - 1, unit = std::uint64_t{1} << 52;
+    const auto bits = std::bit_cast<std::uint64_t>(largest);
+    if (bits < unit) { // subnormal
+        int e = 0;
+        const double m = std::frexp(largest, &e); // largest = m 2^e, 0.5 <= m < 1
+        return m == 0.5 ? largest : std::ldexp(1.0, e);
+    }
+    if ((bits & fraction) == 0) return largest;
+    const std::uint64_t above = (bits & ~fraction) + unit;
+    return above >= std::bit_cast<std::uint64_t>(HUGE_VAL) ? 0x1p1023 // u within [-2, 2]
+                                                           : std::bit_cast<double>(above);
+}
+
 bool window_poly::holds(std::span<const double> du, int order) const {
     return valid_ && cols_ == order + 1 && static_cast<std::size_t>(n_) == du.size() &&
            std::memcmp(du_.data(), du.data(), du.size() * sizeof(double)) == 0;
@@ -77,11 +94,12 @@ bool window_poly::factor(std::span<const double> du, int order) {
     cols_ = cols;
     valid_ = false;
     du_.assign(du.begin(), du.end());
-    // 1. The scale: the largest distance from the centre, so u lies in [-1, 1].
-    double s = 0;
+    // 1. The scale: a power of two at or above the largest distance from the centre, so u
+    // lies in [-1, 1].
+    double largest = 0;
     for (const double d : du)
-        s = std::max(s, std::fabs(d)); // a NaN leaves s as it is
-    if (s == 0) s = 1;
+        largest = std::max(largest, std::fabs(d)); // a NaN leaves it as it is
+    const double s = power_scale(largest);
     scale_ = s;
     // 2. The matrix, column m holding u^m (column 0 the ones).
     a_.resize(static_cast<std::size_t>(n * cols));

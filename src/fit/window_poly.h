@@ -15,8 +15,8 @@ namespace fit {
 class window_poly {
   public:
     // Factors the window whose abscissae lie du[j] = x_j - x_c from the centre's, for
-    // polynomials of degree `order`: u_j = du_j / s, s = max |du_j| (1 when that is 0), then
-    // QR of the n x (order + 1) matrix of u_j^m. False, and nothing usable, when the u_j take
+    // polynomials of degree `order`: u_j = du_j / s, s = power_scale(max |du_j|), then QR of
+    // the n x (order + 1) matrix of u_j^m. False, and nothing usable, when the u_j take
     // fewer than order + 1 distinct values (or a column is 0).
     bool factor(std::span<const double> du, int order);
 
@@ -57,5 +57,11 @@ class window_poly {
 
 // value = acc / s^d by d successive divisions (no power that could overflow first).
 double unscale(double acc, double s, int derivative);
+
+// The scale of a window whose largest distance from its centre is `largest`: the least power
+// of two at or above it, at most 2^1023 (1 for 0; `largest` itself when it is not finite). Dividing
+// by a power of two is exact, so u = du / s is du * (1 / s) bit for bit wherever 1 / s is finite:
+// the lanes multiply instead of waiting on a division per point.
+double power_scale(double largest);
 
 } // namespace fit

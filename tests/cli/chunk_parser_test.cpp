@@ -216,4 +216,88 @@ TEST(ChunkParser, FaultsOfTheNewSyntax) {
     EXPECT_EQ(c.error->line, 3);
 }
 
+// -y naming several columns: each y column's values, and the leftmost bad field of a line.
+TEST(ChunkParser, SeveralYColumns) {
+    cli::input_layout layout;
+    layout.sep = cli::separator::comma;
+    layout.x_column = 1;
+    layout.y_column = 3;
+    layout.more_y_columns = {0, 3};
+    cli::parsed_chunk c;
+    cli::parse_chunk("10,1,x,20\n11,2,y,21\n", layout, c);
+    EXPECT_FALSE(c.error);
+    EXPECT_EQ(c.x, (std::vector<double>{1, 2}));
+    EXPECT_EQ(c.y, (std::vector<double>{20, 21}));
+    ASSERT_EQ(c.more_y.size(), 2u);
+    EXPECT_EQ(c.more_y[0], (std::vector<double>{10, 11}));
+    EXPECT_EQ(c.more_y[1], (std::vector<double>{20, 21}));
+
+    const struct {
+        const char* text;
+        point_fault fault;
+        std::size_t column;
+    } rows[] = {
+        {"1,2,3,4\nz,2,3,w\n", point_fault::not_a_number, 1}, // the leftmost first
+        {"1,2,3,4\n1,2,3\n", point_fault::too_few_fields, 4},
+        {"1,2,3,4\n1,1e999,3,q\n", point_fault::out_of_range, 2},
+    };
+    for (const auto& row : rows) {
+        cli::parse_chunk(row.text, layout, c);
+        ASSERT_TRUE(c.error) << row.text;
+        EXPECT_EQ(c.error->fault, row.fault) << row.text;
+        EXPECT_EQ(c.error->line, 2) << row.text;
+        EXPECT_EQ(c.error->column, row.column) << row.text;
+        EXPECT_EQ(c.x.size(), 1u);
+        EXPECT_EQ(c.more_y[1].size(), 1u);
+    }
+
+    // The new input rules hold for several y columns too: quotes, CR line ends, a missing x
+    // left out, time-stamped x, decimal commas and x that goes back.
+    cli::parse_chunk("\"10\",1,\"x, y\",20\r\n12,NA,y,21\r11,3,\"z\nw\",22\n", layout, c);
+    EXPECT_FALSE(c.error);
+    EXPECT_EQ(c.x, (std::vector<double>{1, 3}));
+    EXPECT_EQ(c.more_y[0], (std::vector<double>{10, 11}));
+    EXPECT_EQ(c.y, (std::vector<double>{20, 22}));
+    EXPECT_EQ(c.missing_x, 1);
+    EXPECT_EQ(c.lines, 4);
+
+    cli::input_layout stamped = layout;
+    stamped.x_time = true;
+    cli::parse_chunk("1,1970-01-01T00:00:01Z,x,2\n2,1970-01-01T00:00:02.5Z,y,3\n", stamped, c);
+    EXPECT_FALSE(c.error);
+    EXPECT_EQ(c.x, (std::vector<double>{1, 2.5}));
+    cli::input_layout comma = layout;
+    comma.sep = cli::separator::semicolon;
+    comma.decimal_comma = true;
+    cli::parse_chunk("1,5;2;x;3,25\n", comma, c);
+    EXPECT_FALSE(c.error);
+    EXPECT_EQ(c.more_y[0], (std::vector<double>{1.5}));
+    EXPECT_EQ(c.y, (std::vector<double>{3.25}));
+
+    cli::input_layout strict = layout;
+    strict.missing = cli::missing_rule::error;
+    const struct {
+        const cli::input_layout* layout;
+        const char* text;
+        point_fault fault;
+        std::size_t column;
+    } refused[] = {
+        {&layout, "1,2,3,4\n1,1,3,4\n", point_fault::x_goes_back, 2},
+        {&layout, "1,2,3,4\nNA,3,3,4\n", point_fault::missing_y_several, 1},
+        {&layout, "1,2,3,4\n1,3,3,\n", point_fault::missing_y_several, 4},
+        {&layout, "1,2,3,4\nNA,3,3,q\n", point_fault::not_a_number, 4}, // a fault before a gap
+        {&strict, "1,2,3,4\n1,,3,4\n", point_fault::missing, 2},
+        {&stamped, "1,1970-01-01T00:00:01Z,x,2\n2,3,y,3\n", point_fault::bad_time_stamp, 2},
+    };
+    for (const auto& row : refused) {
+        cli::parse_chunk(row.text, *row.layout, c);
+        ASSERT_TRUE(c.error) << row.text;
+        EXPECT_EQ(c.error->fault, row.fault) << row.text;
+        EXPECT_EQ(c.error->line, 2) << row.text;
+        EXPECT_EQ(c.error->column, row.column) << row.text;
+        EXPECT_EQ(c.x.size(), 1u) << row.text;
+        EXPECT_EQ(c.more_y[1].size(), 1u) << row.text;
+    }
+}
+
 } // namespace

@@ -82,7 +82,7 @@ TEST(InputLayout, NamesAreFoundWithTheDataSeparator) {
 }
 
 outcome settle_with(const std::vector<std::string>& lines, const cli::reader_settings& settings) {
-    layout_finder finder({1, {}}, {2, {}}, settings);
+    layout_finder finder({1, {}}, {2, {}}, {}, settings);
     std::int64_t number = 0;
     for (const std::string& line : lines)
         if (finder.take(line, ++number) == step::data)
@@ -129,6 +129,31 @@ TEST(InputLayout, Problems) {
     EXPECT_EQ(settle({"t,a,a", "1,2,3"}, {0, "t"}, {2, {}}).last, step::data); // not asked for
     EXPECT_EQ(settle({"a b"}, {0, "b"}, {0, "a"}).last, step::data);
     EXPECT_EQ(settle({}, {0, "a"}, {2, {}}).last, step::data); // nothing at all
+}
+
+} // namespace
+
+namespace {
+
+// Several y columns: each resolved by name or number; a first line is a header only when none
+// of them holds a number, as with one y column.
+TEST(InputLayout, SeveralYColumns) {
+    layout_finder finder({1, {}}, {0, "p"}, {{3, {}}, {0, "t"}});
+    EXPECT_EQ(finder.take("x,t,p", 1), step::header);
+    ASSERT_EQ(finder.take("1,2,3", 2), step::data);
+    EXPECT_EQ(finder.layout().y_column, 2u);
+    EXPECT_EQ(finder.layout().more_y_columns, (std::vector<std::size_t>{2, 1}));
+
+    layout_finder by_number({1, {}}, {2, {}}, {{3, {}}});
+    EXPECT_EQ(by_number.take("one two three", 1), step::header);
+    layout_finder data_line({1, {}}, {2, {}}, {{3, {}}});
+    EXPECT_EQ(data_line.take("1 2 three", 1), step::data); // its third field is an error
+
+    layout_finder unknown({1, {}}, {2, {}}, {{0, "q"}});
+    EXPECT_EQ(unknown.take("x,t,p", 1), step::header);
+    EXPECT_EQ(unknown.take("1,2,3", 2), step::failed);
+    EXPECT_EQ(unknown.problem().message,
+              "no column 'q' in the header; its columns are 'x', 't', 'p'");
 }
 
 } // namespace

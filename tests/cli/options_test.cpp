@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,22 +24,62 @@ TEST(Options, Values) {
     cli::parsed_options p = parse({"-qw5", "--output=out.csv", "-x", "Time", "-y3", "--format",
                                    "tsv", "--crlf", "--edges=interp", "--threads", "3", "in.dat"});
     ASSERT_EQ(p.what, request::run) << p.problem;
-    EXPECT_EQ(p.chosen.half_width, 2);
+    EXPECT_EQ(p.chosen.fit.half_width, 2);
     EXPECT_TRUE(p.chosen.quiet);
     EXPECT_EQ(p.chosen.output, "out.csv");
     EXPECT_EQ(p.chosen.x.name, "Time");
-    EXPECT_EQ(p.chosen.y.number, 3u);
+    ASSERT_EQ(p.chosen.y.size(), 1u);
+    EXPECT_EQ(p.chosen.y[0].number, 3u);
     EXPECT_EQ(p.chosen.style.format, cli::output_format::tsv);
     EXPECT_TRUE(p.chosen.style.crlf);
-    EXPECT_EQ(p.chosen.edges, cli::edge_mode::interp);
+    EXPECT_EQ(p.chosen.fit.edges, fit::edge_rule::interp);
     EXPECT_EQ(p.chosen.threads, 3u);
     EXPECT_EQ(p.chosen.input, "in.dat");
 
     p = parse({"in.dat", "-w", "10"}); // options after the input too
-    EXPECT_EQ(p.chosen.half_width, 5);
+    EXPECT_EQ(p.chosen.fit.half_width, 5);
     EXPECT_EQ(parse({"--", "-w"}).chosen.input, "-w");
     EXPECT_EQ(parse({"-"}).chosen.input, "-");
-    EXPECT_EQ(parse({"-w", "9223372036854775807"}).chosen.half_width, 4611686018427387903);
+    EXPECT_EQ(parse({"-w", "9223372036854775807"}).chosen.fit.half_width, 4611686018427387903);
+}
+
+TEST(Options, TheFit) {
+    cli::parsed_options p =
+        parse({"--order=3", "--derivative", "2", "--span", "2.5", "--edges", "shrink", "--stderr"});
+    ASSERT_EQ(p.what, request::run) << p.problem;
+    EXPECT_EQ(p.chosen.fit.order, 3);
+    EXPECT_EQ(p.chosen.fit.derivative, 2);
+    EXPECT_EQ(p.chosen.fit.span, 2.5);
+    EXPECT_FALSE(p.chosen.fit.half_width);
+    EXPECT_EQ(p.chosen.fit.edges, fit::edge_rule::shrink);
+    EXPECT_TRUE(p.chosen.fit.errors);
+    p = parse({"-q"}); // today's slopes
+    EXPECT_FALSE(p.chosen.fit.half_width || p.chosen.fit.span || p.chosen.fit.errors);
+    EXPECT_EQ(p.chosen.fit.order, 1);
+    EXPECT_EQ(p.chosen.fit.derivative, 1);
+}
+
+TEST(Options, YColumns) {
+    const struct {
+        const char* text;
+        std::vector<std::pair<std::size_t, std::string>> columns;
+    } rows[] = {
+        {"temp", {{0, "temp"}}},
+        {"temp,pressure", {{0, "temp"}, {0, "pressure"}}},
+        {"2-4,temp,7", {{2, ""}, {3, ""}, {4, ""}, {0, "temp"}, {7, ""}}},
+        {"3-3", {{3, ""}}},
+        {"flow-rate", {{0, "flow-rate"}}}, // not two numbers: a name
+        {"2-x", {{0, "2-x"}}},
+    };
+    for (const auto& row : rows) {
+        cli::parsed_options p = parse({"-y", row.text});
+        ASSERT_EQ(p.what, request::run) << row.text << ": " << p.problem;
+        ASSERT_EQ(p.chosen.y.size(), row.columns.size()) << row.text;
+        for (std::size_t k = 0; k < row.columns.size(); ++k) {
+            EXPECT_EQ(p.chosen.y[k].number, row.columns[k].first) << row.text;
+            EXPECT_EQ(p.chosen.y[k].name, row.columns[k].second) << row.text;
+        }
+    }
 }
 
 TEST(Options, NamesOfTheStreams) {
@@ -81,7 +122,27 @@ TEST(Options, UsageErrors) {
         {{"-x", "0"}, "-x: '0' is no column"},
         {{"-y", ""}, "-y: '' is no column"},
         {{"--format", "xml"}, "--format: 'xml' is not fields, csv, tsv or semicolons"},
-        {{"--edges", "extend"}, "--edges: 'extend' is not none or interp"},
+        {{"--edges", "extend"}, "--edges: 'extend' is not none, interp or shrink"},
+        {{"--order", "2.5"}, "--order: '2.5' is not a whole number"},
+        {{"--derivative", ""}, "--derivative: '' is not a whole number"},
+        {{"--span", "5m"}, "--span: '5m' is not a number"},
+        {{"-y", "a,,b"}, "-y: 'a,,b': '' is no column"},
+        {{"-y", "2,0"}, "-y: '2,0': '0' is no column"},
+        {{"-y", "5-2"}, "-y: '5-2' is no range: its first column is after its last"},
+        {{"-y", "1-99999999999"}, "-y: '1-99999999999' has more than 4096 columns"},
+        // The fit's own checks, with its texts.
+        {{"--order", "11"}, "the order must be 0 to 10"},
+        {{"--order", "-1"}, "the order must be 0 to 10"},
+        {{"--order", "99999999999999999999"}, "the order must be 0 to 10"},
+        {{"--order", "2", "--derivative", "3"}, "the derivative must not exceed the order"},
+        {{"--derivative", "2"}, "the derivative must not exceed the order"}, // order 1
+        {{"--derivative", "-1"}, "the derivative must not be negative"},
+        {{"-w", "4", "--span", "2"}, "a window and a span exclude each other"},
+        {{"--span", "0"}, "a span must be a positive finite number"},
+        {{"--span", "-1"}, "a span must be a positive finite number"},
+        {{"--span", "inf"}, "a span must be a positive finite number"},
+        {{"--span", "nan"}, "a span must be a positive finite number"},
+        {{"--span", "1e999"}, "a span must be a positive finite number"},
         {{"--threads", "0"}, "--threads: '0' is not from 1 to 4096"},
         {{"-o", ""}, "--output: the name is empty"},
         {{"a", "b"}, "one input at most, 'b' is one more"},

@@ -95,7 +95,7 @@ class FirstLine(unittest.TestCase):
         rows = [
             ("lone CR", lf.replace(b"\n", b"\r"), ["-w", "4"]),
             ("CR LF", lf.replace(b"\n", b"\r\n"), ["-w", "4"]),
-            ("quoted", quoted, ["-w", "4", "-x", "time", "-y", "temp, C"]),
+            ("quoted", quoted, ["-w", "4", "-x", "time", "-y", '"temp, C"']),
         ]
         for name, text, args in rows:
             with self.subTest(name):

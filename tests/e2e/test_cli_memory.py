@@ -11,6 +11,11 @@ import unittest
 import harness
 
 
+def text_of(n, start=0):
+    return "".join(f"{1.7e9 + 0.01 * i!r} {100 * math.sin(i / 1000)!r}\n"
+                   for i in range(start, start + n)).encode()
+
+
 def peak_kib(args, stdin_path):
     """Runs dydx with standard input from the file and output thrown away; its status and
     its peak resident memory in KiB."""
@@ -39,6 +44,20 @@ class PeakMemory(unittest.TestCase):
                 os.remove(path)
         self.assertLess(peaks[800], 64 * 1024, peaks)
         self.assertLess(peaks[800], peaks[100] + 8 * 1024, peaks)  # no growth with the file
+
+    @unittest.skipIf(harness.sanitized_build(), "the sanitizers' own memory")
+    def test_wide_windows_hold_one_window(self):
+        # 10^6 points: the rings hold about one window, or the data once when no window fits.
+        with tempfile.TemporaryDirectory(prefix="dydx-large-") as directory:
+            path = os.path.join(directory, "in.dat")
+            with open(path, "wb") as f:
+                for start in range(0, 10 ** 6, 10 ** 4):  # x increasing, for the spans
+                    f.write(text_of(10 ** 4, start))
+            for args in (["-qw", "100000000000"], ["-w", "20001"], ["-q", "--span", "1e9"],
+                         ["--span", "0.5", "--order", "2", "-y", "2,2"]):
+                status, err, peak = peak_kib(args, path)
+                self.assertEqual((status, err), (0, b""), args)
+                self.assertLess(peak, 96 * 1024, args)
 
 
 

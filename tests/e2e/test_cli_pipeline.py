@@ -69,6 +69,22 @@ class ChunkEdges(unittest.TestCase):
                                      cli_reference.lines(POINTS, window, edges=edges),
                                      reads=(16, 200))
 
+    def test_the_fit_family_anywhere(self):
+        # Three y columns; every setting's bytes from one whole read on one thread.
+        text = b"".join(f"{x!r} {y!r} {y * y!r} {x - y!r}\n".encode() for x, y in POINTS)
+        settings = [
+            ["--order", "2", "--derivative", "2", "-w", "8"],
+            ["--order", "3", "--derivative", "0", "-w", "30", "--edges", "shrink"],
+            ["--order", "2", "--span", "3.3", "--edges", "interp", "--stderr"],
+            ["--span", "40", "--edges", "shrink", "--stderr"],  # wider than many chunks
+            ["--order", "4", "--derivative", "1", "--span", "2.6"],
+        ]
+        for args in settings:
+            full = [*args, "-y", "2-4", "--format=csv"]
+            whole = run(1 << 20, ["--threads", "1", *full, "in.dat"], {"in.dat": text})
+            self.assertEqual((whole.status, whole.stderr), (0, b""), args)
+            self.same_everywhere(text, full, whole.stdout, reads=(5, 37, 300))
+
     def test_bad_line_in_a_later_chunk(self):
         points = [(float(i), math.cos(i / 50)) for i in range(20000)]
         text = data(points[:15000]) + b"15000 bad\n" + data(points[15001:]) + b"20000 worse\n"

@@ -209,6 +209,40 @@ class ExactLeastSquares(unittest.TestCase):
                                                          (error, exact_error))
         print(f"largest error over its bound's scale: {worst:.3g}")
 
+    def test_clustered_windows_of_high_order(self):
+        # Runs of points 0.02 apart, a step of 1 between runs: a window about the middle of
+        # a run holds the run and the far points of its neighbours, so most u lie near 0 and
+        # the powers of high order span many decades. Orders 4 to 10, windows of points and a
+        # span, far from zero in x and y. (Runs 1e-4 apart, or order 10 in 13 points, are
+        # beyond the bound for any Householder QR of these columns: not asked here.)
+        rng = random.Random(8)
+        xs, ys = [], []
+        for i in range(120):
+            run, k = divmod(i, 12)
+            xs.append(1.7e9 + run + 0.02 * k + rng.uniform(-1e-6, 1e-6))
+            ys.append(101325 + math.sin(xs[-1] - 1.7e9) + rng.uniform(-1e-3, 1e-3))
+        cases = ((4, 1, "window", 8), (6, 2, "window", 10), (8, 0, "span", 2.5),
+                 (10, 3, "window", 18), (10, 10, "window", 20))
+        for order, derivative, kind, size in cases:
+            for edges in EDGES:
+                request = f"{order} {derivative} {edges} {kind} {size!r} 1 0"
+                got = run_program(xs, ys, request)
+                entries = windows(xs, kind, size, edges)
+                for i, lo, hi, anchor in _sample(entries, rng):
+                    ref = exact(xs, ys, lo, hi, anchor, i, order, derivative)
+                    value, error = got[i]
+                    with self.subTest(request=request, centre=i):
+                        if ref is None:
+                            self.assertTrue(math.isnan(value))
+                            continue
+                        estimate, bound, exact_error = ref
+                        miss = abs(fractions.Fraction(value) - estimate)
+                        self.assertLessEqual(miss, bound * fractions.Fraction(1e-11),
+                                             (value, float(estimate), float(bound)))
+                        if exact_error is not None:
+                            self.assertLessEqual(abs(error - exact_error), 1e-6 * exact_error,
+                                                 (error, exact_error))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -6,6 +6,8 @@
 #include "fit/fit_request.h"
 #include "fit/slope_fit.h"
 
+#include "request_maker.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -54,18 +56,6 @@ estimates whole(const fit::fit_request& request, const series& s, unsigned threa
     estimates e{std::vector<double>(s.x.size(), 1.0), std::vector<double>(s.x.size(), 1.0)};
     fit::estimate_series(request, s.x, s.y, e.value, e.error, threads);
     return e;
-}
-
-fit::fit_request make(int order, int derivative, edge_rule edges, std::optional<std::int64_t> h,
-                      std::optional<double> span = std::nullopt, bool errors = false) {
-    fit::fit_request s;
-    s.order = order;
-    s.derivative = derivative;
-    s.edges = edges;
-    s.half_width = h;
-    s.span = span;
-    s.errors = errors;
-    return s;
 }
 
 TEST(estimate_series, TodaysSlopesGiveTheBitsOfFitSlopes) {
@@ -248,15 +238,21 @@ TEST(estimate_series, WindowsInLanesGiveTheBitsOfWindowsAlone) {
     s.y[400] = std::numeric_limits<double>::infinity();
     s.y[450] = nan;
     s.x[500] = -0.0;
-    for (const int order : {0, 1, 3, 10})
-        for (const std::int64_t h : {3, 12}) {
-            const auto request = make(order, order / 2, edge_rule::shrink, h);
-            const estimates all = whole(request, s, 1);
-            estimates alone{std::vector<double>(s.x.size(), 1.0), {}};
-            for (std::int64_t i = 0; i < std::ssize(s.x); ++i)
-                fit::estimate_centres(request, s.x, s.y, i, i + 1, alone.value, {}, 1);
-            EXPECT_EQ(bits_of(alone.value), bits_of(all.value)) << order << " " << h;
-        }
+    // The same abscissae times 1e-310: subnormal differences, whose scale has no finite
+    // inverse, so the lanes divide.
+    series tiny = s;
+    for (double& x : tiny.x)
+        x *= 1e-310;
+    for (const series* data : {&s, &tiny})
+        for (const int order : {0, 1, 3, 10})
+            for (const std::int64_t h : {3, 12}) {
+                const auto request = make(order, order / 2, edge_rule::shrink, h);
+                const estimates all = whole(request, *data, 1);
+                estimates alone{std::vector<double>(data->x.size(), 1.0), {}};
+                for (std::int64_t i = 0; i < std::ssize(data->x); ++i)
+                    fit::estimate_centres(request, data->x, data->y, i, i + 1, alone.value, {}, 1);
+                EXPECT_EQ(bits_of(alone.value), bits_of(all.value)) << order << " " << h;
+            }
 }
 
 TEST(estimate_series, NoErrorsAreWrittenWhenNoneAreAsked) {

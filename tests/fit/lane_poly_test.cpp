@@ -1,7 +1,8 @@
-// The lanes of every vector width give the same bits, estimates and errors: four windows on
-// SSE2 (two by two) and on AVX2, from the ordinary to windows without a fit.
+// The lanes of every vector width give the same bits, estimates and errors: eight windows on
+// SSE2 (two by two), AVX2 (four by four) and AVX-512, from the ordinary to windows without a fit.
 #include "fit/lane_poly.h"
 #include "fit/reused_weights.h"
+#include "fit/window_poly.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,9 @@ TEST(lane_poly, EveryVectorWidthGivesTheSameBits) {
                                                  : std::sin(at) * 100);
         }
         std::vector<std::uint64_t> first;
-        for (const auto set : {fit::instruction_set::sse2, fit::instruction_set::avx2}) {
-            if (!fit::is_supported(set)) continue;
+        for (const auto set :
+             {fit::lane_width::sse2, fit::lane_width::avx2, fit::lane_width::avx512}) {
+            if (!fit::lanes_supported(set)) continue;
             double value[fit::poly_lanes], error[fit::poly_lanes];
             fit::lane_scratch scratch;
             fit::estimate_lanes({x.data(), y.data(), n / 2, n, order, order / 2, value, error},
@@ -47,6 +49,24 @@ TEST(lane_poly, EveryVectorWidthGivesTheSameBits) {
                 EXPECT_EQ(bits, first) << "trial " << trial;
         }
     }
+}
+
+TEST(power_scale, TheLeastPowerOfTwoAtOrAboveTheLargestDistance) {
+    const struct {
+        double largest, scale;
+    } rows[] = {
+        {0, 1}, // every x at the centre
+        {1, 1},
+        {0.75, 1},
+        {3, 4},
+        {0x1.0000000000001p-3, 0x1p-2},
+        {0x1p-1074, 0x1p-1074}, // subnormal: itself, a power of two
+        {0x1.8p-1070, 0x1p-1069},
+        {0x1.fffffffffffffp1023, 0x1p1023}, // capped: the next power is beyond the doubles
+        {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(fit::power_scale(r.largest), r.scale) << r.largest;
 }
 
 TEST(reused_weights, EveryVectorWidthGivesTheSameSumsAndFindsAnyOtherAbscissa) {

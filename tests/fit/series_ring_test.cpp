@@ -3,6 +3,8 @@
 #include "fit/estimate_series.h"
 #include "fit/series_ring.h"
 
+#include "request_maker.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -17,18 +19,6 @@ namespace {
 
 using fit::edge_rule;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-fit::fit_request make(int order, int derivative, edge_rule edges, std::optional<std::int64_t> h,
-                      std::optional<double> span = std::nullopt, bool errors = false) {
-    fit::fit_request s;
-    s.order = order;
-    s.derivative = derivative;
-    s.edges = edges;
-    s.half_width = h;
-    s.span = span;
-    s.errors = errors;
-    return s;
-}
 
 std::uint64_t bits(double d) {
     return std::isnan(d) ? 0x7ff8000000000000 : std::bit_cast<std::uint64_t>(d);

@@ -8,6 +8,7 @@
 #include "cli/input/chunk_parser.h"
 
 #include "cli/input/line_ends.h"
+#include "cli/input/several_columns.h"
 #include "number/decimal_comma.h"
 #include "number/missing_value.h"
 #include "number/shortest_double.h"
@@ -160,32 +161,98 @@ parse_line(std::string_view line, const input_layout& layout, bool quotes, doubl
     return true;
 }
 
-void parse_plain(std::string_view text, const input_layout& layout, parsed_chunk& out) {
-    const char* at = text.data();
-    const char* end = at + text.size();
-    while (at != end) {
-        ++out.lines;
-        double x = 0, y = 0;
-        const void* line_end = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-        const char* stop = line_end ? static_cast<const char*>(line_end) : end;
-        line_outcome line =
-            parse_line({at, static_cast<std::size_t>(stop - at)}, layout, false, x, y);
-        at = stop;
-        if (!take(line, x, y, out)) return;
-        if (at != end) ++at; // past the LF
+// A line of several y columns: every wanted field found in one pass, then converted from left
+// to right, so a bad left field is reported before a missing right one. A row whose x is
+// missing is left out; a missing y is refused for now: the columns share one x, so leaving
+// the point out of one column's series alone needs rings that no longer share x.
+line_outcome parse_several_line(std::string_view line, const input_layout& layout, bool quotes,
+                                several_columns& columns, double& x, std::vector<double>& ys) {
+    line = without_cr(line);
+    if (is_skipped_line(line)) return {};
+    std::string_view field;
+    std::size_t at = 0, column = 0, found = 0;
+    const std::size_t last = columns.sorted.back();
+    for (; column <= last && (quotes ? next_quoted_field(line, layout.sep, layout.other, at, field)
+                                     : next_field(line, layout.sep, at, field));
+         ++column)
+        if (found < columns.sorted.size() && columns.sorted[found] == column)
+            columns.texts[found++] = field;
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t first_missing = none, first_missing_y = none;
+    bool x_missing = false;
+    for (std::size_t k = 0; k < columns.sorted.size(); ++k) {
+        const std::size_t wanted = columns.sorted[k];
+        if (k >= found) return {line_kind::none, error_at(point_fault::too_few_fields, wanted, {})};
+        number::time_stamp_outcome stamp = number::time_stamp_outcome::ok;
+        field_read got = read_value(layout, wanted, columns.texts[k], columns.values[k], stamp);
+        if (is_fault(got)) return field_error(got, wanted, columns.texts[k], stamp);
+        if (got != field_read::missing) continue;
+        if (first_missing == none) first_missing = k;
+        if (k == columns.x_at) x_missing = true;
+        if (k != columns.x_at && first_missing_y == none) first_missing_y = k;
     }
+    auto fault_at = [&](point_fault fault, std::size_t k) {
+        return line_outcome{line_kind::none, error_at(fault, columns.sorted[k], columns.texts[k])};
+    };
+    if (first_missing != none && layout.missing == missing_rule::error)
+        return fault_at(point_fault::missing, first_missing);
+    if (x_missing) return {line_kind::no_x, {}};
+    if (first_missing_y != none) return fault_at(point_fault::missing_y_several, first_missing_y);
+    x = columns.values[columns.x_at];
+    for (std::size_t k = 0; k < columns.y_at.size(); ++k)
+        ys[k] = columns.values[columns.y_at[k]];
+    return {line_kind::point, {}};
 }
 
-void parse_quoted(std::string_view text, const input_layout& layout, parsed_chunk& out) {
+// The chunk's lines, each handed to `take_line(line, quotes)` until it returns false: at each
+// LF when the chunk has no quotes and no lone CR, else through the line and quote scanners.
+template <class take_one>
+[[gnu::always_inline]] inline void each_line(std::string_view text, const input_layout& layout,
+                                             parsed_chunk& out, take_one&& take_line) {
+    if (layout.sep != separator::other && plain_lines(text)) {
+        const char* at = text.data();
+        const char* end = at + text.size();
+        while (at != end) {
+            ++out.lines;
+            const void* line_end = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+            const char* stop = line_end ? static_cast<const char*>(line_end) : end;
+            if (!take_line(std::string_view(at, static_cast<std::size_t>(stop - at)), false))
+                return;
+            at = stop;
+            if (at != end) ++at; // past the LF
+        }
+        return;
+    }
     for (std::size_t at = 0; at < text.size();) {
         text_line found = line_from(text, at);
         ++out.lines;
-        double x = 0, y = 0;
-        line_outcome line = parse_line(text.substr(at, found.length), layout, true, x, y);
-        if (!take(line, x, y, out)) return;
+        if (!take_line(text.substr(at, found.length), true)) return;
         out.lines += found.lines - 1; // the line ends inside its quotes
         at = found.next;
     }
+}
+
+void parse_one_y(std::string_view text, const input_layout& layout, parsed_chunk& out) {
+    each_line(text, layout, out, [&](std::string_view line, bool quotes) {
+        double x = 0, y = 0;
+        line_outcome outcome = parse_line(line, layout, quotes, x, y);
+        return take(outcome, x, y, out);
+    });
+}
+
+void parse_several_y(std::string_view text, const input_layout& layout, parsed_chunk& out) {
+    several_columns columns(layout);
+    std::vector<double> ys(columns.y_at.size());
+    each_line(text, layout, out, [&](std::string_view line, bool quotes) {
+        double x = 0;
+        line_outcome outcome = parse_several_line(line, layout, quotes, columns, x, ys);
+        const std::size_t before = out.x.size();
+        if (!take(outcome, x, ys[0], out)) return false;
+        if (out.x.size() != before)
+            for (std::size_t k = 1; k < ys.size(); ++k)
+                out.more_y[k - 1].push_back(ys[k]);
+        return true;
+    });
 }
 
 } // namespace
@@ -205,10 +272,13 @@ void parse_chunk(std::string_view text, const input_layout& layout, parsed_chunk
     out.missing_y = 0;
     out.first_point_line = 0;
     out.error.reset();
-    if (layout.sep != separator::other && plain_lines(text))
-        parse_plain(text, layout, out);
+    out.more_y.resize(layout.more_y_columns.size());
+    for (std::vector<double>& column : out.more_y)
+        column.clear();
+    if (layout.more_y_columns.empty())
+        parse_one_y(text, layout, out);
     else
-        parse_quoted(text, layout, out);
+        parse_several_y(text, layout, out);
     if (out.error && out.error->fault == point_fault::x_goes_back) {
         out.error->column = layout.x_column + 1;
         out.error->text = x_text(layout, out.error->previous);

@@ -10,7 +10,6 @@
 #include "number/time_stamp_reader.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <vector>
 
 namespace cli {
@@ -55,8 +54,9 @@ std::string unknown_column(const std::string& name, const std::vector<std::strin
 
 } // namespace
 
-layout_finder::layout_finder(column_choice x, column_choice y, const reader_settings& settings)
-    : x_(std::move(x)), y_(std::move(y)) {
+layout_finder::layout_finder(column_choice x, column_choice y, std::vector<column_choice> more_y,
+                             const reader_settings& settings)
+    : x_(std::move(x)), y_(std::move(y)), more_y_(std::move(more_y)) {
     layout_.decimal_comma = settings.decimal_comma;
     layout_.missing = settings.missing;
     if (settings.delimiter) {
@@ -75,10 +75,15 @@ separator layout_finder::separator_in(std::string_view line) const {
 
 // True when one of the line's fields that the columns choose holds a value.
 bool layout_finder::chosen_hold_values(std::string_view line) const {
-    if (!x_.name.empty() || !y_.name.empty()) return false; // a name needs a header
+    std::vector<const column_choice*> chosen = {&x_, &y_};
+    for (const column_choice& column : more_y_)
+        chosen.push_back(&column);
+    for (const column_choice* column : chosen)
+        if (!column->name.empty()) return false; // a name needs a header
     std::vector<std::string_view> fields = split_fields(line, separator_in(line), 0, layout_.other);
-    for (std::size_t column : {x_.number, y_.number})
-        if (column <= fields.size() && holds_value(fields[column - 1], layout_.decimal_comma))
+    for (const column_choice* column : chosen)
+        if (column->number <= fields.size() &&
+            holds_value(fields[column->number - 1], layout_.decimal_comma))
             return true;
     return false;
 }
@@ -101,21 +106,27 @@ layout_finder::step layout_finder::take(std::string_view line, std::int64_t numb
 layout_finder::step layout_finder::finish() {
     if (!header_) return step::data;
     layout_.sep = header_sep_;
-    bool ok =
-        resolve(x_, layout_.x_column, header_line_) && resolve(y_, layout_.y_column, header_line_);
-    return ok ? step::data : step::failed;
+    return resolve_all(header_line_) ? step::data : step::failed;
 }
 
 layout_finder::step layout_finder::settle(std::string_view data_line, std::int64_t number) {
     layout_.sep = separator_in(data_line);
     std::int64_t named_at = header_ ? header_line_ : number;
-    bool ok = resolve(x_, layout_.x_column, named_at) && resolve(y_, layout_.y_column, named_at);
-    if (!ok) return step::failed;
+    if (!resolve_all(named_at)) return step::failed;
     std::vector<std::string_view> fields =
         split_fields(data_line, layout_.sep, layout_.x_column + 1, layout_.other);
     layout_.x_time =
         fields.size() > layout_.x_column && number::looks_like_time_stamp(fields[layout_.x_column]);
     return step::data;
+}
+
+bool layout_finder::resolve_all(std::int64_t number) {
+    if (!resolve(x_, layout_.x_column, number) || !resolve(y_, layout_.y_column, number))
+        return false;
+    layout_.more_y_columns.assign(more_y_.size(), 0);
+    for (std::size_t k = 0; k < more_y_.size(); ++k)
+        if (!resolve(more_y_[k], layout_.more_y_columns[k], number)) return false;
+    return true;
 }
 
 bool layout_finder::resolve(const column_choice& choice, std::size_t& column, std::int64_t number) {

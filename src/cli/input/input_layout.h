@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -30,9 +31,10 @@ struct reader_settings {
 // The settled layout of the data lines.
 struct input_layout {
     separator sep = separator::blanks;
-    char other = 0;           // the character of separator::other
-    std::size_t x_column = 0; // 0-based
-    std::size_t y_column = 1;
+    char other = 0;                          // the character of separator::other
+    std::size_t x_column = 0;                // 0-based
+    std::size_t y_column = 1;                // the first y column
+    std::vector<std::size_t> more_y_columns; // the later ones, when -y names several
     bool x_time = false; // x holds ISO 8601 time stamps, read as seconds since the epoch
     bool decimal_comma = false;
     missing_rule missing = missing_rule::skip;
@@ -48,7 +50,9 @@ struct layout_problem {
 // Takes the first lines of a file one at a time until the layout is settled.
 class layout_finder {
   public:
-    layout_finder(column_choice x, column_choice y, const reader_settings& settings = {});
+    // `more_y`: the y columns after the first, when -y names several.
+    layout_finder(column_choice x, column_choice y, std::vector<column_choice> more_y = {},
+                  const reader_settings& settings = {});
 
     enum class step {
         more,   // the line holds no point: give the next one
@@ -72,13 +76,15 @@ class layout_finder {
   private:
     step settle(std::string_view data_line, std::int64_t number);
     bool resolve(const column_choice& choice, std::size_t& column, std::int64_t number);
+    bool resolve_all(std::int64_t number);
 
     separator separator_in(std::string_view line) const;
     bool chosen_hold_values(std::string_view line) const;
 
     column_choice x_, y_;
     bool started_ = false;
-    bool forced_ = false;     // --delimiter chose the separator
+    bool forced_ = false; // --delimiter chose the separator
+    std::vector<column_choice> more_y_;
     bool first_seen_ = false; // a line that holds anything was taken
     std::optional<std::string> header_;
     std::int64_t header_line_ = 0;
