@@ -138,6 +138,45 @@ class Separators(unittest.TestCase):
                 self.assertTrue(r.stderr.startswith(b"dydx: " + message + b"; usage:"), r.stderr)
 
 
+class SeveralColumns(unittest.TestCase):
+    # A European sensor export: semicolons, decimal commas, a quoted name, ISO times, a row
+    # whose time is missing (left out), CR LF line ends.
+    STAMPS = [f"2026-12-18T10:{m:02d}:00Z" for m in range(10)]
+    TEMPS = [(0.5 * m + math.sin(m)) for m in range(10)]
+    HUMS = [(80 - m * m / 7) for m in range(10)]
+
+    def text(self, hum_of=lambda m, h: repr(h).replace(".", ",")):
+        rows = [f'{s};{repr(t).replace(".", ",")};{hum_of(m, h)}'
+                for m, (s, t, h) in enumerate(zip(self.STAMPS, self.TEMPS, self.HUMS))]
+        rows.insert(4, 'NA;"1,5";2')
+        return ('time;"temp; C";"hum"\r\n' + "".join(r + "\r\n" for r in rows)).encode()
+
+    def test_each_column_as_a_run_of_its_own(self):
+        base = calendar.timegm((2026, 12, 18, 10, 0, 0))
+        xs = [base + 60 * m for m in range(10)]
+        args = ["--decimal-comma", "-w", "4", "--format", "csv", "-x", "time"]
+        r = run([*args, "-y", '"temp; C",hum'], self.text())
+        self.assertEqual((r.status, r.stderr),
+                         (0, b"dydx: in.csv: left out 1 line with a missing x\n"))
+        lines = r.stdout.decode().splitlines()
+        self.assertEqual(lines[0], "x,d1_temp; C,d1_hum")
+        temp = cli_reference.lines(list(zip(xs, self.TEMPS)), 4, "csv").decode().splitlines()
+        hum = cli_reference.lines(list(zip(xs, self.HUMS)), 4, "csv").decode().splitlines()
+        self.assertEqual(lines[1:], [t + "," + h.split(",")[1] for t, h in zip(temp[1:], hum[1:])])
+
+    def test_a_missing_y_is_not_yet_read(self):
+        text = self.text(lambda m, h: "" if m == 6 else repr(h).replace(".", ","))
+        message = (b"dydx: in.csv:9:3: a missing y value (''): with several y columns "
+                   b"missing y values are not yet read\n")
+        r = harness.run(b"", {"in.csv": text}, args=["--decimal-comma", "-x", "time", "-y",
+                                                      "2,3", "-o", "out.csv", "in.csv"])
+        self.assertEqual((r.status, r.stderr, r.stdout), (59, message, b""))
+        self.assertEqual(sorted(r.files), ["in.csv"])
+        # One y column leaves it out.
+        r = run(["--decimal-comma", "-q", "-x", "time", "-y", "3"], text)
+        self.assertEqual((r.status, r.stderr), (0, b""))
+
+
 class TimeStamps(unittest.TestCase):
     def test_iso_x_is_seconds_since_the_epoch(self):
         base = calendar.timegm((2026, 12, 18, 10, 0, 0))
