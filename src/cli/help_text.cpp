@@ -42,7 +42,8 @@ Columns and output:
                        (default: as the input separates its fields)
       --crlf           end lines with CR LF
       --missing RULE   skip: leave out a line whose x is missing and a missing y
-                       (default); error: end the run at the first one
+                       (default; with several y columns a missing y ends the
+                       run, 59, for now); error: end the run at the first one
       --delimiter C    fields separated by the character C (tab: a tab)
       --decimal-comma  numbers written 20,5 (fields not separated by commas)
       --threads N      threads to use (default: the processors dydx may use)
