@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The command line on large inputs: writes 10^6 and 10^7 points (x = 1.7e9 + 0.01 i, %r %r
 # text), then times, interleaved in one run, `cp` of the input, dydx on one thread and on all,
-# dydx with window 1000, and the numpy and pandas peer programs of the same fit, each with its
-# peak memory (GNU time), and prints the medians and the ratios.
+# dydx with window 1000, dydx on a sensor CSV of as many lines (a header, ISO 8601 time
+# stamps with a fraction, two y columns, quoted fields none), and the numpy and pandas peer
+# programs of the same fit, each with its peak memory (GNU time), and prints the medians and
+# the ratios.
 #   bench/large_input.sh [BUILD] [REPEATS] [WORK_FOLDER]
 # The peers (bench/peer_numpy.py, bench/peer_pandas.py: python3 PROG WINDOW INPUT OUTPUT) run
 # once per size, and numpy on 10^6 points only; a peer that is not there is named and skipped.
@@ -25,6 +27,28 @@ with open(path, "w") as f:
     for start in range(0, n, 100000):
         f.write("".join(f"{1.7e9 + 0.01 * i!r} {math.sin(i / 5000) * 100 + (i % 7) * 1e-3!r}\n"
                         for i in range(start, min(n, start + 100000))))
+PY
+}
+
+# The sensor CSV of COUNT lines: time,temp,pressure, a stamp every 0.25 s from 2026-12-18.
+make_sensor() { # COUNT FILE
+  [ -s "$2" ] || python3 - "$1" "$2" <<'PY'
+import datetime, math, sys
+n, path = int(sys.argv[1]), sys.argv[2]
+day = datetime.date(2026, 12, 18)
+with open(path, "w") as f:
+    f.write("time,temp,pressure\n")
+    for start in range(0, n, 100000):
+        rows = []
+        for i in range(start, min(n, start + 100000)):
+            s, q = divmod(i, 4)
+            d, s = divmod(s, 86400)
+            h, s = divmod(s, 3600)
+            m, s = divmod(s, 60)
+            frac = "" if q == 0 else "." + ("25", "5", "75")[q - 1]
+            rows.append(f"{day + datetime.timedelta(days=d)}T{h:02d}:{m:02d}:{s:02d}{frac}Z,"
+                        f"{20 + math.sin(i / 5000) * 5:.3f},{1013.25 + (i % 97) * 0.01:.2f}\n")
+        f.write("".join(rows))
 PY
 }
 
@@ -51,6 +75,7 @@ peer() { # NAME SIZE
 threads=$(nproc)
 for size in 1000000 10000000; do
   make_points "$size" "$work/in$size"
+  make_sensor "$size" "$work/sensor$size.csv"
   bytes=$(stat -c %s "$work/in$size")
   echo "$size points: $bytes bytes of input" >&2
   for _ in $(seq "$repeats"); do
@@ -59,6 +84,8 @@ for size in 1000000 10000000; do
     timed dydx_all_threads "$size" "$dydx" -w 4 --format fields -o "$work/out" "$work/in$size"
     timed dydx_window_1000 "$size" "$dydx" -w 1000 --format fields -o "$work/out" "$work/in$size"
     timed dydx_csv "$size" "$dydx" -w 4 --format csv -o "$work/out" "$work/in$size"
+    timed dydx_sensor_csv "$size" "$dydx" -w 4 -x time -y temp --format fields -o "$work/out" \
+      "$work/sensor$size.csv"
   done
   [ "$size" -gt 1000000 ] || peer numpy "$size"
   peer pandas "$size"
@@ -86,6 +113,8 @@ for size in sizes:
     all_t = statistics.median(t for t, _ in runs["dydx_all_threads"])
     w1000 = statistics.median(t for t, _ in runs["dydx_window_1000"])
     print(f"window 1000 / window 4: {w1000 / all_t:.2f}")
+    sensor = statistics.median(t for t, _ in runs["dydx_sensor_csv"])
+    print(f"sensor CSV / plain two columns (all threads): {sensor / all_t:.2f}")
     for peer in ("numpy", "pandas"):
         if peer in runs:
             print(f"{peer} / dydx all threads: {runs[peer][0][0] / all_t:.0f}")

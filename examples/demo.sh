@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs dydx on examples/sine.dat (y = sin x, 400 points over two periods) with a window of 4
 # points, shows the first slopes beside the exact derivative cos x, and draws the curve, the
-# slopes and cos x with gnuplot (examples/sine.gp) into OUT/sine.svg and OUT/sine.png.
+# slopes and cos x with gnuplot (examples/sine.gp) into OUT/sine.svg and OUT/sine.png; then
+# the command line on a sensor log, drawn into OUT/sensor.png (examples/sensor.gp).
 #   examples/demo.sh DYDX OUT
 set -eu
 dydx=$1
@@ -24,4 +25,17 @@ if command -v gnuplot >/dev/null 2>&1; then
   echo "The curve, the slopes and cos(x): $out/sine.svg and $out/sine.png"
 else
   echo "No picture: gnuplot is not installed (scripts/install-deps.sh demo installs it)."
+fi
+
+# The command line on a sensor log (examples/sensor.csv: a header with a quoted name, ISO
+# 8601 times, a missing value in each column): the slopes of each column, per second.
+echo
+"$dydx" -w 6 -x time -y '"temp, C"' -o "$out/temp.csv" --force "$here/sensor.csv"
+"$dydx" -w 6 -x time -y humidity -o "$out/humidity.csv" --force "$here/sensor.csv"
+echo "First slopes of the temperature, in degrees per second ($out/temp.csv):"
+head -n 4 "$out/temp.csv"
+if command -v gnuplot >/dev/null 2>&1; then
+  gnuplot -e "data='$here/sensor.csv'; temp='$out/temp.csv'; humidity='$out/humidity.csv'; \
+picture='$out/sensor'" "$here/sensor.gp"
+  echo "The readings and their slopes per hour: $out/sensor.png"
 fi

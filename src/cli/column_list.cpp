@@ -41,10 +41,39 @@ std::string take_item(std::string_view item, std::vector<column_choice>& out) {
 
 } // namespace
 
+// A name in double quotes, as a CSV header writes one that holds a comma ("temp, C", a
+// doubled quote for a quote), from `at`; its end past the closing quote, or npos.
+std::size_t quoted_name(std::string_view text, std::size_t at, std::string& name) {
+    for (std::size_t k = at + 1; k < text.size(); ++k) {
+        if (text[k] != '"') {
+            name += text[k];
+        } else if (k + 1 < text.size() && text[k + 1] == '"') {
+            name += '"';
+            ++k;
+        } else {
+            return k + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
 std::string column_list(std::string_view text, std::vector<column_choice>& columns) {
     std::vector<column_choice> found;
     std::size_t at = 0;
     for (;;) {
+        if (at < text.size() && text[at] == '"') {
+            std::string name;
+            const std::size_t end = quoted_name(text, at, name);
+            if (end == std::string_view::npos || (end < text.size() && text[end] != ','))
+                return "'" + std::string(text) + "': a quoted name must end in a quote";
+            if (found.size() >= max_y_columns)
+                return "'" + std::string(text) + "' has more than " +
+                       std::to_string(max_y_columns) + " columns";
+            found.push_back({0, std::move(name)});
+            if (end == text.size()) break;
+            at = end + 1;
+            continue;
+        }
         const std::size_t comma = text.find(',', at);
         const std::string_view item =
             text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);

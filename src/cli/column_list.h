@@ -15,7 +15,8 @@ inline constexpr std::size_t max_y_columns = 4096;
 
 // The columns `text` names, in its order, into `columns`; or the problem's text (without the
 // option's name) and `columns` untouched. An item of two whole numbers from 1 joined by `-` is
-// a range, anything else that is not a whole number is a name.
+// a range, anything else that is not a whole number is a name; a name in double quotes may
+// hold commas ("temp, C"), a doubled quote standing for a quote.
 std::string column_list(std::string_view text, std::vector<column_choice>& columns);
 
 } // namespace cli

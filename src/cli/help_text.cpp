@@ -29,7 +29,8 @@ Columns and output:
   -x COL               the column of x: a number from 1, or a name in the
                        header line (default 1)
   -y COL,...           the y columns, each its own series: numbers, ranges
-                       (2-5) or names, comma-separated (default 2)
+                       (2-5) or names, comma-separated (default 2); a name
+                       holding a comma in double quotes: -y '"temp, C"'
   -o, --output FILE    write FILE (- is standard output); a new file appears,
                        whole, only when the run succeeds; a device or a pipe
                        is written as it is (default: standard output)
@@ -40,24 +41,35 @@ Columns and output:
                        24-column number fields, as the dialogue writes
                        (default: as the input separates its fields)
       --crlf           end lines with CR LF
+      --missing RULE   skip: leave out a line whose x is missing and a missing y
+                       (default; with several y columns a missing y ends the
+                       run, 59, for now); error: end the run at the first one
+      --delimiter C    fields separated by the character C (tab: a tab)
+      --decimal-comma  numbers written 20,5 (fields not separated by commas)
       --threads N      threads to use (default: the processors dydx may use)
-  -q, --quiet          no progress line, no note of an empty result
+  -q, --quiet          no progress line, no note of an empty result or of the
+                       missing values left out
   -h, --help           this text
   -V, --version        the version
 
-Input: fields separated by blanks or tabs, by commas or by semicolons, as the
-first data line shows; blank lines and lines starting with # are skipped; a
-first line whose x and y fields are not numbers is a header. Numbers: 12, -3.5,
-.5, 6.02e23, inf, nan.
+Input: UTF-8 (its byte-order mark taken off), fields separated by blanks or
+tabs, by commas or by semicolons, as the first data line shows; lines end in
+LF, CR LF or CR; "quoted fields" may hold separators, line ends and doubled
+quotes; blank lines and lines starting with # are skipped; a first line whose
+x and y fields hold no number or time stamp is a header. Numbers: 12, -3.5,
+.5, 6.02e23, inf. Missing: an empty field, NA, N/A, NaN, null, None. An x of
+ISO 8601 time stamps (2026-12-18T10:00:00Z, 2026-12-18 10:00:00.25+01:00; no
+zone is UTC) is read as seconds since 1970.
 
 Exit status: 0 done (a run with no line says why on standard error); 2 usage
 error, a column not in the header or in it twice; 9 permission denied, or a
-folder; 10 the output exists, or is the input; 22 a line too long for the
-memory; 29 no such file; 30 another refusal of an open; 38 write error; 39 read
-error; 41 out of memory; 42 no such device; 43 a name the system refuses; 59
-not a number, too few fields, or x going back with --span; 64 a number out of
-range. A signal that ends a process ends dydx the same way, its temporary file
-removed first.
+folder; 10 the output exists, or is the input; 22 a line longer than 64 MiB or
+too long for the memory; 29 no such file; 30 another refusal of an open; 38
+write error; 39 read error; 41 out of memory; 42 no such device; 43 a name the
+system refuses; 59 not a number or too few fields, x going back, a bad time
+stamp, a missing value with --missing error, a missing y with several y
+columns, or UTF-16 text; 64 a number out of range. A signal that ends a process
+ends dydx the same way, its temporary file removed first.
 
 Examples:
   dydx -w 10 -x time -y flow data.csv |

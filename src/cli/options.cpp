@@ -25,6 +25,9 @@ enum long_only : int {
     derivative_option,
     span_option,
     stderr_option,
+    missing_option,
+    delimiter_option,
+    decimal_comma_option,
 };
 
 constexpr option long_options[] = {
@@ -39,6 +42,9 @@ constexpr option long_options[] = {
     {"span", required_argument, nullptr, span_option},
     {"stderr", no_argument, nullptr, stderr_option},
     {"threads", required_argument, nullptr, threads_option},
+    {"missing", required_argument, nullptr, missing_option},
+    {"delimiter", required_argument, nullptr, delimiter_option},
+    {"decimal-comma", no_argument, nullptr, decimal_comma_option},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -54,6 +60,27 @@ constexpr struct {
     {"tsv", output_format::tsv},
     {"semicolons", output_format::semicolons},
 };
+
+constexpr struct {
+    std::string_view name;
+    missing_rule rule;
+} missing_names[] = {
+    {"skip", missing_rule::skip},
+    {"error", missing_rule::error},
+};
+
+// The separator --delimiter names: one character, or `tab` or `\t` for the tab. Quotes,
+// line ends, digits, signs and points would cut numbers and quoted fields apart.
+std::string delimiter_problem(std::string_view text, char& delimiter) {
+    if (text == "tab" || text == "\\t") text = "\t";
+    if (text.size() != 1) return "is not one character";
+    constexpr std::string_view refused = "\"\r\n#0123456789+-.";
+    if (refused.find(text[0]) != std::string_view::npos || (text[0] >= 'a' && text[0] <= 'z') ||
+        (text[0] >= 'A' && text[0] <= 'Z'))
+        return "cannot separate fields";
+    delimiter = text[0];
+    return {};
+}
 
 bool whole_number(std::string_view text, std::int64_t& value) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -171,6 +198,23 @@ std::string take(int code, std::string_view value, options& chosen) {
             return "--threads: '" + std::string(value) + "' is not from 1 to 4096";
         chosen.threads = static_cast<unsigned>(number);
         return {};
+    case missing_option:
+        for (const auto& row : missing_names)
+            if (row.name == value) {
+                chosen.reading.missing = row.rule;
+                return {};
+            }
+        return "--missing: '" + std::string(value) + "' is not skip or error";
+    case delimiter_option: {
+        char delimiter = 0;
+        std::string problem = delimiter_problem(value, delimiter);
+        if (!problem.empty()) return "--delimiter: '" + std::string(value) + "' " + problem;
+        chosen.reading.delimiter = delimiter;
+        return {};
+    }
+    case decimal_comma_option:
+        chosen.reading.decimal_comma = true;
+        return {};
     case 'q':
         chosen.quiet = true;
         return {};
@@ -236,6 +280,11 @@ parsed_options parse_options(int argc, char** argv) {
     if (argc - optind > 1) {
         parsed.what = request::usage_error;
         parsed.problem = "one input at most, '" + std::string(argv[optind + 1]) + "' is one more";
+        return parsed;
+    }
+    if (parsed.chosen.reading.decimal_comma && parsed.chosen.reading.delimiter == ',') {
+        parsed.what = request::usage_error;
+        parsed.problem = "--decimal-comma: a comma cannot also separate the fields";
         return parsed;
     }
     if (optind < argc) parsed.chosen.input = argv[optind];

@@ -21,6 +21,7 @@ struct options {
     bool force = false;                // -o may replace an existing file
     column_choice x{1, {}};
     std::vector<column_choice> y{{2, {}}}; // one series each, in this order; never empty
+    reader_settings reading;               // --delimiter, --decimal-comma, --missing
     line_style style;
     unsigned threads = 0; // 0: the processors the process may use
     bool quiet = false;

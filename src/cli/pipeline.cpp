@@ -86,7 +86,8 @@ class stream_run {
     stream_run(const options& chosen, unsigned threads, const stream_ends& ends,
                std::size_t read_bytes)
         : chosen_(chosen), ends_(ends), reader_(ends.input_fd, read_bytes),
-          finder_(chosen.x, chosen.y.front(), {chosen.y.begin() + 1, chosen.y.end()}),
+          finder_(chosen.x, chosen.y.front(), {chosen.y.begin() + 1, chosen.y.end()},
+                  chosen.reading),
           names_(estimate_names(chosen.fit, chosen.y)),
           rings_(chosen.y.size(), fit::series_ring(chosen.fit)),
           slots_(slot_count(worker_count(threads))), pool_(worker_count(threads)) {}
@@ -142,11 +143,16 @@ class stream_run {
         return write_out(lines);
     }
 
-    // The end of a run that went through: a note when it wrote no line.
+    // The end of a run that went through: a note when it wrote no line, and one of the
+    // missing values left out.
     run_outcome finished() const {
-        if (lines_written_) return {};
         if (chosen_.quiet) return {};
-        return {0, ends_.input_name + ": no output line: " + why_no_line(), false};
+        std::string note = left_out_note();
+        if (lines_written_) return {0, note.empty() ? "" : ends_.input_name + ": " + note, false};
+        return {0,
+                ends_.input_name + ": no output line: " + why_no_line() +
+                    (note.empty() ? "" : "; ") + note,
+                false};
     }
 
     std::string why_no_line() const {
@@ -157,6 +163,38 @@ class stream_run {
                    " of a window";
         return "no window of x span " + shortest(*chosen_.fit.span) + " fits in its " + points +
                " points";
+    }
+
+    std::string left_out_note() const {
+        auto count = [](std::int64_t n, const char* one, const char* many) {
+            return std::to_string(n) + (n == 1 ? one : many);
+        };
+        std::string note;
+        if (missing_x_ > 0)
+            note = count(missing_x_, " line with a missing x", " lines with a missing x");
+        if (missing_y_ > 0)
+            note += (note.empty() ? "" : " and ") +
+                    count(missing_y_, " missing y value", " missing y values");
+        return note.empty() ? note : "left out " + note;
+    }
+
+    // The chunk's first x below the last of the chunks before: the parse checks the rest.
+    bool goes_back_at_start(const slot& s) const {
+        return !s.parsed.x.empty() && last_x_ && s.parsed.x.front() < *last_x_;
+    }
+
+    // One y column: the points whose y is missing are left out of its series. (With several,
+    // the parse refuses a missing y.)
+    static void without_missing_y(parsed_chunk& parsed) {
+        if (parsed.missing_y == 0) return;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < parsed.x.size(); ++i)
+            if (!std::isnan(parsed.y[i])) {
+                parsed.x[kept] = parsed.x[i];
+                parsed.y[kept++] = parsed.y[i];
+            }
+        parsed.x.resize(kept);
+        parsed.y.resize(kept);
     }
 
     // Writes the formatted slots in order; the outcome once the last is written, or at the
@@ -189,10 +227,22 @@ class stream_run {
                 s.failure = s.read_failure;
             } else if (s.problem) {
                 s.failure = layout_failure(ends_.input_name, *s.problem);
+            } else if (goes_back_at_start(s)) {
+                point_error back{point_fault::x_goes_back,   0,  s.layout.x_column + 1,
+                                 x_text(s.layout, *last_x_), {}, *last_x_};
+                std::int64_t line = lines_ + s.layout_lines + s.parsed.first_point_line;
+                s.failure = point_failure(ends_.input_name, line, back);
+                s.parsed.lines = s.parsed.first_point_line;
+                s.parsed.x.clear();
+                s.parsed.y.clear();
+                s.parsed.more_y.clear();
             } else if (s.parsed.error) {
                 std::int64_t line = lines_ + s.layout_lines + s.parsed.error->line;
                 s.failure = point_failure(ends_.input_name, line, *s.parsed.error);
             }
+            missing_x_ += s.parsed.missing_x;
+            missing_y_ += s.parsed.missing_y;
+            without_missing_y(s.parsed);
             push_points(s);
             lines_ += s.layout_lines + s.parsed.lines;
             if (s.last && !s.failure)
@@ -212,6 +262,7 @@ class stream_run {
     // goes back ends the input at its line. The rings share x, so they take the same points.
     void push_points(slot& s) {
         const std::size_t count = s.parsed.x.size();
+        if (count == 0) return; // a chunk whose layout failed has no y columns to push
         std::size_t taken = count;
         for (std::size_t k = 0; k < rings_.size(); ++k)
             taken = rings_[k].push(s.parsed.x, k == 0 ? s.parsed.y : s.parsed.more_y[k - 1]);
@@ -241,9 +292,9 @@ class stream_run {
     }
 
     input_failure x_back_failure(std::int64_t line, double x) const {
-        std::string what = std::isnan(x)
-                               ? "x is nan"
-                               : "x goes back from " + shortest(last_x_) + " to " + shortest(x);
+        std::string what = std::isnan(x) ? "x is nan"
+                                         : "x goes back from " + shortest(last_x_.value_or(0)) +
+                                               " to " + shortest(x);
         return {textio::failure::syntax_error, ends_.input_name + ":" + std::to_string(line) +
                                                    ": " + what + "; a span needs x in order"};
     }
@@ -347,6 +398,11 @@ class stream_run {
         }
         // A terminal that hangs up fails the read as its SIGHUP comes: the hang-up is what ends
         // the run then, whichever of the two came first.
+        if (error == chunk_reader::line_too_long) {
+            s.read_failure = input_failure{textio::failure::record_too_long,
+                                           ends_.input_name + ": a line longer than 64 MiB"};
+            error = 0;
+        }
         if (error != 0 && platform::terminal_hung_up(ends_.input_fd))
             on_interrupt(platform::console_event::window_close);
         if (error != 0)
@@ -388,9 +444,10 @@ class stream_run {
     std::atomic<bool> input_ended_{false}; // no chunk is read after the last one read
     bool sequence_ended_ = false;          // the last or faulty chunk is in a block
     std::uint64_t next_read_ = 0, next_sequence_ = 0, next_write_ = 0;
-    std::int64_t lines_ = 0;            // lines of the chunks put in blocks
-    std::int64_t points_ = 0;           // their points
-    double last_x_ = 0;                 // the x of the last point pushed
+    std::int64_t lines_ = 0;                     // lines of the chunks put in blocks
+    std::int64_t points_ = 0;                    // their points
+    std::int64_t missing_x_ = 0, missing_y_ = 0; // lines and values left out as missing
+    std::optional<double> last_x_;               // the x of the last point pushed
     std::int64_t copied_in_flight_ = 0; // the points of the batches taken and not yet written
     bool header_written_ = false;
     bool lines_written_ = false;

@@ -70,6 +70,8 @@ TEST(Options, YColumns) {
         {"3-3", {{3, ""}}},
         {"flow-rate", {{0, "flow-rate"}}}, // not two numbers: a name
         {"2-x", {{0, "2-x"}}},
+        {"\"temp, C\"", {{0, "temp, C"}}}, // a name with a comma, quoted as CSV quotes it
+        {"\"say \"\"hi\"\"\",3,\"2\"", {{0, "say \"hi\""}, {3, ""}, {0, "2"}}},
     };
     for (const auto& row : rows) {
         cli::parsed_options p = parse({"-y", row.text});
@@ -130,6 +132,9 @@ TEST(Options, UsageErrors) {
         {{"-y", "2,0"}, "-y: '2,0': '0' is no column"},
         {{"-y", "5-2"}, "-y: '5-2' is no range: its first column is after its last"},
         {{"-y", "1-99999999999"}, "-y: '1-99999999999' has more than 4096 columns"},
+        {{"-y", "\"temp, C"}, "-y: '\"temp, C': a quoted name must end in a quote"},
+        {{"-y", "\"a\"b"}, "-y: '\"a\"b': a quoted name must end in a quote"},
+        {{"-y", "\"a\","}, "-y: '\"a\",': '' is no column"},
         // The fit's own checks, with its texts.
         {{"--order", "11"}, "the order must be 0 to 10"},
         {{"--order", "-1"}, "the order must be 0 to 10"},

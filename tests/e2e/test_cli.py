@@ -21,6 +21,11 @@ POINTS = [(1.7e9 + 0.01 * i, math.sin(i / 7) * 1e3 + rng.uniform(-1, 1)) for i i
 DATA = reference.data_file(POINTS)  # "x y" lines, each value written to round-trip
 
 
+def many(n):
+    """n points of rising x, as an input must have them."""
+    return [(1.7e9 + 0.01 * i, math.sin(i / 7) * 1e3) for i in range(n)]
+
+
 def text_of(points, sep=" ", end="\n"):
     return "".join(f"{x!r}{sep}{y!r}{end}" for x, y in points).encode()
 
@@ -117,12 +122,13 @@ class Runs(unittest.TestCase):
 
     def test_odd_values(self):
         data = b"1 inf\n2 -INF\n3 NaN\n4 1e-320\n5 -0\n6 +7.5e2\n7 .5\n8 5.\n9 1E+3\n"
-        pts = [(1, math.inf), (2, -math.inf), (3, math.nan), (4, 1e-320), (5, -0.0),
+        # NaN is a missing value, left out (-q: without the note that says so).
+        pts = [(1, math.inf), (2, -math.inf), (4, 1e-320), (5, -0.0),
                (6, 750.0), (7, 0.5), (8, 5.0), (9, 1000.0)]
         pts = [(float(x), y) for x, y in pts]
         for fmt in ("fields", "csv"):
             with self.subTest(fmt):
-                self.check(["--format", fmt, "in.dat"], cli_reference.lines(pts, 2, fmt),
+                self.check(["-q", "--format", fmt, "in.dat"], cli_reference.lines(pts, 2, fmt),
                            files={"in.dat": data})
 
     def test_empty_and_short_inputs(self):
@@ -175,7 +181,7 @@ class Failures(unittest.TestCase):
         good = b"1 2\n2 4\n3 6\n"
         before = cli_reference.lines([(1.0, 2.0), (2.0, 4.0), (3.0, 6.0)])  # one window
         rows = [
-            (good + b"4 n/a\n", 59, b"in.dat:4:2: 'n/a' is not a number", before),
+            (good + b"4 12abc\n", 59, b"in.dat:4:2: '12abc' is not a number", before),
             (good + b"x 1\n", 59, b"in.dat:4:1: 'x' is not a number", before),
             (good + b"4 1e999\n", 64, b"in.dat:4:2: '1e999' is out of the double range", before),
             (good + b"4\n", 59, b"in.dat:4:2: the line has no field 2", before),
@@ -183,7 +189,7 @@ class Failures(unittest.TestCase):
             (good + b"4 1.5D3\n", 59, b"in.dat:4:2: '1.5D3' is not a number", before),
             (good + b"4 3*2\n", 59, b"in.dat:4:2: '3*2' is not a number", before),
             (b"# c\n\nt y\n" + good + b"\n1 ,\n", 59, b"in.dat:8:2: ',' is not a number", before),
-            (b"1,2\n2,\n", 59, b"in.dat:2:2: '' is not a number", b""),
+            (b"1,2\n2,-\n", 59, b"in.dat:2:2: '-' is not a number", b""),
             (b"1 1e999\n", 64, b"in.dat:1:2: '1e999' is out of the double range", b""),
             (b"1 2\r\n3\r\n", 59, b"in.dat:2:2: the line has no field 2", b""),
             (b"1 2\n2 " + b"9" * 100 + b"x\n", 59,
@@ -240,7 +246,7 @@ class Failures(unittest.TestCase):
     def test_reader_gone(self):
         # dydx ... | head: the end of a filter whose reader has gone, without a word.
         with tempfile.TemporaryFile() as data:
-            data.write(text_of(POINTS * 2000))
+            data.write(text_of(many(120000)))
             data.seek(0)
             proc = subprocess.Popen([harness.program(), "-w", "4", "-"], stdin=data,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -252,7 +258,7 @@ class Failures(unittest.TestCase):
     @unittest.skipIf(harness.sanitized_build(), "the sanitizers need more address space")
     def test_out_of_memory(self):
         # A window wider than the data holds every point: more than the limit allows.
-        data = text_of(POINTS * 20000)
+        data = text_of(many(1200000))
         for threads in ("1", "4"):
             with self.subTest(threads=threads):
                 r = harness.run(files={"in.dat": data},

@@ -149,17 +149,19 @@ class Refusals(unittest.TestCase):
         text = b"# x goes back on line 5\n1 1\n2 4\n\n1.5 9\n3 16\n"
         r = run(["--span", "0.5", "--edges", "shrink", "--format", "csv"], data=text)
         self.assertEqual((r.status, r.stderr),
-                         (59, b"dydx: in.csv:5: x goes back from 2 to 1.5; a span needs x in order\n"))
+                         (59, b"dydx: in.csv:5:1: x goes back, below the x of the point before (2)\n"))
         self.assertEqual(r.stdout.splitlines()[0], b"x,dydx")
         # Before a bad line further on: the x that goes back is the first fault.
         r = run(["--span", "1"], data=b"1 1\n0 2\n3 x\n")
         self.assertEqual((r.status, r.stderr),
-                         (59, b"dydx: in.csv:2: x goes back from 1 to 0; a span needs x in order\n"))
+                         (59, b"dydx: in.csv:2:1: x goes back, below the x of the point before (1)\n"))
+        # NaN is a missing x: its line is left out, not a fault of the order.
         r = run(["--span", "1"], data=b"1 1\nnan 2\n")
         self.assertEqual((r.status, r.stderr),
-                         (59, b"dydx: in.csv:2: x is nan; a span needs x in order\n"))
-        # A window of points takes x as it comes.
-        self.assertEqual(run(["-w", "2"], data=text).status, 0)
+                         (0, b"dydx: in.csv: no output line: no window of x span 1 fits in its 1 "
+                             b"points; left out 1 line with a missing x\n"))
+        # A window of points needs x in order too.
+        self.assertEqual(run(["-w", "2"], data=text).status, 59)
 
 
 if __name__ == "__main__":

@@ -30,14 +30,15 @@ def peak_kib(args, stdin_path):
 class PeakMemory(unittest.TestCase):
     @unittest.skipIf(harness.sanitized_build(), "the sanitizers' own memory")
     def test_peak_memory_does_not_grow_with_the_input(self):
-        block = text_of(10 ** 4)
+        block = [repr(100 * math.sin(i / 1000)).encode() for i in range(10 ** 4)]
         peaks = {}
         with tempfile.TemporaryDirectory(prefix="dydx-large-") as directory:
             for repeats in (100, 800):  # 10^6 and 8 x 10^6 points
                 path = os.path.join(directory, f"in{repeats}.dat")
                 with open(path, "wb") as f:
-                    for _ in range(repeats):
-                        f.write(block)
+                    for k in range(repeats):  # the same y, x rising from block to block
+                        f.write(b"".join(b"%d %s\n" % (k * 10 ** 4 + i, y)
+                                         for i, y in enumerate(block)))
                 status, err, peaks[repeats] = peak_kib(["-w", "4"], path)
                 self.assertEqual((status, err), (0, b""))
                 os.remove(path)

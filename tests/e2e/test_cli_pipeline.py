@@ -30,7 +30,7 @@ class ChunkEdges(unittest.TestCase):
         for read_bytes in reads:
             for threads in ("1", "4"):
                 with self.subTest(read_bytes=read_bytes, threads=threads, args=args):
-                    r = run(read_bytes, ["--threads", threads, *args, "in.dat"],
+                    r = run(read_bytes, ["-q", "--threads", threads, *args, "in.dat"],
                             {"in.dat": text})
                     self.assertEqual((r.status, r.stderr), (0, b""))
                     self.assertEqual(r.stdout, expected)
@@ -42,6 +42,12 @@ class ChunkEdges(unittest.TestCase):
             ("CR LF", data(POINTS, b"\r\n")),
             ("no last line end", data(POINTS)[:-1]),
             ("header", b"x y\n" + data(POINTS)),
+            ("byte-order mark", b"\xef\xbb\xbf" + data(POINTS)),
+            ("lone CR", data(POINTS, b"\r", comments=True)),
+            ("quotes", b'"x","y","note"\n' + b"".join(
+                f'"{x!r}",{y!r},"a, b\r\nc ""{i}"" d"\r\n'.encode()
+                for i, (x, y) in enumerate(POINTS))),
+            ("missing", b"".join(f"{x!r} {y!r}\nNA {y!r}\n".encode() for x, y in POINTS)),
         ]
         for name, text in rows:
             for window, edges in ((2, "none"), (6, "interp")):

@@ -100,7 +100,7 @@ class WindowsCommandLine(unittest.TestCase):
 
     def test_bad_number(self):
         good = b"1 2\n2 4\n3 6\n"
-        data = good + b"4 n/a\n"
+        data = good + b"4 12abc\n"
         before = cli_reference.lines([(1.0, 2.0), (2.0, 4.0), (3.0, 6.0)])
         for args, stdout in ((["--format=fields", "in.dat"], before),
                              (["-o", "out.dat", "in.dat"], b"")):
@@ -108,7 +108,7 @@ class WindowsCommandLine(unittest.TestCase):
                 r = harness.run(files={"in.dat": data}, args=args)
                 self.assertEqual(
                     (r.status, r.stdout, r.stderr),
-                    (59, stdout, b"dydx: in.dat:4:2: 'n/a' is not a number\n"))
+                    (59, stdout, b"dydx: in.dat:4:2: '12abc' is not a number\n"))
                 self.assertEqual(sorted(r.files), ["in.dat"])
 
 

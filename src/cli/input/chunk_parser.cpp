@@ -1,23 +1,38 @@
-// The data lines of a chunk, one at a time: the two fields wanted, then their numbers. (A
-// scan of blank-separated lines that found the fields on the way to the line end, instead of
-// finding the line end first, took 10% more instructions: the line end comes from memchr's
-// vector loop.)
+// The data lines of a chunk, one at a time: the two fields wanted, then their values. A chunk
+// without quotes and lone CRs (nearly all) takes its lines at each LF and its fields with the
+// quick scan; any other goes through the line and quote scanners. (A scan of blank-separated
+// lines that found the fields on the way to the line end, instead of finding the line end
+// first, took 10% more instructions: the line end comes from memchr's vector loop. The
+// steps of a line are inlined: as calls they took 9% more on plain files; 5% are left over
+// the reader before missing values, quotes and the order of x.)
 #include "cli/input/chunk_parser.h"
 
+#include "cli/input/line_ends.h"
 #include "cli/input/several_columns.h"
+#include "number/decimal_comma.h"
+#include "number/missing_value.h"
+#include "number/shortest_double.h"
 #include "number/strict_double.h"
+#include "number/time_stamp_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace cli {
 
 namespace {
 
+enum class line_kind { none, point, no_x, no_y };
+
 struct line_outcome {
-    bool point = false;
+    line_kind kind = line_kind::none;
     std::optional<point_error> error;
 };
+
+// What a field holds. (A result that carried its error, string and all, cost 20% more
+// instructions on plain files than this tag, the error made only when there is one.)
+enum class field_read : std::uint8_t { value, missing, not_a_number, out_of_range, bad_stamp };
 
 // The columns of a layout from left to right.
 struct column_pair {
@@ -28,112 +43,245 @@ column_pair columns_of(const input_layout& layout) {
     return {std::min(layout.x_column, layout.y_column), std::max(layout.x_column, layout.y_column)};
 }
 
-line_outcome number_error(number::strict_outcome outcome, std::size_t column,
-                          std::string_view text) {
-    point_fault fault = outcome == number::strict_outcome::out_of_range ? point_fault::out_of_range
-                                                                        : point_fault::not_a_number;
-    return {false, point_error{fault, 0, column + 1, std::string(text)}};
+point_error error_at(point_fault fault, std::size_t column, std::string_view text) {
+    return {fault, 0, column + 1, std::string(text), number::time_stamp_outcome::ok};
+}
+
+// A NaN read from the text (-nan) is missing too: no NaN enters a series as a value.
+[[gnu::always_inline]] inline field_read read_value(const input_layout& layout, std::size_t column,
+                                                    std::string_view text, double& value,
+                                                    number::time_stamp_outcome& stamp) {
+    if (layout.x_time && column == layout.x_column) {
+        if (number::is_missing_value(text)) return field_read::missing;
+        stamp = number::read_time_stamp_seconds(text, value);
+        return stamp == number::time_stamp_outcome::ok ? field_read::value : field_read::bad_stamp;
+    }
+    number::strict_outcome outcome = layout.decimal_comma
+                                         ? number::strict_double_decimal_comma(text, value)
+                                         : number::strict_double(text, value);
+    if (outcome == number::strict_outcome::ok)
+        return std::isnan(value) ? field_read::missing : field_read::value;
+    if (outcome == number::strict_outcome::out_of_range) return field_read::out_of_range;
+    return number::is_missing_value(text) ? field_read::missing : field_read::not_a_number;
+}
+
+// The error of a field that is neither a value nor missing.
+line_outcome field_error(field_read got, std::size_t column, std::string_view text,
+                         number::time_stamp_outcome stamp) {
+    constexpr struct {
+        field_read got;
+        point_fault fault;
+    } faults[] = {
+        {field_read::not_a_number, point_fault::not_a_number},
+        {field_read::out_of_range, point_fault::out_of_range},
+        {field_read::bad_stamp, point_fault::bad_time_stamp},
+    };
+    point_error error = error_at(point_fault::not_a_number, column, text);
+    for (const auto& row : faults)
+        if (row.got == got) error.fault = row.fault;
+    error.stamp = stamp;
+    return {line_kind::none, std::move(error)};
+}
+
+bool is_fault(field_read got) {
+    return got != field_read::value && got != field_read::missing;
 }
 
 // The point from the texts of its two fields, `found` the fields the line has up to the last
 // one wanted: its faults from left to right, so a bad left field is reported before a missing
 // right one.
-line_outcome convert(const input_layout& layout, std::size_t found, std::string_view first_text,
-                     std::string_view last_text, double& x, double& y) {
+[[gnu::always_inline]] inline line_outcome convert(const input_layout& layout, std::size_t found,
+                                                   std::string_view first_text,
+                                                   std::string_view last_text, double& x,
+                                                   double& y) {
     const column_pair columns = columns_of(layout);
-    auto missing = [](std::size_t column) {
-        return line_outcome{false, point_error{point_fault::too_few_fields, 0, column + 1, {}}};
+    auto absent = [](std::size_t column) {
+        return line_outcome{line_kind::none, error_at(point_fault::too_few_fields, column, {})};
     };
-    if (found <= columns.first) return missing(columns.first);
+    if (found <= columns.first) return absent(columns.first);
     double first_value = 0, last_value = 0;
-    auto outcome = number::strict_double(first_text, first_value);
-    if (outcome != number::strict_outcome::ok)
-        return number_error(outcome, columns.first, first_text);
-    if (found <= columns.last) return missing(columns.last);
-    outcome = number::strict_double(last_text, last_value);
-    if (outcome != number::strict_outcome::ok)
-        return number_error(outcome, columns.last, last_text);
-    x = layout.x_column == columns.first ? first_value : last_value;
-    y = layout.y_column == columns.first ? first_value : last_value;
-    return {true, {}};
+    number::time_stamp_outcome stamp = number::time_stamp_outcome::ok;
+    field_read got = read_value(layout, columns.first, first_text, first_value, stamp);
+    if (is_fault(got)) return field_error(got, columns.first, first_text, stamp);
+    if (found <= columns.last) return absent(columns.last);
+    field_read got_last = read_value(layout, columns.last, last_text, last_value, stamp);
+    if (is_fault(got_last)) return field_error(got_last, columns.last, last_text, stamp);
+    struct {
+        bool missing;
+    } first{got == field_read::missing}, last{got_last == field_read::missing};
+    if (layout.missing == missing_rule::error && (first.missing || last.missing)) {
+        bool left = first.missing;
+        return {line_kind::none, error_at(point_fault::missing, left ? columns.first : columns.last,
+                                          left ? first_text : last_text)};
+    }
+    const bool x_first = layout.x_column == columns.first;
+    if (x_first ? first.missing : last.missing) return {line_kind::no_x, {}};
+    x = x_first ? first_value : last_value;
+    bool y_missing = x_first ? last.missing : first.missing;
+    y = y_missing ? std::nan("") : x_first ? last_value : first_value;
+    return {y_missing ? line_kind::no_y : line_kind::point, {}};
 }
 
-// One line, without its LF.
-line_outcome parse_line(std::string_view line, const input_layout& layout, double& x, double& y) {
+// One line without its line end: the quick scan, or with `quotes` the quoted fields' scan.
+[[gnu::always_inline]] inline line_outcome
+parse_line(std::string_view line, const input_layout& layout, bool quotes, double& x, double& y) {
     line = without_cr(line);
     if (is_skipped_line(line)) return {};
     const column_pair columns = columns_of(layout);
     std::string_view first_text, last_text, field;
     std::size_t at = 0, column = 0;
-    for (; column <= columns.last && next_field(line, layout.sep, at, field); ++column) {
+    for (; column <= columns.last &&
+           (quotes ? next_quoted_field(line, layout.sep, layout.other, at, field)
+                   : next_field(line, layout.sep, at, field));
+         ++column) {
         if (column == columns.first) first_text = field;
         if (column == columns.last) last_text = field;
     }
     return convert(layout, column, first_text, last_text, x, y);
 }
 
-// parse_chunk when -y names several columns.
-void parse_several_chunk(std::string_view text, const input_layout& layout, parsed_chunk& out) {
-    several_columns columns(layout);
-    std::vector<double> ys;
-    const char* at = text.data();
-    const char* end = at + text.size();
-    while (at != end) {
-        ++out.lines;
-        double x = 0;
-        const void* line_end = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-        const char* stop = line_end ? static_cast<const char*>(line_end) : end;
-        several_outcome line =
-            parse_several({at, static_cast<std::size_t>(stop - at)}, layout, columns, x, ys);
-        at = stop;
-        if (line.error) {
-            out.error = std::move(line.error);
-            out.error->line = out.lines;
-            return;
+// The line's outcome into `out`; false when it ends the parse.
+[[gnu::always_inline]] inline bool take(line_outcome& line, double x, double y, parsed_chunk& out) {
+    if (line.error) {
+        out.error = std::move(line.error);
+        out.error->line = out.lines;
+        return false;
+    }
+    if (line.kind == line_kind::no_x) ++out.missing_x;
+    if (line.kind == line_kind::no_y) ++out.missing_y;
+    if (line.kind == line_kind::point || line.kind == line_kind::no_y) {
+        if (!out.x.empty() && x < out.x.back()) {
+            out.error = point_error{point_fault::x_goes_back, out.lines, 0, {}, {}, out.x.back()};
+            return false;
         }
-        if (line.point) {
-            out.x.push_back(x);
-            out.y.push_back(ys[0]);
+        if (out.x.empty()) out.first_point_line = out.lines;
+        out.x.push_back(x);
+        out.y.push_back(y);
+    }
+    return true;
+}
+
+// A line of several y columns: every wanted field found in one pass, then converted from left
+// to right, so a bad left field is reported before a missing right one. A row whose x is
+// missing is left out; a missing y is refused for now: the columns share one x, so leaving
+// the point out of one column's series alone needs rings that no longer share x.
+line_outcome parse_several_line(std::string_view line, const input_layout& layout, bool quotes,
+                                several_columns& columns, double& x, std::vector<double>& ys) {
+    line = without_cr(line);
+    if (is_skipped_line(line)) return {};
+    std::string_view field;
+    std::size_t at = 0, column = 0, found = 0;
+    const std::size_t last = columns.sorted.back();
+    for (; column <= last && (quotes ? next_quoted_field(line, layout.sep, layout.other, at, field)
+                                     : next_field(line, layout.sep, at, field));
+         ++column)
+        if (found < columns.sorted.size() && columns.sorted[found] == column)
+            columns.texts[found++] = field;
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t first_missing = none, first_missing_y = none;
+    bool x_missing = false;
+    for (std::size_t k = 0; k < columns.sorted.size(); ++k) {
+        const std::size_t wanted = columns.sorted[k];
+        if (k >= found) return {line_kind::none, error_at(point_fault::too_few_fields, wanted, {})};
+        number::time_stamp_outcome stamp = number::time_stamp_outcome::ok;
+        field_read got = read_value(layout, wanted, columns.texts[k], columns.values[k], stamp);
+        if (is_fault(got)) return field_error(got, wanted, columns.texts[k], stamp);
+        if (got != field_read::missing) continue;
+        if (first_missing == none) first_missing = k;
+        if (k == columns.x_at) x_missing = true;
+        if (k != columns.x_at && first_missing_y == none) first_missing_y = k;
+    }
+    auto fault_at = [&](point_fault fault, std::size_t k) {
+        return line_outcome{line_kind::none, error_at(fault, columns.sorted[k], columns.texts[k])};
+    };
+    if (first_missing != none && layout.missing == missing_rule::error)
+        return fault_at(point_fault::missing, first_missing);
+    if (x_missing) return {line_kind::no_x, {}};
+    if (first_missing_y != none) return fault_at(point_fault::missing_y_several, first_missing_y);
+    x = columns.values[columns.x_at];
+    for (std::size_t k = 0; k < columns.y_at.size(); ++k)
+        ys[k] = columns.values[columns.y_at[k]];
+    return {line_kind::point, {}};
+}
+
+// The chunk's lines, each handed to `take_line(line, quotes)` until it returns false: at each
+// LF when the chunk has no quotes and no lone CR, else through the line and quote scanners.
+template <class take_one>
+[[gnu::always_inline]] inline void each_line(std::string_view text, const input_layout& layout,
+                                             parsed_chunk& out, take_one&& take_line) {
+    if (layout.sep != separator::other && plain_lines(text)) {
+        const char* at = text.data();
+        const char* end = at + text.size();
+        while (at != end) {
+            ++out.lines;
+            const void* line_end = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+            const char* stop = line_end ? static_cast<const char*>(line_end) : end;
+            if (!take_line(std::string_view(at, static_cast<std::size_t>(stop - at)), false))
+                return;
+            at = stop;
+            if (at != end) ++at; // past the LF
+        }
+        return;
+    }
+    for (std::size_t at = 0; at < text.size();) {
+        text_line found = line_from(text, at);
+        ++out.lines;
+        if (!take_line(text.substr(at, found.length), true)) return;
+        out.lines += found.lines - 1; // the line ends inside its quotes
+        at = found.next;
+    }
+}
+
+void parse_one_y(std::string_view text, const input_layout& layout, parsed_chunk& out) {
+    each_line(text, layout, out, [&](std::string_view line, bool quotes) {
+        double x = 0, y = 0;
+        line_outcome outcome = parse_line(line, layout, quotes, x, y);
+        return take(outcome, x, y, out);
+    });
+}
+
+void parse_several_y(std::string_view text, const input_layout& layout, parsed_chunk& out) {
+    several_columns columns(layout);
+    std::vector<double> ys(columns.y_at.size());
+    each_line(text, layout, out, [&](std::string_view line, bool quotes) {
+        double x = 0;
+        line_outcome outcome = parse_several_line(line, layout, quotes, columns, x, ys);
+        const std::size_t before = out.x.size();
+        if (!take(outcome, x, ys[0], out)) return false;
+        if (out.x.size() != before)
             for (std::size_t k = 1; k < ys.size(); ++k)
                 out.more_y[k - 1].push_back(ys[k]);
-        }
-        if (at != end) ++at; // past the LF
-    }
+        return true;
+    });
 }
 
 } // namespace
 
+std::string x_text(const input_layout& layout, double x) {
+    char text[number::max_time_stamp_length];
+    std::size_t size = layout.x_time ? number::write_time_stamp(x, text) : 0;
+    if (size == 0) size = static_cast<std::size_t>(number::write_shortest_double(text, x) - text);
+    return {text, size};
+}
+
 void parse_chunk(std::string_view text, const input_layout& layout, parsed_chunk& out) {
     out.x.clear();
     out.y.clear();
+    out.lines = 0;
+    out.missing_x = 0;
+    out.missing_y = 0;
+    out.first_point_line = 0;
+    out.error.reset();
     out.more_y.resize(layout.more_y_columns.size());
     for (std::vector<double>& column : out.more_y)
         column.clear();
-    out.lines = 0;
-    out.error.reset();
-    if (!layout.more_y_columns.empty()) {
-        parse_several_chunk(text, layout, out);
-        return;
-    }
-    const char* at = text.data();
-    const char* end = at + text.size();
-    while (at != end) {
-        ++out.lines;
-        double x = 0, y = 0;
-        const void* line_end = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-        const char* stop = line_end ? static_cast<const char*>(line_end) : end;
-        line_outcome line = parse_line({at, static_cast<std::size_t>(stop - at)}, layout, x, y);
-        at = stop;
-        if (line.error) {
-            out.error = std::move(line.error);
-            out.error->line = out.lines;
-            return;
-        }
-        if (line.point) {
-            out.x.push_back(x);
-            out.y.push_back(y);
-        }
-        if (at != end) ++at; // past the LF
+    if (layout.more_y_columns.empty())
+        parse_one_y(text, layout, out);
+    else
+        parse_several_y(text, layout, out);
+    if (out.error && out.error->fault == point_fault::x_goes_back) {
+        out.error->column = layout.x_column + 1;
+        out.error->text = x_text(layout, out.error->previous);
     }
 }
 

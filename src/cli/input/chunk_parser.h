@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/input/input_layout.h"
+#include "number/time_stamp_reader.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,25 +12,44 @@
 
 namespace cli {
 
-enum class point_fault { not_a_number, out_of_range, too_few_fields };
+enum class point_fault {
+    not_a_number,
+    out_of_range,
+    too_few_fields,
+    missing,           // a missing value under --missing error
+    missing_y_several, // a missing y when -y names several columns (not yet read)
+    bad_time_stamp,    // an x of a time-stamped file that is no time stamp (see `stamp`)
+    x_goes_back,       // an x below the one before it (see `previous`)
+};
 
 struct point_error {
     point_fault fault;
     std::int64_t line;  // from 1 at the start of the chunk
     std::size_t column; // the field's number from 1, as -x and -y count them
     std::string text;   // the field's text (empty for too few fields)
+    number::time_stamp_outcome stamp = number::time_stamp_outcome::ok; // for bad_time_stamp
+    double previous = 0; // for x_goes_back: the x before (`text` shows it)
 };
 
 struct parsed_chunk {
-    std::vector<double> x, y;                // the points, in line order, up to the first error
+    // The points, in line order, up to the first error; a y that is missing is NaN, so that
+    // the series of its column leaves it out.
+    std::vector<double> x, y;
     std::vector<std::vector<double>> more_y; // the later y columns' values, as y
     std::int64_t lines = 0;                  // lines taken, the line of the error among them
+    std::int64_t missing_x = 0;              // lines left out for a missing x
+    std::int64_t missing_y = 0;              // points whose y is missing
+    std::int64_t first_point_line = 0;       // the line of the first point, from 1 (0: none)
     std::optional<point_error> error;
 };
 
-// Parses `text`, whole lines each ending in LF (the last may have no line end), into `out`
-// (cleared first), stopping at the first line that is neither a point, a blank line nor a
-// comment.
+// Parses `text`, whole lines as line_ends.h ends them (the last may have no line end), into
+// `out` (cleared first), stopping at the first line that is neither a point, a blank line, a
+// comment nor a line left out for a missing x. An x below the x before it in the chunk is
+// such a line (equal x are points); the chunks' edges are the caller's to check.
 void parse_chunk(std::string_view text, const input_layout& layout, parsed_chunk& out);
+
+// An x as a message shows it: a time stamp again in a file of them, else its shortest text.
+std::string x_text(const input_layout& layout, double x);
 
 } // namespace cli

@@ -5,20 +5,6 @@ namespace cli {
 
 namespace {
 
-char separator_char(separator sep) {
-    switch (sep) {
-    case separator::tab:
-        return '\t';
-    case separator::comma:
-        return ',';
-    case separator::semicolon:
-        return ';';
-    case separator::blanks:
-        break;
-    }
-    return ' ';
-}
-
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && is_blank(text.front()))
         text.remove_prefix(1);
@@ -27,13 +13,47 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// The inside of a field that is one quoted text, every quote in it doubled; else the field.
+std::string_view inside_quotes(std::string_view field) {
+    if (field.size() < 2 || field.front() != '"' || field.back() != '"') return field;
+    std::string_view inside = field.substr(1, field.size() - 2);
+    for (std::size_t i = 0; i < inside.size(); ++i)
+        if (inside[i] == '"' && (i + 1 == inside.size() || inside[++i] != '"')) return field;
+    return inside;
+}
+
 } // namespace
 
-separator separator_of(std::string_view line) {
-    if (line.find(';') != std::string_view::npos) return separator::semicolon;
-    if (line.find(',') != std::string_view::npos) return separator::comma;
+char separator_char(separator sep, char other) {
+    switch (sep) {
+    case separator::tab:
+        return '\t';
+    case separator::comma:
+        return ',';
+    case separator::semicolon:
+        return ';';
+    case separator::other:
+        return other;
+    case separator::blanks:
+        break;
+    }
+    return ' ';
+}
+
+separator separator_of(std::string_view line, bool decimal_comma) {
+    bool semicolon = false, comma = false, tab = false, quoted = false;
+    std::string_view inner = trimmed(line);
+    for (char ch : inner) {
+        if (ch == '"') quoted = !quoted;
+        if (quoted) continue;
+        semicolon = semicolon || ch == ';';
+        comma = comma || (ch == ',' && !decimal_comma);
+        tab = tab || ch == '\t';
+    }
+    if (semicolon) return separator::semicolon;
+    if (comma) return separator::comma;
     // A tab between fields, not only blanks around them, makes a tab-separated line.
-    if (trimmed(line).find('\t') != std::string_view::npos) return separator::tab;
+    if (tab) return separator::tab;
     return separator::blanks;
 }
 
@@ -47,12 +67,46 @@ bool next_separated_field(std::string_view line, separator sep, std::size_t& at,
     return true;
 }
 
-std::vector<std::string_view> split_fields(std::string_view line, separator sep,
-                                           std::size_t needed) {
+bool next_quoted_field(std::string_view line, separator sep, char other, std::size_t& at,
+                       std::string_view& field) {
+    const bool blanks = sep == separator::blanks;
+    const char between = separator_char(sep, other);
+    if (blanks) {
+        while (at < line.size() && is_blank(line[at]))
+            ++at;
+        if (at == line.size()) return false;
+    } else if (at > line.size()) {
+        return false;
+    }
+    std::size_t stop = at;
+    for (bool quoted = false; stop < line.size(); ++stop) {
+        char ch = line[stop];
+        if (ch == '"')
+            quoted = !quoted;
+        else if (!quoted && (blanks ? is_blank(ch) : ch == between))
+            break;
+    }
+    field = inside_quotes(trimmed(line.substr(at, stop - at)));
+    at = blanks ? stop : stop + 1;
+    return true;
+}
+
+std::string unquoted_text(std::string_view field) {
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        text += field[i];
+        if (field[i] == '"' && i + 1 < field.size() && field[i + 1] == '"') ++i;
+    }
+    return text;
+}
+
+std::vector<std::string_view> split_fields(std::string_view line, separator sep, std::size_t needed,
+                                           char other) {
     std::vector<std::string_view> fields;
     std::size_t at = 0;
     std::string_view field;
-    while ((needed == 0 || fields.size() < needed) && next_field(line, sep, at, field))
+    while ((needed == 0 || fields.size() < needed) &&
+           next_quoted_field(line, sep, other, at, field))
         fields.push_back(field);
     return fields;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,8 +12,12 @@
 
 namespace cli {
 
-// Runs of blanks and tabs, or one separator character with blanks allowed around fields.
-enum class separator { blanks, tab, comma, semicolon };
+// Runs of blanks and tabs, or one separator character with blanks allowed around fields
+// (`other`: the one --delimiter names).
+enum class separator { blanks, tab, comma, semicolon, other };
+
+// The character of a separator; `other` for separator::other (blanks: a blank).
+char separator_char(separator sep, char other = 0);
 
 inline bool is_blank(char ch) {
     return ch == ' ' || ch == '\t';
@@ -34,19 +39,30 @@ inline bool is_skipped_line(std::string_view line) {
     return true;
 }
 
-// The separator a line uses: a semicolon, else a comma, else a tab, else blanks. A semicolon
-// wins over a comma, so that a decimal comma shows as a bad number, not as extra fields.
-separator separator_of(std::string_view line);
+// The separator a line uses, outside quotes: a semicolon, else a comma, else a tab, else
+// blanks. A semicolon wins over a comma, so that a decimal comma shows as a bad number, not
+// as extra fields; with `decimal_comma` a comma separates nothing.
+separator separator_of(std::string_view line, bool decimal_comma = false);
 
 // next_field for a separator character: a line of n separators has n + 1 fields, empty ones
 // among them; `at` past the end means the last field was taken.
 bool next_separated_field(std::string_view line, separator sep, std::size_t& at,
                           std::string_view& field);
 
-// The texts of the line's fields, blanks around each one taken off. `needed` fields at most
-// (0: all of them); the result has fewer when the line has fewer.
+// next_field for any line: a separator or blank inside double quotes separates nothing, and
+// a field that is one quoted text ("12.5", "temp, C", "a ""b""") gives what is between its
+// quotes, its doubled quotes kept (unquoted_text halves them). Any other field with quotes is
+// given as written. `other` is the character of separator::other.
+bool next_quoted_field(std::string_view line, separator sep, char other, std::size_t& at,
+                       std::string_view& field);
+
+// A field that next_quoted_field gave, its doubled quotes made one.
+std::string unquoted_text(std::string_view field);
+
+// The texts of the line's fields (next_quoted_field), blanks around each one taken off.
+// `needed` fields at most (0: all of them); the result has fewer when the line has fewer.
 std::vector<std::string_view> split_fields(std::string_view line, separator sep,
-                                           std::size_t needed = 0);
+                                           std::size_t needed = 0, char other = 0);
 
 // The first blank of `line` from `at` on, or its end; sixteen bytes at a time where the
 // processor has the vectors and the line the bytes.

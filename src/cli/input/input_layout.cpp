@@ -1,9 +1,13 @@
-// Settling the layout: the first line that holds anything is a header unless the fields of
-// the columns chosen by number are numbers there (a column chosen by name always needs one);
-// the first data line decides the separator, and the header is split with it.
+// Settling the layout: the first line that holds anything is a header when none of the
+// fields of the columns chosen by number holds a number or a time stamp there (a column
+// chosen by name always needs one); the first data line decides the separator (unless
+// --delimiter does) and whether x holds time stamps, and the header is split with it.
 #include "cli/input/input_layout.h"
 
+#include "number/decimal_comma.h"
+#include "number/missing_value.h"
 #include "number/strict_double.h"
+#include "number/time_stamp_reader.h"
 
 #include <algorithm>
 #include <vector>
@@ -12,30 +16,15 @@ namespace cli {
 
 namespace {
 
-// True when the line's fields that the columns choose are numbers.
-bool chosen_are_numbers(std::string_view line, const column_choice& x, const column_choice& y,
-                        const std::vector<column_choice>& more_y) {
-    std::vector<const column_choice*> chosen = {&x, &y};
-    for (const column_choice& column : more_y)
-        chosen.push_back(&column);
-    std::vector<std::string_view> fields = split_fields(line, separator_of(line));
+// True when a field holds a value: a number (beyond the range too: the line is data, and
+// its error is 64) or the shape of a time stamp (a bad one is an error of a data line).
+bool holds_value(std::string_view field, bool decimal_comma) {
+    if (number::is_missing_value(field)) return false;
     double value = 0;
-    for (const column_choice* column : chosen) {
-        if (!column->name.empty()) return false; // a name needs a header
-        // A number beyond the range is still a number: the line is data, and its error is 64.
-        if (column->number > fields.size() ||
-            number::strict_double(fields[column->number - 1], value) ==
-                number::strict_outcome::not_a_number)
-            return false;
-    }
-    return true;
-}
-
-// A header name as written, without the double quotes a spreadsheet puts around it.
-std::string_view unquoted(std::string_view name) {
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
-        name = name.substr(1, name.size() - 2);
-    return name;
+    number::strict_outcome outcome = decimal_comma
+                                         ? number::strict_double_decimal_comma(field, value)
+                                         : number::strict_double(field, value);
+    return outcome != number::strict_outcome::not_a_number || number::looks_like_time_stamp(field);
 }
 
 bool same_but_case(std::string_view a, std::string_view b) {
@@ -65,18 +54,49 @@ std::string unknown_column(const std::string& name, const std::vector<std::strin
 
 } // namespace
 
-layout_finder::layout_finder(column_choice x, column_choice y, std::vector<column_choice> more_y)
-    : x_(std::move(x)), y_(std::move(y)), more_y_(std::move(more_y)) {}
+layout_finder::layout_finder(column_choice x, column_choice y, std::vector<column_choice> more_y,
+                             const reader_settings& settings)
+    : x_(std::move(x)), y_(std::move(y)), more_y_(std::move(more_y)) {
+    layout_.decimal_comma = settings.decimal_comma;
+    layout_.missing = settings.missing;
+    if (settings.delimiter) {
+        forced_ = true;
+        layout_.sep = separator::other;
+        layout_.other = *settings.delimiter;
+        for (separator known : {separator::tab, separator::comma, separator::semicolon})
+            if (separator_char(known) == layout_.other) layout_.sep = known;
+        if (layout_.other == ' ') layout_.sep = separator::blanks;
+    }
+}
+
+separator layout_finder::separator_in(std::string_view line) const {
+    return forced_ ? layout_.sep : separator_of(line, layout_.decimal_comma);
+}
+
+// True when one of the line's fields that the columns choose holds a value.
+bool layout_finder::chosen_hold_values(std::string_view line) const {
+    std::vector<const column_choice*> chosen = {&x_, &y_};
+    for (const column_choice& column : more_y_)
+        chosen.push_back(&column);
+    for (const column_choice* column : chosen)
+        if (!column->name.empty()) return false; // a name needs a header
+    std::vector<std::string_view> fields = split_fields(line, separator_in(line), 0, layout_.other);
+    for (const column_choice* column : chosen)
+        if (column->number <= fields.size() &&
+            holds_value(fields[column->number - 1], layout_.decimal_comma))
+            return true;
+    return false;
+}
 
 layout_finder::step layout_finder::take(std::string_view line, std::int64_t number) {
     line = without_cr(line);
     if (is_skipped_line(line)) return step::more;
     if (!first_seen_) {
         first_seen_ = true;
-        if (!chosen_are_numbers(line, x_, y_, more_y_)) {
+        if (!chosen_hold_values(line)) {
             header_ = std::string(line);
             header_line_ = number;
-            header_sep_ = separator_of(line);
+            header_sep_ = separator_in(line);
             return step::header;
         }
     }
@@ -90,9 +110,14 @@ layout_finder::step layout_finder::finish() {
 }
 
 layout_finder::step layout_finder::settle(std::string_view data_line, std::int64_t number) {
-    layout_.sep = separator_of(data_line);
+    layout_.sep = separator_in(data_line);
     std::int64_t named_at = header_ ? header_line_ : number;
-    return resolve_all(named_at) ? step::data : step::failed;
+    if (!resolve_all(named_at)) return step::failed;
+    std::vector<std::string_view> fields =
+        split_fields(data_line, layout_.sep, layout_.x_column + 1, layout_.other);
+    layout_.x_time =
+        fields.size() > layout_.x_column && number::looks_like_time_stamp(fields[layout_.x_column]);
+    return step::data;
 }
 
 bool layout_finder::resolve_all(std::int64_t number) {
@@ -111,9 +136,10 @@ bool layout_finder::resolve(const column_choice& choice, std::size_t& column, st
     }
     // A name makes the first line the header, so there is one here.
     std::string_view header = header_ ? std::string_view(*header_) : std::string_view();
-    std::vector<std::string_view> names = split_fields(header, layout_.sep);
-    for (std::string_view& name : names)
-        name = unquoted(name);
+    std::vector<std::string> owned;
+    for (std::string_view name : split_fields(header, layout_.sep, 0, layout_.other))
+        owned.push_back(unquoted_text(name));
+    std::vector<std::string_view> names(owned.begin(), owned.end());
     auto found = std::find(names.begin(), names.end(), choice.name);
     if (found == names.end()) {
         problem_ = {number, unknown_column(choice.name, names)};

@@ -18,25 +18,41 @@ struct column_choice {
     std::string name;
 };
 
+// What a missing value (number/missing_value.h) does: its point left out, or the run ended.
+enum class missing_rule { skip, error };
+
+// How the fields are read, as the options say.
+struct reader_settings {
+    std::optional<char> delimiter; // --delimiter: the separator, whatever the lines hold
+    bool decimal_comma = false;    // 20,5 is 20.5, and a comma separates nothing
+    missing_rule missing = missing_rule::skip;
+};
+
 // The settled layout of the data lines.
 struct input_layout {
     separator sep = separator::blanks;
+    char other = 0;                          // the character of separator::other
     std::size_t x_column = 0;                // 0-based
     std::size_t y_column = 1;                // the first y column
     std::vector<std::size_t> more_y_columns; // the later ones, when -y names several
+    bool x_time = false; // x holds ISO 8601 time stamps, read as seconds since the epoch
+    bool decimal_comma = false;
+    missing_rule missing = missing_rule::skip;
 };
 
 // Why the first lines cannot be read as the options ask.
 struct layout_problem {
-    std::int64_t line;   // the line that shows it (the header, or the first data line)
-    std::string message; // the text after FILE:LINE:
+    std::int64_t line;       // the line that shows it (the header, or the first data line)
+    std::string message;     // the text after FILE:LINE:
+    bool unreadable = false; // the text itself cannot be read (UTF-16), not the options' fault
 };
 
 // Takes the first lines of a file one at a time until the layout is settled.
 class layout_finder {
   public:
     // `more_y`: the y columns after the first, when -y names several.
-    layout_finder(column_choice x, column_choice y, std::vector<column_choice> more_y = {});
+    layout_finder(column_choice x, column_choice y, std::vector<column_choice> more_y = {},
+                  const reader_settings& settings = {});
 
     enum class step {
         more,   // the line holds no point: give the next one
@@ -52,6 +68,9 @@ class layout_finder {
     step finish();
 
     const input_layout& layout() const { return layout_; }
+    bool started() const { return started_; }
+    // The start of the input was seen (and its byte-order mark taken off).
+    void start() { started_ = true; }
     const layout_problem& problem() const { return problem_; }
 
   private:
@@ -59,7 +78,12 @@ class layout_finder {
     bool resolve(const column_choice& choice, std::size_t& column, std::int64_t number);
     bool resolve_all(std::int64_t number);
 
+    separator separator_in(std::string_view line) const;
+    bool chosen_hold_values(std::string_view line) const;
+
     column_choice x_, y_;
+    bool started_ = false;
+    bool forced_ = false; // --delimiter chose the separator
     std::vector<column_choice> more_y_;
     bool first_seen_ = false; // a line that holds anything was taken
     std::optional<std::string> header_;

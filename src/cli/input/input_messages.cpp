@@ -27,6 +27,19 @@ input_failure point_failure(std::string_view name, std::int64_t line, const poin
     case point_fault::out_of_range:
         return {textio::failure::conversion_error,
                 place + "'" + shown(error.text) + "' is out of the double range"};
+    case point_fault::missing:
+        return {textio::failure::syntax_error,
+                place + "a missing value ('" + shown(error.text) + "') with --missing error"};
+    case point_fault::missing_y_several:
+        return {textio::failure::syntax_error,
+                place + "a missing y value ('" + shown(error.text) +
+                    "'): with several y columns missing y values are not yet read"};
+    case point_fault::bad_time_stamp:
+        return {textio::failure::syntax_error, place + "'" + shown(error.text) + "': " +
+                                                   std::string(number::text_of(error.stamp))};
+    case point_fault::x_goes_back:
+        return {textio::failure::syntax_error,
+                place + "x goes back, below the x of the point before (" + shown(error.text) + ")"};
     case point_fault::too_few_fields:
         break;
     }
@@ -35,7 +48,7 @@ input_failure point_failure(std::string_view name, std::int64_t line, const poin
 }
 
 input_failure layout_failure(std::string_view name, const layout_problem& problem) {
-    return {usage_status,
+    return {problem.unreadable ? textio::failure::syntax_error : usage_status,
             std::string(name) + ":" + std::to_string(problem.line) + ": " + problem.message};
 }
 

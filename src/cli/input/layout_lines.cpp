@@ -1,28 +1,57 @@
-// The layout finder fed line by line from the start of the input.
+// The layout finder fed line by line from the start of the input, its byte-order mark taken
+// off there: UTF-8's, as spreadsheets write it; UTF-16's is refused, since every second byte
+// of such a text is a zero that no number holds.
 #include "cli/input/layout_lines.h"
+
+#include "cli/input/chunk_reader.h"
+#include "cli/input/line_ends.h"
 
 #include <algorithm>
 
 namespace cli {
 
+namespace {
+
+constexpr std::string_view utf16_marks[] = {"\xFF\xFE", "\xFE\xFF"};
+
+// Past the byte-order mark at the start of the input; false for UTF-16's.
+bool past_mark(std::string_view chunk, std::size_t& at) {
+    if (chunk.starts_with(byte_order_mark)) at = byte_order_mark.size();
+    for (std::string_view mark : utf16_marks)
+        if (chunk.starts_with(mark)) return false;
+    return true;
+}
+
+} // namespace
+
 layout_lines take_layout_lines(layout_finder& finder, std::string_view chunk,
                                std::int64_t lines_before, bool last) {
     layout_lines out;
     std::size_t at = 0;
+    if (!finder.started() && (!chunk.empty() || last)) {
+        finder.start();
+        if (!past_mark(chunk, at)) {
+            out.problem = layout_problem{
+                1, "the text is UTF-16 (it starts with its byte-order mark); dydx reads UTF-8",
+                true};
+            out.parse_from = chunk.size();
+            return out;
+        }
+    }
     while (at < chunk.size()) {
-        std::size_t line_end = std::min(chunk.find('\n', at), chunk.size());
+        text_line line = line_from(chunk, at);
         layout_finder::step step =
-            finder.take(chunk.substr(at, line_end - at), lines_before + out.lines + 1);
+            finder.take(chunk.substr(at, line.length), lines_before + out.lines + 1);
         if (step == layout_finder::step::data) {
             out.settled = true;
             break;
         }
-        ++out.lines;
+        out.lines += line.lines;
         if (step == layout_finder::step::failed) {
             out.problem = finder.problem();
             break;
         }
-        at = line_end + 1;
+        at = line.next;
     }
     out.parse_from = std::min(at, chunk.size());
     if (last && !out.settled && !out.problem && finder.finish() == layout_finder::step::failed)
