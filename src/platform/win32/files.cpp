@@ -20,10 +20,14 @@ constexpr DWORD share_mode = FILE_SHARE_READ;
 // No single read or write asks for more than this, so the count fits a DWORD.
 constexpr std::size_t transfer_limit = 1u << 30;
 
-open_outcome open_file(const char* path, bool writable, DWORD creation) {
+// The access that opens a file for reading, and for writing too when `writable`.
+DWORD access_for(bool writable) {
+    return GENERIC_READ | (writable ? GENERIC_WRITE : 0);
+}
+
+open_outcome open_file(const char* path, DWORD access, DWORD creation) {
     std::optional<std::wstring> wide = to_wide(path);
     if (!wide) return {-1, ERROR_INVALID_NAME};
-    DWORD access = GENERIC_READ | (writable ? GENERIC_WRITE : 0);
     HANDLE h = sys.create_file(wide->c_str(), access, share_mode, nullptr, creation,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return {-1, static_cast<int>(GetLastError())};
@@ -77,30 +81,20 @@ DWORD WINAPI make_handed_write(void* data) {
 } // namespace
 
 open_outcome open_existing(const char* path, bool writable) {
-    return open_file(path, writable, OPEN_EXISTING);
+    return open_file(path, access_for(writable), OPEN_EXISTING);
 }
 
 open_outcome create_new(const char* path, bool writable) {
-    return open_file(path, writable, CREATE_NEW);
+    return open_file(path, access_for(writable), CREATE_NEW);
 }
 
 // Opening a folder as a file is refused by the system itself, as access denied.
 open_outcome open_for_reading(const char* path) {
-    return open_file(path, false, OPEN_EXISTING);
+    return open_file(path, GENERIC_READ, OPEN_EXISTING);
 }
 
 open_outcome open_for_writing(const char* path) {
-    std::optional<std::wstring> wide = to_wide(path);
-    if (!wide) return {-1, ERROR_INVALID_NAME};
-    HANDLE h = sys.create_file(wide->c_str(), GENERIC_WRITE, share_mode, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return {-1, static_cast<int>(GetLastError())};
-    int fd = add_stream(h);
-    if (fd < 0) {
-        sys.close_handle(h);
-        return {-1, ERROR_TOO_MANY_OPEN_FILES};
-    }
-    return {fd, 0};
+    return open_file(path, GENERIC_WRITE, OPEN_EXISTING);
 }
 
 namespace {
