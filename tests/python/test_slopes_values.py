@@ -101,11 +101,19 @@ def command_line_slopes(points, window, edges):
     return [float(line.split(",")[1]) for line in lines]
 
 
+# The command line takes x in non-decreasing order and a NaN as a missing value: beside it the
+# wide and special families stand in that order, with an infinite y and x in place of the NaN.
+ORDERED_SPECIAL = [(x, math.inf if i == 10 else -math.inf if i == 45 else y)
+                   for i, (x, y) in enumerate(SMOOTH)]
+ORDERED_SPECIAL[-1] = (math.inf, ORDERED_SPECIAL[-1][1])
+IN_ORDER = {**POINTS, "wide": sorted(WIDE), "special": ORDERED_SPECIAL}
+
+
 class AgainstTheCommandLine(unittest.TestCase):
     def test_table(self):
         for family, window, edges in ROWS:
             with self.subTest(points=family, window=window, edges=edges):
-                points = POINTS[family]
+                points = IN_ORDER[family]
                 self.assertEqual(bits(slopes_of(points, window, edges=edges)),
                                  bits(command_line_slopes(points, window, edges)))
 
