@@ -18,13 +18,16 @@ argument at all, dydx asks its three questions.
 Fit:
   -w, --window N       windows of 2 x (N / 2) + 1 points; N from 2 (default 2)
       --span S         windows of every point within S / 2 of the centre, in x
-                       units (x in order); not with -w
+                       units, or in time (90s, 5min, 2h, 1d; x in seconds, as
+                       time stamps are read); x in order; not with -w
       --order P        the polynomial's degree, 0 to 10 (default 1)
       --derivative D   the derivative, 0 (the smoothed value) to P (default 1)
       --edges RULE     none: full windows only (default); interp: the first
                        and last points too, from the nearest full window's
                        polynomial; shrink: the window cut to the data there
       --stderr         each estimate's standard error in the column after it
+      --per UNIT       estimates per s, min, h or d rather than per second of x:
+                       the D-th derivative times the unit's seconds to the D
 Columns and output:
   -x COL               the column of x: a number from 1, or a name in the
                        header line (default 1)
@@ -59,7 +62,8 @@ quotes; blank lines and lines starting with # are skipped; a first line whose
 x and y fields hold no number or time stamp is a header. Numbers: 12, -3.5,
 .5, 6.02e23, inf. Missing: an empty field, NA, N/A, NaN, null, None. An x of
 ISO 8601 time stamps (2026-12-18T10:00:00Z, 2026-12-18 10:00:00.25+01:00; no
-zone is UTC) is read as seconds since 1970.
+zone is UTC) is read as seconds since 1970 and written back as a time stamp in
+UTC (2026-12-18T09:00:00.25Z) with the fraction's digits it needs.
 
 Exit status: 0 done (a run with no line says why on standard error); 2 usage
 error, a column not in the header or in it twice; 9 permission denied, or a
@@ -76,7 +80,8 @@ Examples:
       gnuplot -p -e "set datafile separator ','; plot '-' skip 1 with lines"
   dydx -w 20 --order 2 --derivative 2 -x time -y flow data.csv  # d2y/dx2
   dydx -w 30 --order 3 --derivative 0 --edges shrink data.csv   # smoothed y
-  dydx --span 300 -x time -y temp,pressure data.csv  # 5-minute windows
+  dydx --span 5min -x time -y temp,pressure data.csv  # 5-minute windows
+  dydx -w 10 -x time -y temp --per h log.csv  # ISO 8601 time, slopes per hour
   dydx -w 10 --stderr data.csv  # each slope, then its standard error
 )";
 }

@@ -3,10 +3,12 @@
 #include "cli/options.h"
 
 #include "cli/column_list.h"
+#include "number/duration_text.h"
 #include "number/strict_double.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <getopt.h>
 #include <limits>
 #include <string_view>
@@ -28,6 +30,7 @@ enum long_only : int {
     missing_option,
     delimiter_option,
     decimal_comma_option,
+    per_option,
 };
 
 constexpr option long_options[] = {
@@ -41,6 +44,7 @@ constexpr option long_options[] = {
     {"derivative", required_argument, nullptr, derivative_option},
     {"span", required_argument, nullptr, span_option},
     {"stderr", no_argument, nullptr, stderr_option},
+    {"per", required_argument, nullptr, per_option},
     {"threads", required_argument, nullptr, threads_option},
     {"missing", required_argument, nullptr, missing_option},
     {"delimiter", required_argument, nullptr, delimiter_option},
@@ -129,6 +133,37 @@ std::string edges_names() {
     return names;
 }
 
+// A length along x (--span): a number, or a duration such as 90s, 5min, 2h or 1d, in
+// seconds, the unit time stamps are read in. Beyond the double range is infinite, which the
+// fit's validation refuses, as it refuses inf and nan.
+std::string x_length(std::string_view name, std::string_view text, std::optional<double>& length) {
+    double value = 0;
+    switch (number::strict_double(text, value)) {
+    case number::strict_outcome::ok:
+        length = value;
+        return {};
+    case number::strict_outcome::out_of_range:
+        length = std::numeric_limits<double>::infinity();
+        return {};
+    case number::strict_outcome::not_a_number:
+        break;
+    }
+    switch (number::read_duration(text, value)) {
+    case number::duration_outcome::ok:
+        length = value;
+        return {};
+    case number::duration_outcome::not_finite:
+        length = std::numeric_limits<double>::infinity();
+        return {};
+    case number::duration_outcome::unknown_unit:
+        return std::string(name) + ": '" + std::string(text) +
+               "': " + std::string(number::text_of(number::duration_outcome::unknown_unit));
+    case number::duration_outcome::not_a_duration:
+        break;
+    }
+    return std::string(name) + ": '" + std::string(text) + "' is not a number or a duration";
+}
+
 // One option with its value into `chosen`; the problem's text when the value is refused.
 std::string take(int code, std::string_view value, options& chosen) {
     std::int64_t number = 0;
@@ -175,20 +210,14 @@ std::string take(int code, std::string_view value, options& chosen) {
         return fit_integer("--order", value, chosen.fit.order);
     case derivative_option:
         return fit_integer("--derivative", value, chosen.fit.derivative);
-    case span_option: {
-        double span = 0;
-        // Beyond the double range is infinite, which the fit's validation refuses.
-        switch (number::strict_double(value, span)) {
-        case number::strict_outcome::ok:
-            chosen.fit.span = span;
-            return {};
-        case number::strict_outcome::out_of_range:
-            chosen.fit.span = std::numeric_limits<double>::infinity();
-            return {};
-        case number::strict_outcome::not_a_number:
-            break;
-        }
-        return "--span: '" + std::string(value) + "' is not a number";
+    case span_option:
+        return x_length("--span", value, chosen.fit.span);
+    case per_option: {
+        double seconds = 0;
+        if (!number::read_per_unit(value, seconds))
+            return "--per: '" + std::string(value) + "' is not s, min, h or d";
+        chosen.per = seconds;
+        return {};
     }
     case stderr_option:
         chosen.fit.errors = true;
@@ -288,6 +317,10 @@ parsed_options parse_options(int argc, char** argv) {
         return parsed;
     }
     if (optind < argc) parsed.chosen.input = argv[optind];
+    // The d-th derivative per unit is the one per second times the unit's seconds to the d.
+    if (parsed.chosen.per)
+        parsed.chosen.style.estimate_scale =
+            std::pow(*parsed.chosen.per, parsed.chosen.fit.derivative);
     if (fit::request_fault fault = fit::validate(parsed.chosen.fit);
         fault != fit::request_fault::none) {
         parsed.what = request::usage_error;

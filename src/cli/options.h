@@ -22,8 +22,9 @@ struct options {
     column_choice x{1, {}};
     std::vector<column_choice> y{{2, {}}}; // one series each, in this order; never empty
     reader_settings reading;               // --delimiter, --decimal-comma, --missing
-    line_style style;
-    unsigned threads = 0; // 0: the processors the process may use
+    line_style style;                      // its estimate_scale set from --per and the derivative
+    std::optional<double> per;             // --per: the seconds of the unit slopes are given per
+    unsigned threads = 0;                  // 0: the processors the process may use
     bool quiet = false;
 };
 

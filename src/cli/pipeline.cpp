@@ -422,7 +422,7 @@ class stream_run {
             layout_lines_ += first.lines;
         }
         s.layout = finder_.layout();
-        s.style = settled_style(chosen_.style, s.layout.sep);
+        s.style = settled_style(chosen_.style, s.layout.sep, s.layout.x_time);
         if (s.last || s.problem) input_ended_ = true;
     }
 

@@ -53,6 +53,23 @@ TEST(Options, TheFit) {
     EXPECT_FALSE(p.chosen.fit.half_width);
     EXPECT_EQ(p.chosen.fit.edges, fit::edge_rule::shrink);
     EXPECT_TRUE(p.chosen.fit.errors);
+    // Durations are seconds of x; --per scales the d-th derivative by the unit's seconds^d.
+    const struct {
+        std::vector<std::string> args;
+        double span, scale;
+    } durations[] = {
+        {{"--span", "90s"}, 90, 1},
+        {{"--span", "5min", "--per", "min"}, 300, 60},
+        {{"--span", "2h", "--per", "h", "--order", "2", "--derivative", "2"}, 7200, 3600.0 * 3600},
+        {{"--span", "1d", "--per", "d", "--derivative", "0", "--order", "0"}, 86400, 1},
+        {{"--span", "250ms"}, 0.25, 1},
+    };
+    for (const auto& row : durations) {
+        p = parse(row.args);
+        ASSERT_EQ(p.what, request::run) << p.problem;
+        EXPECT_EQ(p.chosen.fit.span, row.span);
+        EXPECT_EQ(p.chosen.style.estimate_scale, row.scale);
+    }
     p = parse({"-q"}); // today's slopes
     EXPECT_FALSE(p.chosen.fit.half_width || p.chosen.fit.span || p.chosen.fit.errors);
     EXPECT_EQ(p.chosen.fit.order, 1);
@@ -127,7 +144,11 @@ TEST(Options, UsageErrors) {
         {{"--edges", "extend"}, "--edges: 'extend' is not none, interp or shrink"},
         {{"--order", "2.5"}, "--order: '2.5' is not a whole number"},
         {{"--derivative", ""}, "--derivative: '' is not a whole number"},
-        {{"--span", "5m"}, "--span: '5m' is not a number"},
+        {{"--span", "5m"}, "--span: '5m': not a unit of time (ns, us, ms, s, min, h, d)"},
+        {{"--span", "min"}, "--span: 'min' is not a number or a duration"},
+        {{"--span", "5 min"}, "--span: '5 min' is not a number or a duration"},
+        {{"--per", "m"}, "--per: 'm' is not s, min, h or d"},
+        {{"--per", "ms"}, "--per: 'ms' is not s, min, h or d"},
         {{"-y", "a,,b"}, "-y: 'a,,b': '' is no column"},
         {{"-y", "2,0"}, "-y: '2,0': '0' is no column"},
         {{"-y", "5-2"}, "-y: '5-2' is no range: its first column is after its last"},
@@ -148,6 +169,8 @@ TEST(Options, UsageErrors) {
         {{"--span", "inf"}, "a span must be a positive finite number"},
         {{"--span", "nan"}, "a span must be a positive finite number"},
         {{"--span", "1e999"}, "a span must be a positive finite number"},
+        {{"--span", "1e999d"}, "a span must be a positive finite number"},
+        {{"--span", "-5min"}, "a span must be a positive finite number"},
         {{"--threads", "0"}, "--threads: '0' is not from 1 to 4096"},
         {{"-o", ""}, "--output: the name is empty"},
         {{"a", "b"}, "one input at most, 'b' is one more"},

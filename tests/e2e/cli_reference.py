@@ -1,6 +1,7 @@
 """What dydx's command line writes, from the independent reference: the slopes of the full
 windows beside their centres, the edges, and the formats of a line."""
 
+import datetime
 import decimal
 import math
 
@@ -54,3 +55,28 @@ def lines(points, window=2, fmt="fields", crlf=False, edges="none"):
     sep = {"csv": ",", "tsv": "\t", "semicolons": ";"}[fmt]
     head = ("x" + sep + "dydx").encode() + end
     return head + b"".join((shortest(x) + sep + shortest(s)).encode() + end for x, s in rows)
+
+
+def time_stamp(seconds):
+    """The ISO 8601 UTC time stamp of seconds since 1970 as dydx writes an x read from time
+    stamps: the whole seconds as a date and time, then the shortest decimal's fraction digits
+    (repr's), if any."""
+    exact = decimal.Decimal(repr(float(seconds)))
+    whole = int(exact.to_integral_value(rounding=decimal.ROUND_FLOOR))
+    fraction = str(exact - whole)
+    text = datetime.datetime.fromtimestamp(whole, datetime.timezone.utc).strftime(
+        "%Y-%m-%dT%H:%M:%S")
+    return text + (fraction[1:] if fraction not in ("0", "0.0") else "") + "Z"
+
+
+def with_time_stamps(lines_bytes, sep=","):
+    """Lines whose first field is seconds since 1970, their x written as time stamps (a
+    header line, whose first field is no number, left as it is)."""
+    out = []
+    for line in lines_bytes.decode().splitlines(keepends=True):
+        x, rest = line.split(sep, 1)
+        try:
+            out.append(time_stamp(float(x)) + sep + rest)
+        except ValueError:
+            out.append(line)
+    return "".join(out).encode()

@@ -131,7 +131,7 @@ class Refusals(unittest.TestCase):
             (["--span=-2"], b"a span must be a positive finite number"),
             (["--span", "inf"], b"a span must be a positive finite number"),
             (["--span", "nan"], b"a span must be a positive finite number"),
-            (["--span", "ten"], b"--span: 'ten' is not a number"),
+            (["--span", "ten"], b"--span: 'ten' is not a number or a duration"),
             (["--edges", "mirror"], b"--edges: 'mirror' is not none, interp or shrink"),
             (["-y", "temp,,flow"], b"-y: 'temp,,flow': '' is no column"),
         ]

@@ -101,6 +101,14 @@ class FirstLine(unittest.TestCase):
             with self.subTest(name):
                 r = run(args, text)
                 self.assertEqual((r.status, r.stderr, r.stdout), (0, b"", expected))
+        # A name is written back quoted where the output's separator or a quote needs it.
+        named = b'x,"temp, C","say ""hi"""\n' + csv_of([(x, y) for x, y in POINTS], ",")
+        named = named.replace(b"\n", b",1\n").replace(b"hi\"\"\",1", b"hi\"\"\"")
+        for fmt, head in (("csv", b'x,"d1_temp, C","d1_say ""hi"""'),
+                          ("tsv", b'x\td1_temp, C\t"d1_say ""hi"""')):
+            with self.subTest(fmt=fmt):
+                r = run(["--order", "2", "-y", '"temp, C","say ""hi"""', "--format", fmt], named)
+                self.assertEqual((r.status, r.stdout.splitlines()[0]), (0, head))
         # A line end inside quotes counts in the line numbers.
         r = run([], b'1,2,"a\nb"\n3,x\n')
         self.assertEqual(r.stderr, b"dydx: in.csv:3:2: 'x' is not a number\n")
@@ -160,8 +168,8 @@ class SeveralColumns(unittest.TestCase):
                          (0, b"dydx: in.csv: left out 1 line with a missing x\n"))
         lines = r.stdout.decode().splitlines()
         self.assertEqual(lines[0], "x,d1_temp; C,d1_hum")
-        temp = cli_reference.lines(list(zip(xs, self.TEMPS)), 4, "csv").decode().splitlines()
-        hum = cli_reference.lines(list(zip(xs, self.HUMS)), 4, "csv").decode().splitlines()
+        temp, hum = (cli_reference.with_time_stamps(cli_reference.lines(
+            list(zip(xs, ys)), 4, "csv")).decode().splitlines() for ys in (self.TEMPS, self.HUMS))
         self.assertEqual(lines[1:], [t + "," + h.split(",")[1] for t, h in zip(temp[1:], hum[1:])])
 
     def test_a_missing_y_is_not_yet_read(self):
@@ -177,18 +185,58 @@ class SeveralColumns(unittest.TestCase):
         self.assertEqual((r.status, r.stderr), (0, b""))
 
 
+BASE = calendar.timegm((2026, 12, 18, 10, 0, 0))
+
+
 class TimeStamps(unittest.TestCase):
-    def test_iso_x_is_seconds_since_the_epoch(self):
-        base = calendar.timegm((2026, 12, 18, 10, 0, 0))
-        stamps = ["2026-12-18T10:00:00Z", "2026-12-18 10:00:30.25", "2026-12-18T11:01:00+01:00",
-                  "2026-12-18T10:01:30.000001Z", "2026-12-18T10:02:00z"]
-        seconds = [0, 30.25, 60, 90.000001, 120]
-        ys = [1.0, 2.5, 2.0, 4.0, 4.5]
-        text = b"time,v\n" + b"".join(f"{s},{y!r}\n".encode() for s, y in zip(stamps, ys))
-        pts = [(base + s, y) for s, y in zip(seconds, ys)]
-        r = run(["-x", "time"], text)
+    STAMPS = ["2026-12-18T10:00:00Z", "2026-12-18 10:00:30.25", "2026-12-18T11:01:00+01:00",
+              "2026-12-18T10:01:30.000001Z", "2026-12-18T10:02:00z", "2026-12-18T10:03:00.5Z"]
+    SECONDS = [0, 30.25, 60, 90.000001, 120, 180.5]
+    YS = [1.0, 2.5, 2.0, 4.0, 4.5, 3.0]
+    TEXT = b"time,v\n" + b"".join(f"{s},{y!r}\n".encode() for s, y in zip(STAMPS, YS))
+    POINTS = [(BASE + s, y) for s, y in zip(SECONDS, YS)]
+
+    def test_iso_x_read_as_seconds_and_written_back(self):
+        r = run(["-x", "time"], self.TEXT)
         self.assertEqual((r.status, r.stderr), (0, b""))
-        self.assertEqual(r.stdout, cli_reference.lines(pts, 2, "csv"))
+        self.assertEqual(r.stdout,
+                         cli_reference.with_time_stamps(cli_reference.lines(self.POINTS, 2, "csv")))
+        self.assertEqual(r.stdout.splitlines()[3], b"2026-12-18T10:01:30.000001Z,"
+                         + cli_reference.shortest(cli_reference.pairs(self.POINTS)[2][1]).encode())
+        # In the fields, the stamp takes a field of 24 columns, right-aligned, or one more
+        # than its length: a blank still ends it.
+        r = run(["-x", "time", "--format", "fields"], self.TEXT)
+        fields = cli_reference.lines(self.POINTS, 2, "fields").splitlines()
+        stamps = [b"2026-12-18T10:00:30.25Z", b"2026-12-18T10:01:00Z",
+                  b"2026-12-18T10:01:30.000001Z", b"2026-12-18T10:02:00Z"]
+        self.assertEqual(r.stdout.splitlines(), [s.rjust(max(24, len(s) + 1)) + f[24:]
+                                                 for s, f in zip(stamps, fields)])
+
+    def test_per_unit_and_spans_in_time(self):
+        # The d-th derivative per unit is the one per second times the unit's seconds^d.
+        slopes = cli_reference.pairs(self.POINTS)
+        for unit, seconds in (("s", 1), ("min", 60), ("h", 3600), ("d", 86400)):
+            with self.subTest(unit=unit):
+                r = run(["-x", "time", "--per", unit], self.TEXT)
+                self.assertEqual(r.stdout.decode().splitlines()[1:],
+                                 [cli_reference.time_stamp(x) + "," +
+                                  cli_reference.shortest(s * seconds) for x, s in slopes])
+        # Second derivatives per minute: times 60^2, errors alike.
+        args = ["-x", "time", "--order", "2", "--derivative", "2", "--stderr", "-w", "4"]
+        per_s = run(args, self.TEXT).stdout.decode().splitlines()
+        per_min = run([*args, "--per", "min"], self.TEXT).stdout.decode().splitlines()
+        self.assertEqual(per_min[0], per_s[0])
+        for a, b in zip(per_s[1:], per_min[1:]):
+            xa, *va = a.split(",")
+            xb, *vb = b.split(",")
+            self.assertEqual(xa, xb)
+            self.assertEqual(vb, [cli_reference.shortest(float(v) * 3600) for v in va])
+        # A span in units is that many seconds of x.
+        plain = run(["-x", "time", "--span", "90", "--edges", "shrink"], self.TEXT)
+        for span in ("90s", "1.5min", "90000ms"):
+            with self.subTest(span=span):
+                r = run(["-x", "time", "--span", span, "--edges", "shrink"], self.TEXT)
+                self.assertEqual((r.status, r.stdout), (0, plain.stdout))
 
     def test_bad_time_stamps(self):
         rows = [

@@ -19,7 +19,8 @@ std::size_t estimate_lines(const std::vector<fit::ring_batch>& batches, const li
         fit::estimate_batch(batches[k], value, error, 1);
     }
     const std::size_t per_line = columns * (errors ? 2 : 1);
-    if (out.size() < n * max_line_bytes(per_line)) out.resize(n * max_line_bytes(per_line));
+    const std::size_t line_bytes = max_line_bytes(per_line, style.x_time);
+    if (out.size() < n * line_bytes) out.resize(n * line_bytes);
     space.row.resize(per_line);
     char* at = out.data();
     const fit::ring_batch& first = batches[0];

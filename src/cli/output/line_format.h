@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/input/fields.h"
+#include "number/time_stamp_writer.h"
 
 #include <cstddef>
 #include <span>
@@ -21,22 +22,28 @@ enum class output_format {
 struct line_style {
     output_format format = output_format::follow_input;
     bool crlf = false;
+    bool x_time = false;       // x is written as an ISO 8601 time stamp in UTC
+    double estimate_scale = 1; // every estimate (and standard error) times this: --per
 };
 
-// The style that `style` comes to for an input that separates its fields with `sep`.
-line_style settled_style(const line_style& style, separator sep);
+// The style that `style` comes to for an input that separates its fields with `sep`, whose x
+// are time stamps when `x_time`.
+line_style settled_style(const line_style& style, separator sep, bool x_time);
 
-// The most bytes one line of x and `estimates` numbers takes, its line end included.
-constexpr std::size_t max_line_bytes(std::size_t estimates) {
-    return (1 + estimates) * 24 + estimates + 2;
+// The most bytes one line of x and `estimates` numbers takes, its line end included. A time
+// stamp may need up to number::max_time_stamp_length characters.
+constexpr std::size_t max_line_bytes(std::size_t estimates, bool x_time = false) {
+    return (x_time ? number::max_time_stamp_length + 1 : 24) + estimates * 25 + 2;
 }
 
 // Writes the line of x and `estimates` in a settled style at `out` (at most
-// max_line_bytes(estimates.size()), not terminated) and returns the end of what it wrote.
+// max_line_bytes(estimates.size(), style.x_time), not terminated) and returns the end of what
+// it wrote.
 char* format_line(double x, std::span<const double> estimates, const line_style& style, char* out);
 
 // The line that comes before the first one in a settled style ("x,dydx" for csv, the names
-// after x being `names`), line end included; empty for the fields, which have no header.
+// after x being `names`), line end included; empty for the fields, which have no header. A
+// name holding the separator, a quote or a line end is quoted as RFC 4180 quotes it.
 std::string header_line(const line_style& style, std::span<const std::string_view> names);
 
 } // namespace cli
