@@ -42,8 +42,10 @@ Columns and output:
                        (default: as the input separates its fields)
       --crlf           end lines with CR LF
       --missing RULE   skip: leave out a line whose x is missing and a missing y
-                       (default; with several y columns a missing y ends the
-                       run, 59, for now); error: end the run at the first one
+                       (default; with several y columns each column keeps the
+                       rows where it has a value, and its fields are empty
+                       where it has no estimate); error: end the run at the
+                       first one
       --delimiter C    fields separated by the character C (tab: a tab)
       --decimal-comma  numbers written 20,5 (fields not separated by commas)
       --threads N      threads to use (default: the processors dydx may use)
@@ -67,8 +69,8 @@ folder; 10 the output exists, or is the input; 22 a line longer than 64 MiB or
 too long for the memory; 29 no such file; 30 another refusal of an open; 38
 write error; 39 read error; 41 out of memory; 42 no such device; 43 a name the
 system refuses; 59 not a number or too few fields, x going back, a bad time
-stamp, a missing value with --missing error, a missing y with several y
-columns, or UTF-16 text; 64 a number out of range. A signal that ends a process
+stamp, a missing value with --missing error, or UTF-16 text; 64 a number out
+of range. A signal that ends a process
 ends dydx the same way, its temporary file removed first.
 
 Examples:

@@ -28,6 +28,7 @@ enum long_only : int {
     missing_option,
     delimiter_option,
     decimal_comma_option,
+    max_gap_option,
 };
 
 constexpr option long_options[] = {
@@ -45,6 +46,8 @@ constexpr option long_options[] = {
     {"missing", required_argument, nullptr, missing_option},
     {"delimiter", required_argument, nullptr, delimiter_option},
     {"decimal-comma", no_argument, nullptr, decimal_comma_option},
+    {"max-gap", required_argument, nullptr, max_gap_option},
+    {"group", required_argument, nullptr, 'g'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -129,6 +132,43 @@ std::string edges_names() {
     return names;
 }
 
+// A length along x, as --span and --max-gap take it: a number in x's units (seconds for time
+// stamps); beyond the double range is infinite. The problem's text, or "".
+std::string x_length(std::string_view name, std::string_view text, double& value) {
+    switch (number::strict_double(text, value)) {
+    case number::strict_outcome::ok:
+        return {};
+    case number::strict_outcome::out_of_range:
+        value = std::numeric_limits<double>::infinity();
+        return {};
+    case number::strict_outcome::not_a_number:
+        break;
+    }
+    return std::string(name) + ": '" + std::string(text) + "' is not a number";
+}
+
+// -g: one column, as -y names one (a name with a comma in double quotes).
+std::string group_column(std::string_view value, options& chosen) {
+    std::vector<column_choice> named;
+    if (std::string problem = column_list(value, named); !problem.empty()) return "-g: " + problem;
+    if (named.size() != 1) return "-g: '" + std::string(value) + "' is not one column";
+    chosen.group = named.front();
+    return {};
+}
+
+// -g naming x or a y column as the options name them (by name or number alike; a name and
+// a number of the same column are found once the header is read).
+std::string group_clash(const options& chosen) {
+    if (!chosen.group) return {};
+    auto same = [&](const column_choice& other) {
+        return other.number == chosen.group->number && other.name == chosen.group->name;
+    };
+    if (same(chosen.x)) return "-g: the key column cannot be the x column";
+    for (const column_choice& y : chosen.y)
+        if (same(y)) return "-g: the key column cannot be a y column";
+    return {};
+}
+
 // One option with its value into `chosen`; the problem's text when the value is refused.
 std::string take(int code, std::string_view value, options& chosen) {
     std::int64_t number = 0;
@@ -178,18 +218,20 @@ std::string take(int code, std::string_view value, options& chosen) {
     case span_option: {
         double span = 0;
         // Beyond the double range is infinite, which the fit's validation refuses.
-        switch (number::strict_double(value, span)) {
-        case number::strict_outcome::ok:
-            chosen.fit.span = span;
-            return {};
-        case number::strict_outcome::out_of_range:
-            chosen.fit.span = std::numeric_limits<double>::infinity();
-            return {};
-        case number::strict_outcome::not_a_number:
-            break;
-        }
-        return "--span: '" + std::string(value) + "' is not a number";
+        std::string problem = x_length("--span", value, span);
+        if (problem.empty()) chosen.fit.span = span;
+        return problem;
     }
+    case max_gap_option: {
+        double gap = 0;
+        std::string problem = x_length("--max-gap", value, gap);
+        if (problem.empty() && !(gap > 0))
+            problem = "--max-gap: '" + std::string(value) + "' is not above 0";
+        if (problem.empty()) chosen.max_gap = gap;
+        return problem;
+    }
+    case 'g':
+        return group_column(value, chosen);
     case stderr_option:
         chosen.fit.errors = true;
         return {};
@@ -222,7 +264,7 @@ std::string take(int code, std::string_view value, options& chosen) {
     return "unknown option";
 }
 
-constexpr char short_options[] = ":w:o:x:y:qhV";
+constexpr char short_options[] = ":w:o:x:y:g:qhV";
 
 // The long option that `name` (without its dashes) names or begins; all begin differently.
 const option* long_option_named(std::string_view name) {
@@ -285,6 +327,11 @@ parsed_options parse_options(int argc, char** argv) {
     if (parsed.chosen.reading.decimal_comma && parsed.chosen.reading.delimiter == ',') {
         parsed.what = request::usage_error;
         parsed.problem = "--decimal-comma: a comma cannot also separate the fields";
+        return parsed;
+    }
+    if (std::string problem = group_clash(parsed.chosen); !problem.empty()) {
+        parsed.what = request::usage_error;
+        parsed.problem = std::move(problem);
         return parsed;
     }
     if (optind < argc) parsed.chosen.input = argv[optind];
