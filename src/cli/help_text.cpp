@@ -25,6 +25,9 @@ Fit:
                        and last points too, from the nearest full window's
                        polynomial; shrink: the window cut to the data there
       --stderr         each estimate's standard error in the column after it
+      --max-gap G      a new series where x steps by more than G (in x units,
+                       as --span takes them): each piece fitted alone, its
+                       edges and all, a piece too short for a window no line
 Columns and output:
   -x COL               the column of x: a number from 1, or a name in the
                        header line (default 1)
@@ -80,6 +83,7 @@ Examples:
   dydx -w 30 --order 3 --derivative 0 --edges shrink data.csv   # smoothed y
   dydx --span 300 -x time -y temp,pressure data.csv  # 5-minute windows
   dydx -w 10 --stderr data.csv  # each slope, then its standard error
+  dydx -w 10 --max-gap 600 -x time data.csv  # no window across a 10-minute gap
 )";
 }
 

@@ -92,5 +92,64 @@ class SeveralYWithMissingValues(unittest.TestCase):
         self.assertEqual(one.stdout, b"x,dydx\n2,4\n")
 
 
+# x with gaps of 5 and 2.5 after rows 14 and 33 (steps of about 1 elsewhere), a piece of two
+# rows (34, 35) too short for a window, then another gap.
+GAP_XS = [i + (5 if i > 14 else 0) + (2.5 if i > 33 else 0) + (9 if i > 35 else 0) +
+          rng.uniform(-0.2, 0.2) for i in range(N)]
+GAP_ROWS = [(None, x, [ys[0], ys[1]]) for x, (_, _, ys) in zip(GAP_XS, ROWS)]
+
+
+class MaxGap(unittest.TestCase):
+    TEXT = ref.text(GAP_ROWS, ["t", "a", "b"], keyed=False)
+
+    def test_each_piece_against_the_reference_of_that_piece_alone(self):
+        for fit in SETTINGS:
+            for columns, rows in (("2,3", GAP_ROWS),
+                                  ("2", [(k, x, ys[:1]) for k, x, ys in GAP_ROWS])):
+                with self.subTest(args=fit.args, columns=columns):
+                    r = run([*fit.args, "--max-gap", "2", "-y", columns, "--format", "csv"],
+                            self.TEXT)
+                    self.assertEqual(r.status, 0, r.stderr)
+                    ref.check(self, r.stdout, rows, fit, gap=2)
+
+    def test_a_piece_too_short_for_a_window_has_no_line(self):
+        text = b"1 1\n2 2\n3 4\n10 5\n11 6\n20 1\n21 3\n22 9\n"
+        r = run(["-w", "2", "--max-gap", "2", "--format", "csv"], text, "in.dat")
+        self.assertEqual((r.status, r.stdout), (0, b"x,dydx\n2,1.5\n21,4\n"))
+
+    def test_a_gap_equal_to_the_step_splits_nothing(self):
+        text = b"".join(b"%d %r\n" % (i, math.sin(i)) for i in range(30))
+        for args in (["-w", "4"], ["--span", "6", "--edges", "interp"]):
+            plain = run(args, text, "in.dat")
+            self.assertEqual(run([*args, "--max-gap", "1"], text, "in.dat").stdout,
+                             plain.stdout)
+            self.assertNotEqual(run([*args, "--max-gap", "0.99"], text, "in.dat").stdout,
+                                plain.stdout)
+
+    def test_every_chunking_the_same_bytes(self):
+        fit = SETTINGS[1]
+        args = [*fit.args, "--max-gap", "2", "-y", "2,3", "--format", "csv"]
+        whole = chunked(1 << 20, "1", args, self.TEXT)
+        self.assertEqual(whole.status, 0)
+        for read_bytes in (5, 64, 333):
+            for threads in ("1", "16"):
+                with self.subTest(read_bytes=read_bytes, threads=threads):
+                    r = chunked(read_bytes, threads, args, self.TEXT)
+                    self.assertEqual((r.status, r.stdout), (0, whole.stdout))
+
+    def test_x_that_goes_back_and_bad_gaps(self):
+        r = harness.run(b"", {"in.dat": b"1 1\n2 2\n3 3\n2.5 4\n"},
+                        args=["--max-gap", "5", "-o", "out.csv", "in.dat"])
+        self.assertEqual((r.status, r.stderr), (59, b"dydx: in.dat:4:1: x goes back, below "
+                                                    b"the x of the point before (3)\n"))
+        self.assertEqual(sorted(r.files), ["in.dat"])
+        for value, problem in (("0", b"'0' is not above 0"), ("-1", b"'-1' is not above 0"),
+                               ("nan", b"'nan' is not above 0"),
+                               ("5min", b"'5min' is not a number")):
+            r = harness.run(b"", None, args=["--max-gap", value])
+            self.assertEqual((r.status, r.stderr.split(b";")[0]),
+                             (2, b"dydx: --max-gap: " + problem), value)
+
+
 if __name__ == "__main__":
     unittest.main()
