@@ -34,6 +34,12 @@ Columns and output:
   -y COL,...           the y columns, each its own series: numbers, ranges
                        (2-5) or names, comma-separated (default 2); a name
                        holding a comma in double quotes: -y '"temp, C"'
+  -g, --group COL      each key of column COL (its text, unquoted) a series of
+                       its own, its lines starting with the key (quoted if it
+                       holds a separator or a quote; in the fields format
+                       followed by a blank, quoted if it holds one); a line as
+                       soon as its window is whole, in input order per key;
+                       an empty key leaves its line out
   -o, --output FILE    write FILE (- is standard output); a new file appears,
                        whole, only when the run succeeds; a device or a pipe
                        is written as it is (default: standard output)
@@ -84,6 +90,7 @@ Examples:
   dydx --span 300 -x time -y temp,pressure data.csv  # 5-minute windows
   dydx -w 10 --stderr data.csv  # each slope, then its standard error
   dydx -w 10 --max-gap 600 -x time data.csv  # no window across a 10-minute gap
+  dydx -w 10 -x time -g station -y temp data.csv  # one series per station
 )";
 }
 

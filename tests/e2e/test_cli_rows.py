@@ -151,5 +151,105 @@ class MaxGap(unittest.TestCase):
                              (2, b"dydx: --max-gap: " + problem), value)
 
 
+# Three keys interleaved unevenly, a quoted key with a comma and a quote, a row without a key;
+# two y columns with missing values, x rising within each key with a gap in "north".
+KEYS = ["north", 'east, "E"', "west"]
+KEY_ROWS = []
+for i in range(150):
+    key = KEYS[0 if i % 5 < 2 else 1 if i % 5 < 4 else 2]
+    x = i + (40 if key == KEYS[0] and i > 70 else 0) + rng.uniform(-0.2, 0.2)
+    KEY_ROWS.append((key, x, [None if i % 11 == 3 else math.sin(i / 9) * 5 + i,
+                              None if i % 13 == 5 else rng.uniform(-2, 2)]))
+
+
+class Groups(unittest.TestCase):
+    TEXT = ref.text(KEY_ROWS, ["t", "site", "a", "b"], keyed=True)
+
+    def test_each_key_against_the_reference_of_its_rows(self):
+        for fit in SETTINGS:
+            for gap in (None, 10):
+                extra = ["--max-gap", str(gap)] if gap else []
+                with self.subTest(args=fit.args, gap=gap):
+                    r = run([*fit.args, *extra, "-x", "t", "-g", "site", "-y", "a,b"], self.TEXT)
+                    self.assertEqual((r.status, r.stderr),
+                                     (0, b"dydx: in.csv: left out %d missing y values\n" %
+                                      sum(y is None for _, _, ys in KEY_ROWS for y in ys)))
+                    self.assertTrue(r.stdout.startswith(b"site,x,d%d_a," % fit.deriv))
+                    ref.check(self, r.stdout, KEY_ROWS, fit, gap=gap, keyed=True)
+
+    def test_the_order_of_the_lines(self):
+        # A line comes right after the row that completes its window, lines completed
+        # together (at the end) in the order of their keys' first appearance.
+        text = (b"x,k,y\n1,a,1\n2,b,1\n3,a,2\n4,a,4\n5,b,3\n6,c,5\n7,b,9\n8,c,6\n"
+                b"9,a,8\n10,c,8\n")
+        order = [("a", "1"), ("a", "3"), ("b", "2"), ("b", "5"), ("a", "4"), ("c", "6"),
+                 ("c", "8"), ("a", "9"), ("b", "7"), ("c", "10")]
+        r = run(["-w", "2", "--edges", "interp", "-g", "k", "-y", "y"], text)
+        self.assertEqual([tuple(line.split(",")[:2]) for line in
+                          r.stdout.decode().splitlines()[1:]], order)
+        r = run(["-w", "2", "-g", "2", "-y", "3"], text)
+        self.assertEqual([tuple(line.split(",")[:2]) for line in
+                          r.stdout.decode().splitlines()],
+                         [("k", "x"), ("a", "3"), ("b", "5"), ("a", "4"), ("c", "8")])
+        rows = [(k, float(x), [float(y)]) for x, k, y in
+                (line.split(",") for line in text.decode().splitlines()[1:])]
+        ref.check(self, r.stdout, rows, ref.Fit(window=2), keyed=True)
+
+    def test_every_chunking_and_thread_count_the_same_bytes(self):
+        for fit in (SETTINGS[1], SETTINGS[3]):
+            args = [*fit.args, "--max-gap", "10", "-x", "t", "-g", "site", "-y", "a,b"]
+            whole = chunked(1 << 20, "1", args, self.TEXT)
+            self.assertEqual(whole.status, 0)
+            for read_bytes in (3, 50, 1000):
+                for threads in ("1", "16"):
+                    with self.subTest(args=args, read_bytes=read_bytes, threads=threads):
+                        r = chunked(read_bytes, threads, args, self.TEXT)
+                        self.assertEqual((r.status, r.stdout), (0, whole.stdout))
+
+    def test_keys_as_written(self):
+        text = (b'k;x;y\n"a;b";1;1\n"q""t";1;1\nx y;1;1\n"a;b";2;2\n"q""t";2;3\nx y;2;5\n'
+                b';3;1\n"a;b";3;4\n"q""t";3;5\nx y;3;9\n')
+        r = run(["-w", "2", "-x", "x", "-g", "k", "-y", "y"], text)
+        self.assertEqual((r.status, r.stderr),
+                         (0, b"dydx: in.csv: left out 1 line with a missing key\n"))
+        self.assertEqual(r.stdout, b'k;x;dydx\n"a;b";2;1.5\n"q""t";2;2\nx y;2;4\n')
+        r = run(["-w", "2", "-x", "x", "-g", "k", "-y", "y", "--format", "fields"], text)
+        self.assertEqual([line[:8] for line in r.stdout.splitlines()],
+                         [b'a;b    2', b'"q""t"  ', b'"x y"   '])
+        r = run(["-w", "2", "-x", "2", "-g", "1", "-y", "3", "--format", "tsv"],
+                text.split(b"\n", 1)[1])  # no header: the key column is "group"
+        self.assertEqual(r.stdout.splitlines()[0], b"group\tx\tdydx")
+
+    def test_x_that_goes_back_within_a_key(self):
+        text = b"x,k,y\n1,a,1\n2,b,1\n3,a,2\n1.5,b,3\n4,a,4\n"
+        r = harness.run(b"", {"in.csv": text}, args=["-g", "k", "-y", "3", "-o", "out.csv", "in.csv"])
+        self.assertEqual((r.status, r.stderr), (59, b"dydx: in.csv:5:1: x goes back, below "
+                                                    b"the x of the point before (2)\n"))
+        self.assertEqual(sorted(r.files), ["in.csv"])
+        r = run(["-g", "k", "-y", "3"], text.replace(b"1.5,b", b"2,b"))  # equal x within a key are fine
+        self.assertEqual(r.status, 0)
+
+    def test_refused_key_columns(self):
+        text = b"x,k,y\n1,a,1\n"
+        rows = [
+            (["-g", "kk"], b"dydx: in.csv:1: no column 'kk' in the header; its columns are "
+                           b"'x', 'k', 'y'\n"),
+            (["-g", "x"], b"dydx: -g: the key column cannot be the x column; usage: dydx "
+                          b"[OPTIONS] [INPUT] (dydx --help lists them)\n"),
+            (["-y", "2,3", "-g", "2"], b"dydx: -g: the key column cannot be a y column; usage: "
+                                       b"dydx [OPTIONS] [INPUT] (dydx --help lists them)\n"),
+            (["-g", "1"], b"dydx: in.csv:1: -g: column 1 is x; the key column must be another\n"),
+            (["-g", "3"], b"dydx: in.csv:1: -g: column 3 is a y column; the key column must be "
+                          b"another\n"),
+            (["-g", "y"], b"dydx: -g: the key column cannot be a y column; usage: dydx "
+                          b"[OPTIONS] [INPUT] (dydx --help lists them)\n"),
+            (["-g", "2,3"], b"dydx: -g: '2,3' is not one column; usage: dydx [OPTIONS] "
+                            b"[INPUT] (dydx --help lists them)\n"),
+        ]
+        for args, message in rows:
+            r = run(["-x", "x", "-y", "y", *args], text)
+            self.assertEqual((r.status, r.stderr), (2, message), args)
+
+
 if __name__ == "__main__":
     unittest.main()
