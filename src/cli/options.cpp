@@ -266,12 +266,26 @@ std::string take(int code, std::string_view value, options& chosen) {
 
 constexpr char short_options[] = ":w:o:x:y:g:qhV";
 
-// The long option that `name` (without its dashes) names or begins; all begin differently.
+// The long option that `name` (without its dashes) names or begins.
 const option* long_option_named(std::string_view name) {
     if (name.empty()) return nullptr;
     for (const option* o = long_options; o->name != nullptr; ++o)
         if (std::string_view(o->name).starts_with(name)) return o;
     return nullptr;
+}
+
+// The long options that `name` begins, when it is none of them and begins more than one
+// (--m: --missing and --max-gap); empty otherwise.
+std::string ambiguous(std::string_view name) {
+    std::string names;
+    int count = 0;
+    for (const option* o = long_options; o->name != nullptr; ++o) {
+        if (o->name == name) return {};
+        if (!name.empty() && std::string_view(o->name).starts_with(name)) {
+            names += (count++ == 0 ? "--" : ", --") + std::string(o->name);
+        }
+    }
+    return count > 1 ? names : std::string();
 }
 
 bool takes_value(int short_option) {
@@ -287,6 +301,8 @@ std::string refused(char** argv) {
     std::string_view text = argv[optind - 1];
     if (text.starts_with("--")) {
         std::string typed(text.substr(0, text.find('=')));
+        if (std::string names = ambiguous(std::string_view(typed).substr(2)); !names.empty())
+            return "'" + typed + "' is ambiguous: " + names;
         const option* named = long_option_named(std::string_view(typed).substr(2));
         if (named == nullptr && optopt == 0) return "unknown option '" + typed + "'";
         if (named != nullptr && named->val == optopt)

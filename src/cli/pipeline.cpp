@@ -167,9 +167,16 @@ class stream_run {
     std::string why_no_line() const {
         if (points_ == 0) return "the input holds no point";
         const std::string points = std::to_string(points_);
+        const bool split = chosen_.group || chosen_.max_gap; // into series of fewer points
         if (const auto h = fit::point_half_width(chosen_.fit))
-            return "its " + points + " points are fewer than the " + std::to_string(2 * *h + 1) +
-                   " of a window";
+            return split ? "no series of its " + points +
+                               " points (by key or between gaps) has the " +
+                               std::to_string(2 * *h + 1) + " of a window"
+                         : "its " + points + " points are fewer than the " +
+                               std::to_string(2 * *h + 1) + " of a window";
+        if (split)
+            return "no window of x span " + shortest(*chosen_.fit.span) +
+                   " fits in a series of its " + points + " points (by key or between gaps)";
         return "no window of x span " + shortest(*chosen_.fit.span) + " fits in its " + points +
                " points";
     }
