@@ -1,7 +1,9 @@
 // The streaming run. A reading thread reads chunks and settles the layout on the first lines;
 // the calling thread pushes the chunks' points in order into one ring per y column
 // (fit/series_ring.h), takes the centres that are ready, and writes the formatted lines in
-// order; the workers parse chunks, and estimate and format the batches taken.
+// order (for -g keys, --max-gap pieces and several y columns from their first missing y,
+// the row sequencer's plans instead, row_sequencer.h); the workers parse chunks, and
+// estimate and format the batches taken.
 // A slot carries one chunk through all of it, and only a fixed number of them exist, so at
 // most that many chunks are in flight. With one thread, the calling thread does it all.
 #include "cli/pipeline.h"
