@@ -28,12 +28,21 @@ Fit:
       --stderr         each estimate's standard error in the column after it
       --per UNIT       estimates per s, min, h or d rather than per second of x:
                        the D-th derivative times the unit's seconds to the D
+      --max-gap G      a new series where x steps by more than G (in x units,
+                       as --span takes them): each piece fitted alone, its
+                       edges and all, a piece too short for a window no line
 Columns and output:
   -x COL               the column of x: a number from 1, or a name in the
                        header line (default 1)
   -y COL,...           the y columns, each its own series: numbers, ranges
                        (2-5) or names, comma-separated (default 2); a name
                        holding a comma in double quotes: -y '"temp, C"'
+  -g, --group COL      each key of column COL (its text, unquoted) a series of
+                       its own, its lines starting with the key (quoted if it
+                       holds a separator or a quote; in the fields format
+                       followed by a blank, quoted if it holds one); a line as
+                       soon as its window is whole, in input order per key;
+                       an empty key leaves its line out
   -o, --output FILE    write FILE (- is standard output); a new file appears,
                        whole, only when the run succeeds; a device or a pipe
                        is written as it is (default: standard output)
@@ -45,8 +54,10 @@ Columns and output:
                        (default: as the input separates its fields)
       --crlf           end lines with CR LF
       --missing RULE   skip: leave out a line whose x is missing and a missing y
-                       (default; with several y columns a missing y ends the
-                       run, 59, for now); error: end the run at the first one
+                       (default; with several y columns each column keeps the
+                       rows where it has a value, and its fields are empty
+                       where it has no estimate); error: end the run at the
+                       first one
       --delimiter C    fields separated by the character C (tab: a tab)
       --decimal-comma  numbers written 20,5 (fields not separated by commas)
       --threads N      threads to use (default: the processors dydx may use)
@@ -71,8 +82,8 @@ folder; 10 the output exists, or is the input; 22 a line longer than 64 MiB or
 too long for the memory; 29 no such file; 30 another refusal of an open; 38
 write error; 39 read error; 41 out of memory; 42 no such device; 43 a name the
 system refuses; 59 not a number or too few fields, x going back, a bad time
-stamp, a missing value with --missing error, a missing y with several y
-columns, or UTF-16 text; 64 a number out of range. A signal that ends a process
+stamp, a missing value with --missing error, or UTF-16 text; 64 a number out
+of range. A signal that ends a process
 ends dydx the same way, its temporary file removed first.
 
 Examples:
@@ -83,6 +94,8 @@ Examples:
   dydx --span 5min -x time -y temp,pressure data.csv  # 5-minute windows
   dydx -w 10 -x time -y temp --per h log.csv  # ISO 8601 time, slopes per hour
   dydx -w 10 --stderr data.csv  # each slope, then its standard error
+  dydx -w 10 --max-gap 600 -x time data.csv  # no window across a 10-minute gap
+  dydx -w 10 -x time -g station -y temp data.csv  # one series per station
 )";
 }
 

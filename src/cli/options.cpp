@@ -31,6 +31,7 @@ enum long_only : int {
     delimiter_option,
     decimal_comma_option,
     per_option,
+    max_gap_option,
 };
 
 constexpr option long_options[] = {
@@ -49,6 +50,8 @@ constexpr option long_options[] = {
     {"missing", required_argument, nullptr, missing_option},
     {"delimiter", required_argument, nullptr, delimiter_option},
     {"decimal-comma", no_argument, nullptr, decimal_comma_option},
+    {"max-gap", required_argument, nullptr, max_gap_option},
+    {"group", required_argument, nullptr, 'g'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -133,27 +136,24 @@ std::string edges_names() {
     return names;
 }
 
-// A length along x (--span): a number, or a duration such as 90s, 5min, 2h or 1d, in
-// seconds, the unit time stamps are read in. Beyond the double range is infinite, which the
-// fit's validation refuses, as it refuses inf and nan.
-std::string x_length(std::string_view name, std::string_view text, std::optional<double>& length) {
-    double value = 0;
+// A length along x, as --span and --max-gap take it: a number in x's units, or a duration
+// such as 90s, 5min, 2h or 1d in seconds, the unit time stamps are read in; beyond the double
+// range is infinite. The problem's text, or "".
+std::string x_length(std::string_view name, std::string_view text, double& value) {
     switch (number::strict_double(text, value)) {
     case number::strict_outcome::ok:
-        length = value;
         return {};
     case number::strict_outcome::out_of_range:
-        length = std::numeric_limits<double>::infinity();
+        value = std::numeric_limits<double>::infinity();
         return {};
     case number::strict_outcome::not_a_number:
         break;
     }
     switch (number::read_duration(text, value)) {
     case number::duration_outcome::ok:
-        length = value;
         return {};
     case number::duration_outcome::not_finite:
-        length = std::numeric_limits<double>::infinity();
+        value = std::numeric_limits<double>::infinity();
         return {};
     case number::duration_outcome::unknown_unit:
         return std::string(name) + ": '" + std::string(text) +
@@ -162,6 +162,28 @@ std::string x_length(std::string_view name, std::string_view text, std::optional
         break;
     }
     return std::string(name) + ": '" + std::string(text) + "' is not a number or a duration";
+}
+
+// -g: one column, as -y names one (a name with a comma in double quotes).
+std::string group_column(std::string_view value, options& chosen) {
+    std::vector<column_choice> named;
+    if (std::string problem = column_list(value, named); !problem.empty()) return "-g: " + problem;
+    if (named.size() != 1) return "-g: '" + std::string(value) + "' is not one column";
+    chosen.group = named.front();
+    return {};
+}
+
+// -g naming x or a y column as the options name them (by name or number alike; a name and
+// a number of the same column are found once the header is read).
+std::string group_clash(const options& chosen) {
+    if (!chosen.group) return {};
+    auto same = [&](const column_choice& other) {
+        return other.number == chosen.group->number && other.name == chosen.group->name;
+    };
+    if (same(chosen.x)) return "-g: the key column cannot be the x column";
+    for (const column_choice& y : chosen.y)
+        if (same(y)) return "-g: the key column cannot be a y column";
+    return {};
 }
 
 // One option with its value into `chosen`; the problem's text when the value is refused.
@@ -210,8 +232,13 @@ std::string take(int code, std::string_view value, options& chosen) {
         return fit_integer("--order", value, chosen.fit.order);
     case derivative_option:
         return fit_integer("--derivative", value, chosen.fit.derivative);
-    case span_option:
-        return x_length("--span", value, chosen.fit.span);
+    case span_option: {
+        double span = 0;
+        // Beyond the double range is infinite, which the fit's validation refuses.
+        std::string problem = x_length("--span", value, span);
+        if (problem.empty()) chosen.fit.span = span;
+        return problem;
+    }
     case per_option: {
         double seconds = 0;
         if (!number::read_per_unit(value, seconds))
@@ -219,6 +246,16 @@ std::string take(int code, std::string_view value, options& chosen) {
         chosen.per = seconds;
         return {};
     }
+    case max_gap_option: {
+        double gap = 0;
+        std::string problem = x_length("--max-gap", value, gap);
+        if (problem.empty() && !(gap > 0))
+            problem = "--max-gap: '" + std::string(value) + "' is not above 0";
+        if (problem.empty()) chosen.max_gap = gap;
+        return problem;
+    }
+    case 'g':
+        return group_column(value, chosen);
     case stderr_option:
         chosen.fit.errors = true;
         return {};
@@ -251,14 +288,28 @@ std::string take(int code, std::string_view value, options& chosen) {
     return "unknown option";
 }
 
-constexpr char short_options[] = ":w:o:x:y:qhV";
+constexpr char short_options[] = ":w:o:x:y:g:qhV";
 
-// The long option that `name` (without its dashes) names or begins; all begin differently.
+// The long option that `name` (without its dashes) names or begins.
 const option* long_option_named(std::string_view name) {
     if (name.empty()) return nullptr;
     for (const option* o = long_options; o->name != nullptr; ++o)
         if (std::string_view(o->name).starts_with(name)) return o;
     return nullptr;
+}
+
+// The long options that `name` begins, when it is none of them and begins more than one
+// (--m: --missing and --max-gap); empty otherwise.
+std::string ambiguous(std::string_view name) {
+    std::string names;
+    int count = 0;
+    for (const option* o = long_options; o->name != nullptr; ++o) {
+        if (o->name == name) return {};
+        if (!name.empty() && std::string_view(o->name).starts_with(name)) {
+            names += (count++ == 0 ? "--" : ", --") + std::string(o->name);
+        }
+    }
+    return count > 1 ? names : std::string();
 }
 
 bool takes_value(int short_option) {
@@ -274,6 +325,8 @@ std::string refused(char** argv) {
     std::string_view text = argv[optind - 1];
     if (text.starts_with("--")) {
         std::string typed(text.substr(0, text.find('=')));
+        if (std::string names = ambiguous(std::string_view(typed).substr(2)); !names.empty())
+            return "'" + typed + "' is ambiguous: " + names;
         const option* named = long_option_named(std::string_view(typed).substr(2));
         if (named == nullptr && optopt == 0) return "unknown option '" + typed + "'";
         if (named != nullptr && named->val == optopt)
@@ -314,6 +367,11 @@ parsed_options parse_options(int argc, char** argv) {
     if (parsed.chosen.reading.decimal_comma && parsed.chosen.reading.delimiter == ',') {
         parsed.what = request::usage_error;
         parsed.problem = "--decimal-comma: a comma cannot also separate the fields";
+        return parsed;
+    }
+    if (std::string problem = group_clash(parsed.chosen); !problem.empty()) {
+        parsed.what = request::usage_error;
+        parsed.problem = std::move(problem);
         return parsed;
     }
     if (optind < argc) parsed.chosen.input = argv[optind];

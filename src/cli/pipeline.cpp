@@ -1,7 +1,9 @@
 // The streaming run. A reading thread reads chunks and settles the layout on the first lines;
 // the calling thread pushes the chunks' points in order into one ring per y column
 // (fit/series_ring.h), takes the centres that are ready, and writes the formatted lines in
-// order; the workers parse chunks, and estimate and format the batches taken.
+// order (for -g keys, --max-gap pieces and several y columns from their first missing y,
+// the row sequencer's plans instead, row_sequencer.h); the workers parse chunks, and
+// estimate and format the batches taken.
 // A slot carries one chunk through all of it, and only a fixed number of them exist, so at
 // most that many chunks are in flight. With one thread, the calling thread does it all.
 #include "cli/pipeline.h"
@@ -14,6 +16,8 @@
 #include "cli/output/column_names.h"
 #include "cli/output/estimate_lines.h"
 #include "cli/output/progress.h"
+#include "cli/output/row_lines.h"
+#include "cli/row_sequencer.h"
 #include "cli/run_end.h"
 #include "fit/series_ring.h"
 #include "number/shortest_double.h"
@@ -56,6 +60,8 @@ struct slot {
     line_style style;                     // settled by the layout
     std::vector<fit::ring_batch> batches; // the centres taken, one batch per y column, or none
     std::int64_t copied_points = 0;       // the points the batches hold
+    bool by_rows = false;                 // the lines of `plan` instead of the batches
+    line_plan plan;
     estimate_space space;
     std::vector<char> out;
     std::size_t out_size = 0;
@@ -87,10 +93,12 @@ class stream_run {
                std::size_t read_bytes)
         : chosen_(chosen), ends_(ends), reader_(ends.input_fd, read_bytes),
           finder_(chosen.x, chosen.y.front(), {chosen.y.begin() + 1, chosen.y.end()},
-                  chosen.reading),
+                  chosen.reading, chosen.group),
           names_(estimate_names(chosen.fit, chosen.y)),
           rings_(chosen.y.size(), fit::series_ring(chosen.fit)),
-          slots_(slot_count(worker_count(threads))), pool_(worker_count(threads)) {}
+          slots_(slot_count(worker_count(threads))), pool_(worker_count(threads)) {
+        if (chosen.group || chosen.max_gap) start_rows();
+    }
 
     ~stream_run() {
         if (reader_thread_.joinable()) reader_thread_.join();
@@ -137,7 +145,10 @@ class stream_run {
         if (!header_written_ && (!lines.empty() || (s.last && !s.failure))) {
             header_written_ = true;
             std::vector<std::string_view> names(names_.begin(), names_.end());
-            if (std::optional<run_outcome> end = write_out(header_line(s.style, names))) return end;
+            const std::string header = chosen_.group
+                                           ? keyed_header_line(s.style, key_name(s.layout), names)
+                                           : header_line(s.style, names);
+            if (std::optional<run_outcome> end = write_out(header)) return end;
         }
         lines_written_ = lines_written_ || !lines.empty();
         return write_out(lines);
@@ -158,9 +169,16 @@ class stream_run {
     std::string why_no_line() const {
         if (points_ == 0) return "the input holds no point";
         const std::string points = std::to_string(points_);
+        const bool split = chosen_.group || chosen_.max_gap; // into series of fewer points
         if (const auto h = fit::point_half_width(chosen_.fit))
-            return "its " + points + " points are fewer than the " + std::to_string(2 * *h + 1) +
-                   " of a window";
+            return split ? "no series of its " + points +
+                               " points (by key or between gaps) has the " +
+                               std::to_string(2 * *h + 1) + " of a window"
+                         : "its " + points + " points are fewer than the " +
+                               std::to_string(2 * *h + 1) + " of a window";
+        if (split)
+            return "no window of x span " + shortest(*chosen_.fit.span) +
+                   " fits in a series of its " + points + " points (by key or between gaps)";
         return "no window of x span " + shortest(*chosen_.fit.span) + " fits in its " + points +
                " points";
     }
@@ -172,6 +190,9 @@ class stream_run {
         std::string note;
         if (missing_x_ > 0)
             note = count(missing_x_, " line with a missing x", " lines with a missing x");
+        if (missing_key_ > 0)
+            note += (note.empty() ? "" : " and ") +
+                    count(missing_key_, " line with a missing key", " lines with a missing key");
         if (missing_y_ > 0)
             note += (note.empty() ? "" : " and ") +
                     count(missing_y_, " missing y value", " missing y values");
@@ -184,7 +205,7 @@ class stream_run {
     }
 
     // One y column: the points whose y is missing are left out of its series. (With several,
-    // the parse refuses a missing y.)
+    // the first missing y hands the run to the rows' sequencer.)
     static void without_missing_y(parsed_chunk& parsed) {
         if (parsed.missing_y == 0) return;
         std::size_t kept = 0;
@@ -227,7 +248,7 @@ class stream_run {
                 s.failure = s.read_failure;
             } else if (s.problem) {
                 s.failure = layout_failure(ends_.input_name, *s.problem);
-            } else if (goes_back_at_start(s)) {
+            } else if (!rows_ && goes_back_at_start(s)) {
                 point_error back{point_fault::x_goes_back,   0,  s.layout.x_column + 1,
                                  x_text(s.layout, *last_x_), {}, *last_x_};
                 std::int64_t line = lines_ + s.layout_lines + s.parsed.first_point_line;
@@ -242,13 +263,23 @@ class stream_run {
             }
             missing_x_ += s.parsed.missing_x;
             missing_y_ += s.parsed.missing_y;
-            without_missing_y(s.parsed);
-            push_points(s);
+            missing_key_ += s.parsed.missing_key;
+            if (!rows_ && rings_.size() > 1 && s.parsed.missing_y > 0) start_rows();
+            s.by_rows = rows_ != nullptr;
+            if (rows_) {
+                sequence_rows(s);
+            } else {
+                without_missing_y(s.parsed);
+                push_points(s);
+            }
             lines_ += s.layout_lines + s.parsed.lines;
             if (s.last && !s.failure)
                 for (fit::series_ring& ring : rings_)
                     ring.finish();
-            take_ready(s);
+            if (rows_)
+                take_rows(s);
+            else
+                take_ready(s);
             sequence_ended_ = s.last || s.failure;
             if (sequence_ended_) stop_reading();
             s.now.store(stage::formatting);
@@ -256,6 +287,63 @@ class stream_run {
             ++next_sequence_;
             moved = true;
         }
+    }
+
+    // From here on the rows go through the sequencer, which takes over the rings' points.
+    void start_rows() {
+        rows_ = std::make_unique<row_sequencer>(chosen_.fit, chosen_.y.size(),
+                                                chosen_.group.has_value(), chosen_.max_gap);
+        adopted_.y_columns = chosen_.y.size();
+        if (points_ > 0) rows_->adopt(rings_, last_x_, adopted_);
+        rings_.clear();
+    }
+
+    // The chunk's rows one at a time into the sequencer, its lines planned in the slot; x
+    // that goes back within its key ends the input at its line.
+    void sequence_rows(slot& s) {
+        line_plan& plan = s.plan;
+        plan.clear();
+        plan.y_columns = chosen_.y.size();
+        if (!adopted_.lines.empty()) std::swap(plan, adopted_);
+        const parsed_chunk& p = s.parsed;
+        const bool keyed = chosen_.group.has_value();
+        std::vector<double> ys(chosen_.y.size());
+        for (std::size_t i = 0; i < p.x.size(); ++i) {
+            ys[0] = p.y[i];
+            for (std::size_t k = 1; k < ys.size(); ++k)
+                ys[k] = p.more_y[k - 1][i];
+            std::string_view key;
+            if (keyed) {
+                const std::size_t from = i == 0 ? 0 : p.key_ends[i - 1];
+                key = std::string_view(p.key_bytes).substr(from, p.key_ends[i] - from);
+            }
+            if (!rows_->push(key, p.x[i], ys, plan)) {
+                const double before = rows_->last_x(key).value_or(0);
+                point_error back{point_fault::x_goes_back, 0,  s.layout.x_column + 1,
+                                 x_text(s.layout, before), {}, before};
+                const std::int64_t line = keyed ? p.point_lines[i] : p.first_point_line;
+                s.failure = point_failure(ends_.input_name, lines_ + s.layout_lines + line, back);
+                return;
+            }
+            ++points_;
+        }
+    }
+
+    // The batches of the lines planned: every one at once, as each line reads its own.
+    void take_rows(slot& s) {
+        if (s.last && !s.failure) rows_->finish(s.plan);
+        rows_->end_chunk(s.plan);
+        s.batches.clear();
+        s.copied_points = 0;
+        for (const fit::ring_batch& batch : s.plan.batches)
+            s.copied_points += static_cast<std::int64_t>(batch.x.size());
+        copied_in_flight_ += s.copied_points;
+    }
+
+    // The key column's name in the header line.
+    std::string key_name(const input_layout& layout) const {
+        if (layout.group_column) return layout.group_name;
+        return chosen_.group && !chosen_.group->name.empty() ? chosen_.group->name : "group";
     }
 
     // The chunk's points into every ring; a span takes x in order only, so the first x that
@@ -333,7 +421,8 @@ class stream_run {
     }
 
     void format(slot& s) {
-        s.out_size = estimate_lines(s.batches, s.style, s.space, s.out);
+        s.out_size = s.by_rows ? row_lines(s.plan, s.style, s.space, s.out)
+                               : estimate_lines(s.batches, s.style, s.space, s.out);
         s.now.store(stage::formatted);
     }
 
@@ -431,7 +520,9 @@ class stream_run {
     chunk_reader reader_;
     layout_finder finder_;
     const std::vector<std::string> names_; // of the header, after x
-    std::vector<fit::series_ring> rings_;  // one per y column
+    std::vector<fit::series_ring> rings_;  // one per y column, until rows_ takes them
+    std::unique_ptr<row_sequencer> rows_;  // the rows one at a time, once they need it
+    line_plan adopted_; // the lines of the centres the rings held when rows_ took them
     std::vector<slot> slots_;
     job_pool pool_;        // after the slots: its workers end, their jobs done, before the slots go
     std::mutex free_lock_; // with free_slot_: a slot was freed
@@ -447,6 +538,7 @@ class stream_run {
     std::int64_t lines_ = 0;                     // lines of the chunks put in blocks
     std::int64_t points_ = 0;                    // their points
     std::int64_t missing_x_ = 0, missing_y_ = 0; // lines and values left out as missing
+    std::int64_t missing_key_ = 0;               // lines left out for an empty key
     std::optional<double> last_x_;               // the x of the last point pushed
     std::int64_t copied_in_flight_ = 0; // the points of the batches taken and not yet written
     bool header_written_ = false;

@@ -125,8 +125,21 @@ std::int64_t series_ring::take(ring_batch& batch, std::int64_t wanted) {
     const std::int64_t first = next_;
     const centre_window head = window_about(request_, all, anchor_of(request_, p, first));
     // At least one centre: a window of no point (about an infinite x) still moves on.
-    const std::int64_t count =
-        std::min(ready(), std::max({wanted, head.hi - head.lo + 1, std::int64_t{1}}));
+    return take_count(
+        batch, std::min(ready(), std::max({wanted, head.hi - head.lo + 1, std::int64_t{1}})));
+}
+
+std::int64_t series_ring::take_exactly(ring_batch& batch, std::int64_t count) {
+    count = std::min(count, ready());
+    return count > 0 ? take_count(batch, count) : 0;
+}
+
+// Hands out the `count` (from 1 to ready()) centres from next_.
+std::int64_t series_ring::take_count(ring_batch& batch, std::int64_t count) {
+    const centre_plan p = plan();
+    const points_view all = held();
+    const std::int64_t first = next_;
+    const centre_window head = window_about(request_, all, anchor_of(request_, p, first));
     const std::int64_t last = first + count;
     const centre_window tail = window_about(request_, all, anchor_of(request_, p, last - 1));
     const std::int64_t lo = std::min(first, head.lo);

@@ -66,15 +66,24 @@ class series_ring {
     // most max(wanted, the points of the next centre's window) of them; returns how many
     // (0: none is ready now, the batch untouched).
     std::int64_t take(ring_batch& batch, std::int64_t wanted);
+    // The same for exactly min(count, ready()) centres, for a caller that hands out only the
+    // centres whose lines it can write now.
+    std::int64_t take_exactly(ring_batch& batch, std::int64_t count);
 
     std::int64_t ready() const { return ready_end_ > next_ ? ready_end_ - next_ : 0; }
     // Finished, and every centre that gets an estimate handed out.
     bool done() const { return finished_ && ready() == 0; }
     std::int64_t points_seen() const { return count_; }
     std::int64_t points_held() const { return static_cast<std::int64_t>(x_.size()); }
+    // The next centre to hand out: those before it were handed out or get no estimate.
+    std::int64_t next_centre() const { return next_; }
+    bool finished() const { return finished_; }
+    // The x of point i, one still held (from next_centre() on, at least).
+    double x_at(std::int64_t i) const { return x_[static_cast<std::size_t>(i - origin_)]; }
 
   private:
     void update_ready();
+    std::int64_t take_count(ring_batch& batch, std::int64_t count);
     void release();
     points_view held() const { return {x_, y_, origin_}; }
     centre_plan plan() const;

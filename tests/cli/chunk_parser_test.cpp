@@ -274,6 +274,14 @@ TEST(ChunkParser, SeveralYColumns) {
     EXPECT_EQ(c.more_y[0], (std::vector<double>{1.5}));
     EXPECT_EQ(c.y, (std::vector<double>{3.25}));
 
+    // A missing y is NaN in its column alone, each missing value counted.
+    cli::parse_chunk("1,2,3,4\nNA,3,3,\n5,4,,NA\n", layout, c);
+    EXPECT_FALSE(c.error);
+    EXPECT_EQ(c.x, (std::vector<double>{2, 3, 4}));
+    EXPECT_TRUE(std::isnan(c.more_y[0][1]) && std::isnan(c.y[1]) && std::isnan(c.y[2]));
+    EXPECT_EQ(c.more_y[0][2], 5);
+    EXPECT_EQ(c.missing_y, 5); // column 4 counts twice, as it is read twice
+
     cli::input_layout strict = layout;
     strict.missing = cli::missing_rule::error;
     const struct {
@@ -283,8 +291,6 @@ TEST(ChunkParser, SeveralYColumns) {
         std::size_t column;
     } refused[] = {
         {&layout, "1,2,3,4\n1,1,3,4\n", point_fault::x_goes_back, 2},
-        {&layout, "1,2,3,4\nNA,3,3,4\n", point_fault::missing_y_several, 1},
-        {&layout, "1,2,3,4\n1,3,3,\n", point_fault::missing_y_several, 4},
         {&layout, "1,2,3,4\nNA,3,3,q\n", point_fault::not_a_number, 4}, // a fault before a gap
         {&strict, "1,2,3,4\n1,,3,4\n", point_fault::missing, 2},
         {&stamped, "1,1970-01-01T00:00:01Z,x,2\n2,3,y,3\n", point_fault::bad_time_stamp, 2},

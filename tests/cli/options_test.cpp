@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +102,18 @@ TEST(Options, YColumns) {
     }
 }
 
+TEST(Options, KeysAndGaps) {
+    cli::parsed_options p = parse({"-g", "\"site, id\"", "--max-gap", "1e999", "-y", "3"});
+    ASSERT_EQ(p.what, request::run) << p.problem;
+    ASSERT_TRUE(p.chosen.group);
+    EXPECT_EQ(p.chosen.group->name, "site, id");
+    EXPECT_EQ(p.chosen.max_gap, std::numeric_limits<double>::infinity());
+    p = parse({"--group=4", "--max-gap", "90", "-y", "3"});
+    EXPECT_EQ(p.chosen.group->number, 4u);
+    EXPECT_EQ(p.chosen.max_gap, 90);
+    EXPECT_FALSE(parse({}).chosen.group || parse({}).chosen.max_gap);
+}
+
 TEST(Options, NamesOfTheStreams) {
     // No input and "-" both read standard input; "" is a name, of a file that cannot exist.
     EXPECT_FALSE(parse({"-q"}).chosen.input.has_value());
@@ -180,6 +193,13 @@ TEST(Options, UsageErrors) {
         {{"--bogus=1"}, "unknown option '--bogus'"},
         {{"-qw"}, "-w: a value is needed"},
         {{"--crlf", "-zq"}, "unknown option '-z'"}, // not the long option before it
+        {{"--m", "skip"}, "'--m' is ambiguous: --missing, --max-gap"},
+        {{"--max-gap", "0"}, "--max-gap: '0' is not above 0"},
+        {{"--max-gap", "90s"}, "--max-gap: '90s' is not a number"},
+        {{"-g", "1"}, "-g: the key column cannot be the x column"},
+        {{"-y", "a,b", "--group", "b"}, "-g: the key column cannot be a y column"},
+        {{"-g", "2-3"}, "-g: '2-3' is not one column"},
+        {{"-g", "\"k"}, "-g: '\"k': a quoted name must end in a quote"},
     };
     for (const auto& row : rows) {
         cli::parsed_options p = parse(row.args);

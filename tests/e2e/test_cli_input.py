@@ -172,17 +172,20 @@ class SeveralColumns(unittest.TestCase):
             list(zip(xs, ys)), 4, "csv")).decode().splitlines() for ys in (self.TEMPS, self.HUMS))
         self.assertEqual(lines[1:], [t + "," + h.split(",")[1] for t, h in zip(temp[1:], hum[1:])])
 
-    def test_a_missing_y_is_not_yet_read(self):
+    def test_a_missing_y_leaves_its_column_empty(self):
         text = self.text(lambda m, h: "" if m == 6 else repr(h).replace(".", ","))
-        message = (b"dydx: in.csv:9:3: a missing y value (''): with several y columns "
-                   b"missing y values are not yet read\n")
-        r = harness.run(b"", {"in.csv": text}, args=["--decimal-comma", "-x", "time", "-y",
-                                                      "2,3", "-o", "out.csv", "in.csv"])
-        self.assertEqual((r.status, r.stderr, r.stdout), (59, message, b""))
-        self.assertEqual(sorted(r.files), ["in.csv"])
-        # One y column leaves it out.
-        r = run(["--decimal-comma", "-q", "-x", "time", "-y", "3"], text)
-        self.assertEqual((r.status, r.stderr), (0, b""))
+        base = calendar.timegm((2026, 12, 18, 10, 0, 0))
+        xs = [base + 60 * m for m in range(10)]
+        r = run(["--decimal-comma", "-w", "4", "--format", "csv", "-x", "time", "-y", "2,3"],
+                text)
+        self.assertEqual((r.status, r.stderr), (0, b"dydx: in.csv: left out 1 line with a "
+                                                   b"missing x and 1 missing y value\n"))
+        temp = cli_reference.lines(list(zip(xs, self.TEMPS)), 4, "csv").decode().splitlines()
+        hums = [(x, h) for m, (x, h) in enumerate(zip(xs, self.HUMS)) if m != 6]
+        hum = dict(line.split(",") for line in
+                   cli_reference.lines(hums, 4, "csv").decode().splitlines()[1:])
+        self.assertEqual(r.stdout.decode().splitlines()[1:],
+                         [t + "," + hum.get(t.split(",")[0], "") for t in temp[1:]])
 
 
 BASE = calendar.timegm((2026, 12, 18, 10, 0, 0))

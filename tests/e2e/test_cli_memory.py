@@ -60,6 +60,24 @@ class PeakMemory(unittest.TestCase):
                 self.assertLess(peak, 96 * 1024, args)
 
 
+    @unittest.skipIf(harness.sanitized_build(), "the sanitizers' own memory")
+    def test_interleaved_keys_hold_their_windows(self):
+        # 10^6 lines of 3 keys taking turns, one of them also with a missing y now and then:
+        # the keys' rings and rows waiting for their lines stay small, as for one key.
+        with tempfile.TemporaryDirectory(prefix="dydx-large-") as directory:
+            path = os.path.join(directory, "in.dat")
+            with open(path, "wb") as f:
+                for start in range(0, 10 ** 6, 10 ** 4):
+                    f.write("".join(
+                        f"{i} {'abc'[i % 3]} {100 * math.sin(i / 1000)!r} "
+                        f"{'NA' if i % 101 == 0 else repr(math.cos(i / 700))}\n"
+                        for i in range(start, start + 10 ** 4)).encode())
+            for args in (["-q", "-g", "2", "-y", "3", "-w", "4"],
+                         ["-q", "-g", "2", "-y", "3,4", "--span", "30", "--max-gap", "5"]):
+                status, err, peak = peak_kib(["--threads", "4", *args], path)
+                self.assertEqual((status, err), (0, b""), args)
+                self.assertLess(peak, 64 * 1024, args)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,7 +1,7 @@
 """The command line of the Windows build under Wine: a filter from a file, the formats, the
 result file that appears whole (replacing an old one with --force), the names of the output,
-the failures with their statuses and the system's own reason, compared with the independent
-reference as on Linux."""
+the failures with their statuses and the system's own reason, rows with missing values and
+-g keys, compared with the independent reference as on Linux."""
 
 import math
 import re
@@ -10,6 +10,7 @@ import unittest
 import cli_reference
 import harness
 import reference
+import row_reference as ref
 
 POINTS = [(0.25 * i, math.cos(i / 5) * 40 + i % 3) for i in range(30)]
 DATA = reference.data_file(POINTS)
@@ -58,6 +59,23 @@ class WindowsCommandLine(unittest.TestCase):
         r = harness.run(files={"in.dat": DATA}, args=["-o", "NUL", "in.dat"])
         self.assertEqual((r.status, r.stdout, r.stderr), (0, b"", b""))
         self.assertEqual(sorted(r.files), ["in.dat"])
+
+    def test_rows_of_their_own(self):
+        # Several y columns with missing values, and -g keys, as on Linux.
+        rows = [(None, float(i), [None if i % 7 == 3 else math.sin(i / 4),
+                                  None if i % 5 == 1 else i * 0.5 + i % 3]) for i in range(30)]
+        fit = ref.Fit(window=4, edges="interp", errors=True)
+        r = harness.run(files={"in.csv": ref.text(rows, ["t", "a", "b"], keyed=False)},
+                        args=[*fit.args, "-y", "a,b", "in.csv"])
+        self.assertEqual((r.status, r.stderr),
+                         (0, b"dydx: in.csv: left out 10 missing y values\n"))
+        ref.check(self, r.stdout, rows, fit)
+        keyed = [("ab"[i % 3 % 2] + ', "q"' * (i % 2), float(i), [math.cos(i / 3)])
+                 for i in range(40)]
+        r = harness.run(files={"in.csv": ref.text(keyed, ["t", "site", "v"], keyed=True)},
+                        args=[*fit.args, "-x", "t", "-g", "site", "-y", "v", "in.csv"])
+        self.assertEqual((r.status, r.stderr), (0, b""))
+        ref.check(self, r.stdout, keyed, fit, keyed=True)
 
     def test_refusals_of_the_hostile_round(self):
         rows = [

@@ -1,5 +1,6 @@
-// The ring of a streamed series: the bits of estimate_series for any chunks and batches, its
-// memory bounded by a window, and its refusal of a span's x going back.
+// The ring of a streamed series: the bits of estimate_series for any chunks and batches (taken
+// as the ring offers them or exactly as many as asked), its memory bounded by a window, and
+// its refusal of a span's x going back.
 #include "fit/estimate_series.h"
 #include "fit/series_ring.h"
 
@@ -34,7 +35,7 @@ struct stream_result {
 // sizes, each estimated on its own.
 stream_result stream(const fit::fit_request& request, const std::vector<double>& x,
                      const std::vector<double>& y, std::uint64_t seed, std::int64_t most_chunk,
-                     std::int64_t most_batch) {
+                     std::int64_t most_batch, bool exactly = false) {
     std::mt19937_64 draw(seed);
     stream_result r{std::vector<double>(x.size(), nan), std::vector<double>(x.size(), nan)};
     fit::series_ring ring(request);
@@ -42,7 +43,9 @@ stream_result stream(const fit::fit_request& request, const std::vector<double>&
     std::int64_t next = -1;
     const auto drain = [&] {
         const std::int64_t wanted = 1 + static_cast<std::int64_t>(draw() % most_batch);
-        while (const std::int64_t n = ring.take(batch, wanted)) {
+        while (const std::int64_t n =
+                   exactly ? ring.take_exactly(batch, wanted) : ring.take(batch, wanted)) {
+            EXPECT_TRUE(!exactly || n == wanted || ring.ready() == 0);
             std::vector<double> v(n, nan), e(n, nan);
             fit::estimate_batch(batch, v, e, 1 + draw() % 3);
             r.in_order = r.in_order && batch.centres.first > next;
@@ -100,11 +103,13 @@ TEST(series_ring, AnyChunksAndBatchesGiveTheBitsOfTheWholeSeries) {
         std::vector<double> value(x.size(), nan), error(x.size(), nan);
         fit::estimate_series(request, x, y, value, error, 1);
         for (const auto& [chunk, batch] : {std::pair{1, 1}, {7, 3}, {200, 50}, {4000, 10000}}) {
-            const stream_result r = stream(request, x, y, ++seed, chunk, batch);
-            EXPECT_TRUE(r.in_order);
-            for (std::size_t i = 0; i < x.size(); ++i) {
-                ASSERT_EQ(bits(r.value[i]), bits(value[i])) << i << " chunk " << chunk;
-                ASSERT_EQ(bits(r.error[i]), bits(error[i])) << i << " chunk " << chunk;
+            for (const bool exactly : {false, true}) {
+                const stream_result r = stream(request, x, y, ++seed, chunk, batch, exactly);
+                EXPECT_TRUE(r.in_order);
+                for (std::size_t i = 0; i < x.size(); ++i) {
+                    ASSERT_EQ(bits(r.value[i]), bits(value[i])) << i << " chunk " << chunk;
+                    ASSERT_EQ(bits(r.error[i]), bits(error[i])) << i << " chunk " << chunk;
+                }
             }
         }
     }

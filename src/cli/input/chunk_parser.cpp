@@ -23,7 +23,7 @@ namespace cli {
 
 namespace {
 
-enum class line_kind { none, point, no_x, no_y };
+enum class line_kind { none, point, no_x, no_y, no_key };
 
 struct line_outcome {
     line_kind kind = line_kind::none;
@@ -161,12 +161,13 @@ parse_line(std::string_view line, const input_layout& layout, bool quotes, doubl
     return true;
 }
 
-// A line of several y columns: every wanted field found in one pass, then converted from left
-// to right, so a bad left field is reported before a missing right one. A row whose x is
-// missing is left out; a missing y is refused for now: the columns share one x, so leaving
-// the point out of one column's series alone needs rings that no longer share x.
+// A line of several y columns (or of one with -g): every wanted field found in one pass, then
+// converted from left to right, so a bad left field is reported before a missing right one. A
+// row whose x is missing is left out, and with -g one whose key is empty; a missing y is NaN,
+// left out of its column's series alone.
 line_outcome parse_several_line(std::string_view line, const input_layout& layout, bool quotes,
-                                several_columns& columns, double& x, std::vector<double>& ys) {
+                                several_columns& columns, double& x, std::vector<double>& ys,
+                                std::string_view& key) {
     line = without_cr(line);
     if (is_skipped_line(line)) return {};
     std::string_view field;
@@ -178,30 +179,49 @@ line_outcome parse_several_line(std::string_view line, const input_layout& layou
         if (found < columns.sorted.size() && columns.sorted[found] == column)
             columns.texts[found++] = field;
     constexpr std::size_t none = static_cast<std::size_t>(-1);
-    std::size_t first_missing = none, first_missing_y = none;
-    bool x_missing = false;
+    std::size_t first_missing = none;
+    bool x_missing = false, y_missing = false;
     for (std::size_t k = 0; k < columns.sorted.size(); ++k) {
         const std::size_t wanted = columns.sorted[k];
         if (k >= found) return {line_kind::none, error_at(point_fault::too_few_fields, wanted, {})};
+        if (columns.keyed && k == columns.key_at) {
+            if (columns.texts[k].empty() && first_missing == none) first_missing = k;
+            continue;
+        }
         number::time_stamp_outcome stamp = number::time_stamp_outcome::ok;
         field_read got = read_value(layout, wanted, columns.texts[k], columns.values[k], stamp);
         if (is_fault(got)) return field_error(got, wanted, columns.texts[k], stamp);
-        if (got != field_read::missing) continue;
+        columns.missing[k] = got == field_read::missing;
+        if (!columns.missing[k]) continue;
         if (first_missing == none) first_missing = k;
         if (k == columns.x_at) x_missing = true;
-        if (k != columns.x_at && first_missing_y == none) first_missing_y = k;
+        if (k != columns.x_at) y_missing = true;
     }
-    auto fault_at = [&](point_fault fault, std::size_t k) {
-        return line_outcome{line_kind::none, error_at(fault, columns.sorted[k], columns.texts[k])};
-    };
     if (first_missing != none && layout.missing == missing_rule::error)
-        return fault_at(point_fault::missing, first_missing);
+        return {line_kind::none, error_at(point_fault::missing, columns.sorted[first_missing],
+                                          columns.texts[first_missing])};
     if (x_missing) return {line_kind::no_x, {}};
-    if (first_missing_y != none) return fault_at(point_fault::missing_y_several, first_missing_y);
+    if (columns.keyed) {
+        key = columns.texts[columns.key_at];
+        if (key.empty()) return {line_kind::no_key, {}};
+    }
     x = columns.values[columns.x_at];
-    for (std::size_t k = 0; k < columns.y_at.size(); ++k)
-        ys[k] = columns.values[columns.y_at[k]];
-    return {line_kind::point, {}};
+    for (std::size_t k = 0; k < columns.y_at.size(); ++k) {
+        const std::size_t place = columns.y_at[k];
+        ys[k] = columns.missing[place] ? std::nan("") : columns.values[place];
+    }
+    return {y_missing ? line_kind::no_y : line_kind::point, {}};
+}
+
+// The key's text as read: a quoted field without its quotes, its doubled quotes made one.
+void append_key(std::string_view line, std::string_view key, bool quotes, std::string& out) {
+    const bool quoted = quotes && key.data() > line.data() && key.data()[-1] == '"' &&
+                        key.data() + key.size() < line.data() + line.size() &&
+                        key.data()[key.size()] == '"';
+    if (quoted)
+        out += unquoted_text(key);
+    else
+        out += key;
 }
 
 // The chunk's lines, each handed to `take_line(line, quotes)` until it returns false: at each
@@ -245,12 +265,31 @@ void parse_several_y(std::string_view text, const input_layout& layout, parsed_c
     std::vector<double> ys(columns.y_at.size());
     each_line(text, layout, out, [&](std::string_view line, bool quotes) {
         double x = 0;
-        line_outcome outcome = parse_several_line(line, layout, quotes, columns, x, ys);
-        const std::size_t before = out.x.size();
-        if (!take(outcome, x, ys[0], out)) return false;
-        if (out.x.size() != before)
-            for (std::size_t k = 1; k < ys.size(); ++k)
-                out.more_y[k - 1].push_back(ys[k]);
+        std::string_view key;
+        line_outcome outcome = parse_several_line(line, layout, quotes, columns, x, ys, key);
+        if (outcome.kind == line_kind::no_key) {
+            ++out.missing_key;
+            return true;
+        }
+        if (columns.keyed && !outcome.error &&
+            (outcome.kind == line_kind::point || outcome.kind == line_kind::no_y)) {
+            // x order is the caller's to check, key by key.
+            out.x.push_back(x);
+            out.y.push_back(ys[0]);
+            if (out.point_lines.empty()) out.first_point_line = out.lines;
+            out.point_lines.push_back(out.lines);
+            append_key(line, key, quotes, out.key_bytes);
+            out.key_ends.push_back(out.key_bytes.size());
+        } else {
+            const std::size_t before = out.x.size();
+            if (!take(outcome, x, ys[0], out)) return false;
+            if (out.x.size() == before) return true;
+            if (outcome.kind == line_kind::no_y) --out.missing_y; // counted value by value
+        }
+        for (std::size_t k = 1; k < ys.size(); ++k)
+            out.more_y[k - 1].push_back(ys[k]);
+        for (double y : ys)
+            out.missing_y += std::isnan(y) ? 1 : 0;
         return true;
     });
 }
@@ -275,7 +314,11 @@ void parse_chunk(std::string_view text, const input_layout& layout, parsed_chunk
     out.more_y.resize(layout.more_y_columns.size());
     for (std::vector<double>& column : out.more_y)
         column.clear();
-    if (layout.more_y_columns.empty())
+    out.key_bytes.clear();
+    out.key_ends.clear();
+    out.point_lines.clear();
+    out.missing_key = 0;
+    if (layout.more_y_columns.empty() && !layout.group_column)
         parse_one_y(text, layout, out);
     else
         parse_several_y(text, layout, out);

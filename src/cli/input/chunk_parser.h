@@ -16,10 +16,9 @@ enum class point_fault {
     not_a_number,
     out_of_range,
     too_few_fields,
-    missing,           // a missing value under --missing error
-    missing_y_several, // a missing y when -y names several columns (not yet read)
-    bad_time_stamp,    // an x of a time-stamped file that is no time stamp (see `stamp`)
-    x_goes_back,       // an x below the one before it (see `previous`)
+    missing,        // a missing value under --missing error
+    bad_time_stamp, // an x of a time-stamped file that is no time stamp (see `stamp`)
+    x_goes_back,    // an x below the one before it (see `previous`)
 };
 
 struct point_error {
@@ -38,8 +37,15 @@ struct parsed_chunk {
     std::vector<std::vector<double>> more_y; // the later y columns' values, as y
     std::int64_t lines = 0;                  // lines taken, the line of the error among them
     std::int64_t missing_x = 0;              // lines left out for a missing x
-    std::int64_t missing_y = 0;              // points whose y is missing
-    std::int64_t first_point_line = 0;       // the line of the first point, from 1 (0: none)
+    std::int64_t missing_y = 0;              // y values that are missing
+    // With -g: each point's key (the field's text, unquoted) as the end of its text in
+    // key_bytes, its line from 1 in the chunk, and the lines left out for an empty key. x
+    // goes back only within a key, which the chunk cannot see: the caller checks it.
+    std::string key_bytes;
+    std::vector<std::size_t> key_ends;
+    std::vector<std::int64_t> point_lines;
+    std::int64_t missing_key = 0;
+    std::int64_t first_point_line = 0; // the line of the first point, from 1 (0: none)
     std::optional<point_error> error;
 };
 

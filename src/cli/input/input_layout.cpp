@@ -55,8 +55,8 @@ std::string unknown_column(const std::string& name, const std::vector<std::strin
 } // namespace
 
 layout_finder::layout_finder(column_choice x, column_choice y, std::vector<column_choice> more_y,
-                             const reader_settings& settings)
-    : x_(std::move(x)), y_(std::move(y)), more_y_(std::move(more_y)) {
+                             const reader_settings& settings, std::optional<column_choice> group)
+    : x_(std::move(x)), y_(std::move(y)), more_y_(std::move(more_y)), group_(std::move(group)) {
     layout_.decimal_comma = settings.decimal_comma;
     layout_.missing = settings.missing;
     if (settings.delimiter) {
@@ -78,6 +78,7 @@ bool layout_finder::chosen_hold_values(std::string_view line) const {
     std::vector<const column_choice*> chosen = {&x_, &y_};
     for (const column_choice& column : more_y_)
         chosen.push_back(&column);
+    if (group_ && !group_->name.empty()) return false; // a name needs a header
     for (const column_choice* column : chosen)
         if (!column->name.empty()) return false; // a name needs a header
     std::vector<std::string_view> fields = split_fields(line, separator_in(line), 0, layout_.other);
@@ -126,6 +127,28 @@ bool layout_finder::resolve_all(std::int64_t number) {
     layout_.more_y_columns.assign(more_y_.size(), 0);
     for (std::size_t k = 0; k < more_y_.size(); ++k)
         if (!resolve(more_y_[k], layout_.more_y_columns[k], number)) return false;
+    return !group_ || resolve_group(number);
+}
+
+// The key column: found as the others are, and none of them, so that a key is never a value.
+bool layout_finder::resolve_group(std::int64_t number) {
+    std::size_t column = 0;
+    if (!resolve(*group_, column, number)) return false;
+    std::vector<std::size_t> values = layout_.more_y_columns;
+    values.push_back(layout_.y_column);
+    if (column == layout_.x_column ||
+        std::find(values.begin(), values.end(), column) != values.end()) {
+        problem_ = {number, "-g: column " + std::to_string(column + 1) +
+                                (column == layout_.x_column ? " is x" : " is a y column") +
+                                "; the key column must be another"};
+        return false;
+    }
+    layout_.group_column = column;
+    layout_.group_name = "group";
+    if (header_) {
+        std::vector<std::string_view> names = split_fields(*header_, layout_.sep, 0, layout_.other);
+        if (column < names.size()) layout_.group_name = unquoted_text(names[column]);
+    }
     return true;
 }
 

@@ -35,7 +35,9 @@ struct input_layout {
     std::size_t x_column = 0;                // 0-based
     std::size_t y_column = 1;                // the first y column
     std::vector<std::size_t> more_y_columns; // the later ones, when -y names several
-    bool x_time = false; // x holds ISO 8601 time stamps, read as seconds since the epoch
+    std::optional<std::size_t> group_column; // -g: the column of the rows' keys
+    std::string group_name; // its name in the header, or "group" in a file without one
+    bool x_time = false;    // x holds ISO 8601 time stamps, read as seconds since the epoch
     bool decimal_comma = false;
     missing_rule missing = missing_rule::skip;
 };
@@ -52,7 +54,8 @@ class layout_finder {
   public:
     // `more_y`: the y columns after the first, when -y names several.
     layout_finder(column_choice x, column_choice y, std::vector<column_choice> more_y = {},
-                  const reader_settings& settings = {});
+                  const reader_settings& settings = {},
+                  std::optional<column_choice> group = std::nullopt);
 
     enum class step {
         more,   // the line holds no point: give the next one
@@ -77,6 +80,7 @@ class layout_finder {
     step settle(std::string_view data_line, std::int64_t number);
     bool resolve(const column_choice& choice, std::size_t& column, std::int64_t number);
     bool resolve_all(std::int64_t number);
+    bool resolve_group(std::int64_t number);
 
     separator separator_in(std::string_view line) const;
     bool chosen_hold_values(std::string_view line) const;
@@ -85,6 +89,7 @@ class layout_finder {
     bool started_ = false;
     bool forced_ = false; // --delimiter chose the separator
     std::vector<column_choice> more_y_;
+    std::optional<column_choice> group_;
     bool first_seen_ = false; // a line that holds anything was taken
     std::optional<std::string> header_;
     std::int64_t header_line_ = 0;

@@ -30,10 +30,6 @@ input_failure point_failure(std::string_view name, std::int64_t line, const poin
     case point_fault::missing:
         return {textio::failure::syntax_error,
                 place + "a missing value ('" + shown(error.text) + "') with --missing error"};
-    case point_fault::missing_y_several:
-        return {textio::failure::syntax_error,
-                place + "a missing y value ('" + shown(error.text) +
-                    "'): with several y columns missing y values are not yet read"};
     case point_fault::bad_time_stamp:
         return {textio::failure::syntax_error, place + "'" + shown(error.text) + "': " +
                                                    std::string(number::text_of(error.stamp))};

@@ -15,8 +15,11 @@ struct several_columns {
     std::vector<std::size_t> sorted;     // 0-based, increasing
     std::size_t x_at = 0;                // x's place in sorted
     std::vector<std::size_t> y_at;       // each y column's place in sorted
+    std::size_t key_at = 0;              // the key column's place in sorted, with -g
+    bool keyed = false;                  // -g: sorted holds the key column
     std::vector<std::string_view> texts; // scratch: the line's fields of sorted
     std::vector<double> values;          // scratch: their numbers
+    std::vector<char> missing;           // scratch: which of them are missing
 };
 
 } // namespace cli

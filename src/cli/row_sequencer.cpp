@@ -1,0 +1,203 @@
+// The rows' bookkeeping: which centres each row's columns have, when they are decided, and
+// the lines planned in order.
+#include "cli/row_sequencer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cli {
+
+struct row_sequencer::column_series {
+    explicit column_series(fit::series_ring ring) : ring(std::move(ring)) {}
+    fit::series_ring ring;
+    std::deque<std::int64_t> pending; // the key's rows of the centres from `decided` on
+    std::int64_t decided = 0;         // centres whose fate is known
+    // The chunk's take: its batch in the plan, from centre `first`, `count` centres.
+    std::int32_t batch = -1;
+    std::int64_t first = 0, count = 0;
+};
+
+// A row's column: decided, and its centre when it has an estimate (-1: none).
+struct row_cell {
+    std::int64_t centre = -1;
+    bool decided = false;
+};
+
+struct row_sequencer::key_state {
+    std::string text;
+    std::vector<std::unique_ptr<column_series>> series; // of the piece, one per y column
+    std::deque<double> x;                               // of the rows not yet planned
+    std::deque<std::size_t> undecided;                  // their columns not yet decided
+    std::deque<row_cell> cells;                         // their columns, row after row
+    std::int64_t first_row = 0;                         // the key's row number of x.front()
+    std::optional<double> last_x;
+};
+
+row_sequencer::row_sequencer(const fit::fit_request& request, std::size_t y_columns, bool keyed,
+                             std::optional<double> max_gap)
+    : request_(request), columns_(y_columns), keyed_(keyed), max_gap_(max_gap) {}
+
+row_sequencer::~row_sequencer() = default;
+
+void row_sequencer::new_piece(key_state& key) {
+    key.series.clear();
+    for (std::size_t k = 0; k < columns_; ++k)
+        key.series.push_back(std::make_unique<column_series>(fit::series_ring(request_)));
+}
+
+row_sequencer::key_state& row_sequencer::key_named(std::string_view key) {
+    if (!keys_.empty() && keys_[last_key_].text == key) return keys_[last_key_];
+    auto found = index_.find(key);
+    if (found == index_.end()) {
+        found = index_.emplace(std::string(key), keys_.size()).first;
+        keys_.emplace_back();
+        keys_.back().text = key;
+        new_piece(keys_.back());
+    }
+    last_key_ = found->second;
+    return keys_[last_key_];
+}
+
+// Marks the centres of column k whose fate the ring now knows: those it has ready (or handed
+// out) get an estimate; those before its next centre that it skipped, and after its end the
+// rest, none.
+void row_sequencer::decide(key_state& key, std::size_t k) {
+    column_series& s = *key.series[k];
+    const std::int64_t next = s.ring.next_centre();
+    const std::int64_t ready_end = next + s.ring.ready();
+    const std::int64_t count = s.ring.points_seen();
+    const std::int64_t known =
+        s.ring.finished() ? count : std::min(count, std::max(next, ready_end));
+    for (; s.decided < known; ++s.decided) {
+        const auto row = static_cast<std::size_t>(s.pending.front() - key.first_row);
+        s.pending.pop_front();
+        row_cell& cell = key.cells[row * columns_ + k];
+        cell.decided = true;
+        cell.centre = s.decided >= next && s.decided < ready_end ? s.decided : -1;
+        --key.undecided[row];
+    }
+}
+
+// Plans the key's rows from the first, while they are decided in every column: a line for
+// each that has an estimate in one of them.
+void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
+    while (!key.x.empty() && key.undecided.front() == 0) {
+        bool any = false;
+        for (std::size_t k = 0; k < columns_; ++k)
+            any = any || key.cells[k].centre >= 0;
+        if (any) {
+            plan.lines.push_back({keyed_ ? &key.text : nullptr, key.x.front()});
+            for (std::size_t k = 0; k < columns_; ++k) {
+                line_column column;
+                if (const std::int64_t centre = key.cells[k].centre; centre >= 0) {
+                    column_series& s = *key.series[k];
+                    if (s.batch < 0) {
+                        s.batch = static_cast<std::int32_t>(plan.batches.size());
+                        plan.batches.emplace_back();
+                        s.first = s.ring.next_centre();
+                        s.count = 0;
+                        taking_.push_back(&s);
+                    }
+                    column = {s.batch, centre - s.first};
+                    ++s.count;
+                }
+                plan.columns.push_back(column);
+            }
+        }
+        key.x.pop_front();
+        key.undecided.pop_front();
+        key.cells.erase(key.cells.begin(),
+                        key.cells.begin() + static_cast<std::ptrdiff_t>(columns_));
+        ++key.first_row;
+    }
+}
+
+// The key's series end here: their last centres are decided and planned, and the series
+// kept until the chunk's take.
+void row_sequencer::end_piece(key_state& key, line_plan& plan) {
+    for (std::size_t k = 0; k < columns_; ++k) {
+        key.series[k]->ring.finish();
+        decide(key, k);
+    }
+    plan_rows(key, plan);
+    for (std::unique_ptr<column_series>& s : key.series)
+        retired_.push_back(std::move(s));
+    new_piece(key);
+}
+
+bool row_sequencer::push(std::string_view key_text, double x, std::span<const double> ys,
+                         line_plan& plan) {
+    key_state& key = key_named(keyed_ ? key_text : std::string_view());
+    if (key.last_x && x < *key.last_x) return false;
+    if (max_gap_ && key.last_x && x - *key.last_x > *max_gap_) end_piece(key, plan);
+    key.last_x = x;
+    const std::int64_t row = key.first_row + static_cast<std::int64_t>(key.x.size());
+    key.x.push_back(x);
+    key.undecided.push_back(columns_);
+    key.cells.resize(key.cells.size() + columns_);
+    const std::size_t at = key.x.size() - 1;
+    for (std::size_t k = 0; k < columns_; ++k) {
+        if (std::isnan(ys[k])) {
+            key.cells[at * columns_ + k].decided = true;
+            --key.undecided[at];
+            continue;
+        }
+        column_series& s = *key.series[k];
+        s.ring.push({&x, 1}, {&ys[k], 1});
+        s.pending.push_back(row);
+        decide(key, k);
+    }
+    plan_rows(key, plan);
+    return true;
+}
+
+std::optional<double> row_sequencer::last_x(std::string_view key) const {
+    auto found = index_.find(keyed_ ? key : std::string_view());
+    return found == index_.end() ? std::nullopt : keys_[found->second].last_x;
+}
+
+void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<double> last_x,
+                          line_plan& plan) {
+    key_state& key = key_named({});
+    key.series.clear();
+    const std::int64_t count = rings.front().points_seen();
+    const std::int64_t start = std::min(rings.front().next_centre(), count);
+    key.first_row = start;
+    for (std::int64_t i = start; i < count; ++i) {
+        key.x.push_back(rings.front().x_at(i));
+        key.undecided.push_back(columns_);
+    }
+    key.cells.resize(key.x.size() * columns_);
+    key.last_x = last_x;
+    for (std::size_t k = 0; k < columns_; ++k) {
+        key.series.push_back(std::make_unique<column_series>(std::move(rings[k])));
+        column_series& s = *key.series.back();
+        s.decided = start;
+        for (std::int64_t i = start; i < count; ++i)
+            s.pending.push_back(i);
+        decide(key, k);
+    }
+    rings.clear();
+    plan_rows(key, plan);
+}
+
+void row_sequencer::finish(line_plan& plan) {
+    for (key_state& key : keys_) {
+        for (std::size_t k = 0; k < columns_; ++k) {
+            key.series[k]->ring.finish();
+            decide(key, k);
+        }
+        plan_rows(key, plan);
+    }
+}
+
+void row_sequencer::end_chunk(line_plan& plan) {
+    for (column_series* s : taking_) {
+        s->ring.take_exactly(plan.batches[static_cast<std::size_t>(s->batch)], s->count);
+        s->batch = -1;
+    }
+    taking_.clear();
+    retired_.clear();
+}
+
+} // namespace cli

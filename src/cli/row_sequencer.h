@@ -1,0 +1,81 @@
+// Rows fitted one at a time, for the runs whose y columns do not share their points: several
+// y columns with missing values, -g keys, --max-gap pieces. Each key (one without -g) holds
+// one fit::series_ring per y column and piece; a column's ring takes the rows where it has a
+// value. A line is planned when its row is decided in every column (an estimate is ready, or
+// none will come) and so is every row before it in its key: right after the row whose reading
+// decides it, so the order is the input's alone. Lines decided by the same row come in the
+// order of their keys' first appearance (the input's end, where every key's rings finish),
+// then in row order; a gap ends the pieces of one key only. Each series keeps the rows of its
+// points that are not decided yet beside its ring, and each key its rows not yet planned, so
+// memory grows with the keys and their windows, not with the input. The centres of the
+// planned lines are taken out of the rings at the chunk's end, exactly those, so that a plan
+// reads only its own batches.
+#pragma once
+
+#include "cli/output/row_lines.h"
+#include "fit/fit_request.h"
+#include "fit/series_ring.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace cli {
+
+class row_sequencer {
+  public:
+    // `keyed`: lines start with their keys. `max_gap`: a key's series split where its x
+    // steps by more.
+    row_sequencer(const fit::fit_request& request, std::size_t y_columns, bool keyed,
+                  std::optional<double> max_gap);
+    ~row_sequencer();
+
+    // Takes over the rings of a run that fed every y column the same points (the key of no
+    // text), its centres not yet handed out planned as the rows would have been.
+    void adopt(std::vector<fit::series_ring>& rings, std::optional<double> last_x, line_plan& plan);
+
+    // One row of the key (its y NaN where missing); false, and nothing taken, when its x is
+    // below the key's last x (see last_x).
+    bool push(std::string_view key, double x, std::span<const double> ys, line_plan& plan);
+    std::optional<double> last_x(std::string_view key) const;
+
+    // The input's end: every key's series finish.
+    void finish(line_plan& plan);
+
+    // The centres of the lines planned since the last call into the plan's batches.
+    void end_chunk(line_plan& plan);
+
+  private:
+    struct column_series;
+    struct key_state;
+    key_state& key_named(std::string_view key);
+    void decide(key_state& key, std::size_t k);
+    void plan_rows(key_state& key, line_plan& plan);
+    void end_piece(key_state& key, line_plan& plan);
+    void new_piece(key_state& key);
+
+    fit::fit_request request_;
+    std::size_t columns_;
+    bool keyed_;
+    std::optional<double> max_gap_;
+    std::deque<key_state> keys_; // in order of first appearance; their texts stay put
+    struct text_hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, std::size_t, text_hash, std::equal_to<>> index_;
+    std::size_t last_key_ = 0;                            // the key of the last row, tried first
+    std::vector<column_series*> taking_;                  // the series whose centres the plan reads
+    std::vector<std::unique_ptr<column_series>> retired_; // pieces ended in this chunk
+};
+
+} // namespace cli
