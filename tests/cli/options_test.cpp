@@ -71,6 +71,7 @@ TEST(Options, TheFit) {
         EXPECT_EQ(p.chosen.fit.span, row.span);
         EXPECT_EQ(p.chosen.style.estimate_scale, row.scale);
     }
+    EXPECT_EQ(parse({"--max-gap", "10min"}).chosen.max_gap, 600);
     p = parse({"-q"}); // today's slopes
     EXPECT_FALSE(p.chosen.fit.half_width || p.chosen.fit.span || p.chosen.fit.errors);
     EXPECT_EQ(p.chosen.fit.order, 1);
@@ -195,7 +196,8 @@ TEST(Options, UsageErrors) {
         {{"--crlf", "-zq"}, "unknown option '-z'"}, // not the long option before it
         {{"--m", "skip"}, "'--m' is ambiguous: --missing, --max-gap"},
         {{"--max-gap", "0"}, "--max-gap: '0' is not above 0"},
-        {{"--max-gap", "90s"}, "--max-gap: '90s' is not a number"},
+        {{"--max-gap", "90x"}, "--max-gap: '90x': not a unit of time (ns, us, ms, s, min, h, d)"},
+        {{"--max-gap", "-1min"}, "--max-gap: '-1min' is not above 0"},
         {{"-g", "1"}, "-g: the key column cannot be the x column"},
         {{"-y", "a,b", "--group", "b"}, "-g: the key column cannot be a y column"},
         {{"-g", "2-3"}, "-g: '2-3' is not one column"},

@@ -180,10 +180,11 @@ class SeveralColumns(unittest.TestCase):
                 text)
         self.assertEqual((r.status, r.stderr), (0, b"dydx: in.csv: left out 1 line with a "
                                                    b"missing x and 1 missing y value\n"))
-        temp = cli_reference.lines(list(zip(xs, self.TEMPS)), 4, "csv").decode().splitlines()
+        temp = cli_reference.with_time_stamps(cli_reference.lines(
+            list(zip(xs, self.TEMPS)), 4, "csv")).decode().splitlines()
         hums = [(x, h) for m, (x, h) in enumerate(zip(xs, self.HUMS)) if m != 6]
-        hum = dict(line.split(",") for line in
-                   cli_reference.lines(hums, 4, "csv").decode().splitlines()[1:])
+        hum = dict(line.split(",") for line in cli_reference.with_time_stamps(
+            cli_reference.lines(hums, 4, "csv")).decode().splitlines()[1:])
         self.assertEqual(r.stdout.decode().splitlines()[1:],
                          [t + "," + hum.get(t.split(",")[0], "") for t in temp[1:]])
 
@@ -234,12 +235,20 @@ class TimeStamps(unittest.TestCase):
             xb, *vb = b.split(",")
             self.assertEqual(xa, xb)
             self.assertEqual(vb, [cli_reference.shortest(float(v) * 3600) for v in va])
-        # A span in units is that many seconds of x.
-        plain = run(["-x", "time", "--span", "90", "--edges", "shrink"], self.TEXT)
-        for span in ("90s", "1.5min", "90000ms"):
-            with self.subTest(span=span):
-                r = run(["-x", "time", "--span", span, "--edges", "shrink"], self.TEXT)
-                self.assertEqual((r.status, r.stdout), (0, plain.stdout))
+        # A span or a gap in units is that many seconds of x.
+        for option, plain, durations in (("--span", "90", ("90s", "1.5min", "90000ms")),
+                                         ("--max-gap", "45", ("45s", "0.75min", "45000ms"))):
+            expected = run(["-x", "time", option, plain, "--edges", "shrink"], self.TEXT)
+            for duration in durations:
+                with self.subTest(option=option, duration=duration):
+                    r = run(["-x", "time", option, duration, "--edges", "shrink"], self.TEXT)
+                    self.assertEqual((r.status, r.stdout), (0, expected.stdout))
+        # The last step, 60.5 s, splits the series at 1min but not at 1.1min.
+        self.assertEqual(run(["-x", "time", "--max-gap", "1.1min"], self.TEXT).stdout,
+                         run(["-x", "time"], self.TEXT).stdout)
+        self.assertEqual(run(["-x", "time", "--max-gap", "1min"], self.TEXT).stdout,
+                         cli_reference.with_time_stamps(
+                             cli_reference.lines(self.POINTS[:5], 2, "csv")))
 
     def test_bad_time_stamps(self):
         rows = [

@@ -145,7 +145,7 @@ class MaxGap(unittest.TestCase):
         self.assertEqual(sorted(r.files), ["in.dat"])
         for value, problem in (("0", b"'0' is not above 0"), ("-1", b"'-1' is not above 0"),
                                ("nan", b"'nan' is not above 0"),
-                               ("5min", b"'5min' is not a number")):
+                               ("5mins", b"'5mins': not a unit of time (ns, us, ms, s, min, h, d)")):
             r = harness.run(b"", None, args=["--max-gap", value])
             self.assertEqual((r.status, r.stderr.split(b";")[0]),
                              (2, b"dydx: --max-gap: " + problem), value)
