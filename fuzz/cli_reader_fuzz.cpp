@@ -7,11 +7,11 @@
 // text it quotes is one of the input's.
 //
 // The first byte chooses the size of a read (1 to 64 bytes); the second the columns of x and
-// y (1 to 4 each), whether y is chosen by the name "b", and --missing error; the third
-// --decimal-comma and a --delimiter of '|'; the fourth, n (0 to 31): when not 0, the next n
-// bytes are the text of -y ("2,3", "2-4", "b,\"c, d\""), read as the command line reads it.
-// The rest is the data (a byte-order mark, quotes, CRs, time stamps and missing words among
-// what the seeds hold).
+// y (1 to 4 each), whether y is chosen by the name "b" and x by "time", and --missing error;
+// the third --decimal-comma and a --delimiter of '|'; the fourth, n (0 to 31): when not 0,
+// the next n bytes are the text of -y ("2,3", "2-4", "b,\"c, d\""), read as the command line
+// reads it. The rest is the data (a byte-order mark, quotes, CRs, time stamps and missing words
+// among what the seeds hold).
 #include "cli/column_list.h"
 #include "cli/input/chunk_parser.h"
 #include "cli/input/chunk_reader.h"
@@ -314,6 +314,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     chosen.x = {1u + (bytes[1] & 3u), {}};
     chosen.y = {1u + (bytes[1] >> 2 & 3u), {}};
     if (bytes[1] & 0x10) chosen.y = {0, "b"};
+    if (bytes[1] & 0x40) chosen.x = {0, "time"};
     if (bytes[1] & 0x20) chosen.settings.missing = cli::missing_rule::error;
     chosen.settings.decimal_comma = (bytes[2] & 1) != 0;
     if (bytes[2] & 2) chosen.settings.delimiter = '|';
