@@ -1,15 +1,21 @@
 // Fuzz target for the command line's reader: any bytes, read in chunks of a chosen size (the
-// reads of the platform cut anywhere, inside quotes and between a CR and its LF too), give
-// the same points, bit for bit, the same missing values left out and the same first error as
-// the same bytes taken one line at a time from the whole text, each line split into all its
-// fields and each wanted field converted here (not through the chunk parser's scan).
+// reads of the platform cut anywhere, inside quotes and between a CR and its LF too) and in
+// one read, give the same points, bit for bit, every y column's among them, the same missing
+// values left out and the same first error as the same bytes taken one line at a time from the
+// whole text, each line split into all its fields and each wanted field converted here (not
+// through the chunk parser's scan). An error's line and field lie within the input, and the
+// text it quotes is one of the input's.
 //
 // The first byte chooses the size of a read (1 to 64 bytes); the second the columns of x and
-// y (1 to 4 each), whether y is chosen by the name "b", and --missing error; the third
-// --decimal-comma and a --delimiter of '|'. The rest is the data (a byte-order mark, quotes,
-// CRs, time stamps and missing words among what the seeds hold).
+// y (1 to 4 each), whether y is chosen by the name "b" and x by "time", and --missing error;
+// the third --decimal-comma and a --delimiter of '|'; the fourth, n (0 to 31): when not 0,
+// the next n bytes are the text of -y ("2,3", "2-4", "b,\"c, d\""), read as the command line
+// reads it. The rest is the data (a byte-order mark, quotes, CRs, time stamps and missing words
+// among what the seeds hold).
+#include "cli/column_list.h"
 #include "cli/input/chunk_parser.h"
 #include "cli/input/chunk_reader.h"
+#include "cli/input/input_messages.h"
 #include "cli/input/layout_lines.h"
 #include "cli/input/line_ends.h"
 #include "fuzz_support.h"
@@ -31,12 +37,14 @@
 
 namespace {
 
+constexpr int layout_fault = -2; // `fault` of a layout problem (a point_fault is 0 or more)
+
 struct outcome {
-    std::vector<std::uint64_t> values; // x and y of every point, as bits
+    std::vector<std::uint64_t> values; // x and every y of each point, as bits
     std::int64_t missing_x = 0, missing_y = 0;
     std::int64_t error_line = 0; // 0 when the input has no bad line
     std::size_t error_column = 0;
-    int fault = -1; // the point_fault, or 3 for a layout problem
+    int fault = -1; // the point_fault, layout_fault, or -1 for none
     std::string text;
 };
 
@@ -52,10 +60,16 @@ void check(bool holds) {
     if (!holds) std::abort();
 }
 
+// The options of a run as the command line hands them to the layout finder.
+struct choice {
+    cli::column_choice x, y;
+    std::vector<cli::column_choice> more_y;
+    cli::reader_settings settings;
+};
+
 struct reader_state {
-    reader_state(const cli::column_choice& x, const cli::column_choice& y,
-                 const cli::reader_settings& settings)
-        : finder(x, y, {}, settings) {}
+    explicit reader_state(const choice& chosen)
+        : finder(chosen.x, chosen.y, chosen.more_y, chosen.settings) {}
     cli::layout_finder finder;
     bool settled = false;
     std::int64_t lines = 0;
@@ -63,14 +77,26 @@ struct reader_state {
     outcome result;
 };
 
-// One piece of input (whole lines) through the layout and the parser; false once it ends.
-bool take(reader_state& r, std::string_view piece, bool last) {
+void push_value(outcome& result, double value) {
+    result.values.push_back(std::bit_cast<std::uint64_t>(value));
+}
+
+void fail_back(reader_state& r, std::int64_t line) {
+    r.result.error_line = line;
+    r.result.error_column = r.finder.layout().x_column + 1;
+    r.result.fault = static_cast<int>(cli::point_fault::x_goes_back);
+    r.result.text = cli::x_text(r.finder.layout(), *r.last_x);
+}
+
+// One piece of input (whole lines) through the layout and the parser, as the pipeline takes
+// a chunk; false once it ends.
+bool take(reader_state& r, std::string_view piece, bool last, cli::parsed_chunk& parsed) {
     std::size_t from = 0;
     if (!r.settled) {
         cli::layout_lines first = cli::take_layout_lines(r.finder, piece, r.lines, last);
         if (first.problem) {
             r.result.error_line = first.problem->line;
-            r.result.fault = 3;
+            r.result.fault = layout_fault;
             r.result.text = first.problem->message;
             return false;
         }
@@ -78,43 +104,49 @@ bool take(reader_state& r, std::string_view piece, bool last) {
         r.lines += first.lines;
         from = first.parse_from;
     }
-    cli::parsed_chunk parsed;
     cli::parse_chunk(piece.substr(from), r.finder.layout(), parsed);
+    check(parsed.y.size() == parsed.x.size() &&
+          parsed.more_y.size() == r.finder.layout().more_y_columns.size());
+    for (const std::vector<double>& column : parsed.more_y)
+        check(column.size() == parsed.x.size());
     r.result.missing_x += parsed.missing_x;
     r.result.missing_y += parsed.missing_y;
     // An x that goes back at the chunk's start, as the pipeline checks it.
     if (!parsed.x.empty() && r.last_x && parsed.x.front() < *r.last_x) {
-        r.result.error_line = r.lines + parsed.first_point_line;
-        r.result.error_column = r.finder.layout().x_column + 1;
-        r.result.fault = static_cast<int>(cli::point_fault::x_goes_back);
-        r.result.text = cli::x_text(r.finder.layout(), *r.last_x);
+        fail_back(r, r.lines + parsed.first_point_line);
         return false;
     }
     if (!parsed.x.empty()) r.last_x = parsed.x.back();
     for (std::size_t i = 0; i < parsed.x.size(); ++i) {
-        r.result.values.push_back(std::bit_cast<std::uint64_t>(parsed.x[i]));
-        r.result.values.push_back(std::bit_cast<std::uint64_t>(parsed.y[i]));
+        push_value(r.result, parsed.x[i]);
+        push_value(r.result, parsed.y[i]);
+        for (const std::vector<double>& column : parsed.more_y)
+            push_value(r.result, column[i]);
     }
     if (parsed.error) {
+        // The error's line is within the chunk's lines, the last of them.
+        check(parsed.error->line >= 1 && parsed.error->line == parsed.lines);
         r.result.error_line = r.lines + parsed.error->line;
         r.result.error_column = parsed.error->column;
         r.result.fault = static_cast<int>(parsed.error->fault);
         r.result.text = parsed.error->text;
+        // Its message is made whatever the field holds.
+        check(!cli::point_failure("in", r.result.error_line, *parsed.error).message.empty());
         return false;
     }
     r.lines += parsed.lines;
     return true;
 }
 
-outcome in_chunks(std::string_view data, std::size_t read_bytes, const cli::column_choice& x,
-                  const cli::column_choice& y, const cli::reader_settings& settings) {
+outcome in_chunks(std::string_view data, std::size_t read_bytes, const choice& chosen) {
     fuzz::begin(data, 0);
-    reader_state r(x, y, settings);
+    reader_state r(chosen);
     cli::chunk_reader reader(0, read_bytes);
     cli::chunk_text text;
+    cli::parsed_chunk parsed; // used again, as the pipeline's slots are
     for (bool last = false; !last;) {
         check(reader.next(text, last) == 0);
-        if (!take(r, {text.bytes.data(), text.size}, last)) break;
+        if (!take(r, {text.bytes.data(), text.size}, last, parsed)) break;
     }
     return r.result;
 }
@@ -143,59 +175,78 @@ read value_of(const cli::input_layout& layout, bool x, std::string_view text, do
     return number::is_missing_value(text) ? read::missing : read::fault;
 }
 
-// One data line the plain way: all the fields, then the two wanted, the left one first.
+// The columns a line's point takes: x, then y and the later y columns, each 0-based.
+std::vector<std::size_t> wanted_columns(const cli::input_layout& layout) {
+    std::vector<std::size_t> wanted = {layout.x_column, layout.y_column};
+    wanted.insert(wanted.end(), layout.more_y_columns.begin(), layout.more_y_columns.end());
+    return wanted;
+}
+
+// One data line the plain way: all the fields, then each wanted column from left to right,
+// so that the leftmost bad field is the one reported.
 bool take_line(reader_state& r, std::string_view line, std::int64_t number) {
     line = cli::without_cr(line);
     if (cli::is_skipped_line(line)) return true;
     const cli::input_layout& layout = r.finder.layout();
     std::vector<std::string_view> fields = cli::split_fields(line, layout.sep, 0, layout.other);
-    std::size_t columns[] = {std::min(layout.x_column, layout.y_column),
-                             std::max(layout.x_column, layout.y_column)};
-    double values[2] = {0, 0};
-    read got[2] = {read::value, read::value};
-    auto fail = [&](int i, cli::point_fault fault, std::string text) {
+    const std::vector<std::size_t> wanted = wanted_columns(layout);
+    std::vector<std::size_t> order = wanted;
+    std::sort(order.begin(), order.end());
+    auto fail = [&](std::size_t column, cli::point_fault fault, std::string_view text) {
         r.result.error_line = number;
-        r.result.error_column = columns[i] + 1;
+        r.result.error_column = column + 1;
         r.result.fault = static_cast<int>(fault);
-        r.result.text = std::move(text);
+        r.result.text = std::string(text);
         return false;
     };
-    for (int i = 0; i < 2; ++i) {
-        if (columns[i] >= fields.size()) return fail(i, cli::point_fault::too_few_fields, "");
+    for (std::size_t column : order) {
+        if (column >= fields.size()) return fail(column, cli::point_fault::too_few_fields, "");
+        double value = 0;
         cli::point_fault fault{};
-        got[i] =
-            value_of(layout, columns[i] == layout.x_column, fields[columns[i]], values[i], fault);
-        if (got[i] == read::fault) return fail(i, fault, std::string(fields[columns[i]]));
+        if (value_of(layout, column == layout.x_column, fields[column], value, fault) ==
+            read::fault)
+            return fail(column, fault, fields[column]);
     }
-    for (int i = 0; i < 2; ++i)
-        if (got[i] == read::missing && layout.missing == cli::missing_rule::error)
-            return fail(i, cli::point_fault::missing, std::string(fields[columns[i]]));
-    int xi = layout.x_column == columns[0] ? 0 : 1;
-    if (got[xi] == read::missing) {
+    std::vector<double> values(wanted.size());
+    std::vector<bool> missing(wanted.size());
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        cli::point_fault fault{};
+        missing[k] = value_of(layout, wanted[k] == layout.x_column, fields[wanted[k]], values[k],
+                              fault) == read::missing;
+    }
+    // The leftmost missing field, among all or among the y columns.
+    auto leftmost_missing = [&](std::size_t from) {
+        std::optional<std::size_t> left;
+        for (std::size_t k = from; k < wanted.size(); ++k)
+            if (missing[k] && (!left || wanted[k] < *left)) left = wanted[k];
+        return left;
+    };
+    if (auto left = leftmost_missing(0); left && layout.missing == cli::missing_rule::error)
+        return fail(*left, cli::point_fault::missing, fields[*left]);
+    if (missing[0]) {
         ++r.result.missing_x;
         return true;
     }
-    if (got[1 - xi] == read::missing) {
+    // With several y columns a missing y ends the run for now; with one it is a NaN point.
+    if (auto left = leftmost_missing(1); left && wanted.size() > 2)
+        return fail(*left, cli::point_fault::missing_y_several, fields[*left]);
+    if (missing[1]) {
         ++r.result.missing_y;
-        values[1 - xi] = std::nan("");
+        values[1] = std::nan("");
     }
-    if (r.last_x && values[xi] < *r.last_x) {
-        r.result.error_line = number;
-        r.result.error_column = layout.x_column + 1;
-        r.result.fault = static_cast<int>(cli::point_fault::x_goes_back);
-        r.result.text = cli::x_text(layout, *r.last_x);
+    if (r.last_x && values[0] < *r.last_x) {
+        fail_back(r, number);
         return false;
     }
-    r.last_x = values[xi];
-    r.result.values.push_back(std::bit_cast<std::uint64_t>(values[xi]));
-    r.result.values.push_back(std::bit_cast<std::uint64_t>(values[1 - xi]));
+    r.last_x = values[0];
+    for (double value : values)
+        push_value(r.result, value);
     return true;
 }
 
 // The lines of the whole text, each from its start, with the line number of its start.
-outcome by_lines(std::string_view data, const cli::column_choice& x, const cli::column_choice& y,
-                 const cli::reader_settings& settings) {
-    reader_state r(x, y, settings);
+outcome by_lines(std::string_view data, const choice& chosen) {
+    reader_state r(chosen);
     std::int64_t number = 1;
     for (std::size_t at = 0;;) {
         bool last = at >= data.size();
@@ -209,7 +260,7 @@ outcome by_lines(std::string_view data, const cli::column_choice& x, const cli::
             cli::layout_lines first = cli::take_layout_lines(r.finder, whole, number - 1, last);
             if (first.problem) {
                 r.result.error_line = first.problem->line;
-                r.result.fault = 3;
+                r.result.fault = layout_fault;
                 r.result.text = first.problem->message;
                 break;
             }
@@ -225,20 +276,58 @@ outcome by_lines(std::string_view data, const cli::column_choice& x, const cli::
     return r.result;
 }
 
+// An error's place lies within the input: its line at most the lines of the text, its field
+// one of those asked for, and the text it quotes (a field's) one the input holds.
+void check_within(const outcome& got, std::string_view data, const choice& chosen,
+                  const cli::input_layout& layout) {
+    if (got.fault == -1) return;
+    std::int64_t most_lines =
+        1 + std::count(data.begin(), data.end(), '\n') + std::count(data.begin(), data.end(), '\r');
+    check(got.error_line >= 1 && got.error_line <= most_lines);
+    if (got.fault == layout_fault) return;
+    std::vector<std::size_t> wanted = wanted_columns(layout);
+    check(std::find(wanted.begin(), wanted.end(), got.error_column - 1) != wanted.end());
+    if (got.fault != static_cast<int>(cli::point_fault::x_goes_back))
+        check(data.find(got.text) != std::string_view::npos);
+    check(chosen.more_y.size() == layout.more_y_columns.size());
+}
+
+// The -y text of `text` into `chosen`, as the command line reads it; false when refused.
+bool y_columns(std::string_view text, choice& chosen) {
+    std::vector<cli::column_choice> columns;
+    if (!cli::column_list(text, columns).empty()) return false;
+    check(!columns.empty() && columns.size() <= cli::max_y_columns);
+    // A wide range costs the plain reader a pass per line over thousands of columns.
+    if (columns.size() > 64) return false;
+    chosen.y = columns.front();
+    chosen.more_y.assign(columns.begin() + 1, columns.end());
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    if (size < 3) return 0;
+    if (size < 4) return 0;
     fuzz::install_platform();
     std::size_t read_bytes = 1 + bytes[0] % 64;
-    cli::column_choice x{1u + (bytes[1] & 3u), {}};
-    cli::column_choice y{1u + (bytes[1] >> 2 & 3u), {}};
-    if (bytes[1] & 0x10) y = {0, "b"};
-    cli::reader_settings settings;
-    if (bytes[1] & 0x20) settings.missing = cli::missing_rule::error;
-    settings.decimal_comma = (bytes[2] & 1) != 0;
-    if (bytes[2] & 2) settings.delimiter = '|';
-    std::string_view data(reinterpret_cast<const char*>(bytes) + 3, size - 3);
-    check(in_chunks(data, read_bytes, x, y, settings) == by_lines(data, x, y, settings));
+    choice chosen;
+    chosen.x = {1u + (bytes[1] & 3u), {}};
+    chosen.y = {1u + (bytes[1] >> 2 & 3u), {}};
+    if (bytes[1] & 0x10) chosen.y = {0, "b"};
+    if (bytes[1] & 0x40) chosen.x = {0, "time"};
+    if (bytes[1] & 0x20) chosen.settings.missing = cli::missing_rule::error;
+    chosen.settings.decimal_comma = (bytes[2] & 1) != 0;
+    if (bytes[2] & 2) chosen.settings.delimiter = '|';
+    std::size_t list = bytes[3] % 32u, skip = 4 + list;
+    if (size < skip) return 0;
+    std::string_view rest(reinterpret_cast<const char*>(bytes), size);
+    if (list != 0 && !y_columns(rest.substr(4, list), chosen)) return 0;
+    std::string_view data = rest.substr(skip);
+    outcome plain = by_lines(data, chosen);
+    check(in_chunks(data, read_bytes, chosen) == plain);
+    check(in_chunks(data, data.size() + 1, chosen) == plain);
+    reader_state settled(chosen);
+    cli::take_layout_lines(settled.finder, data, 0, true);
+    check_within(plain, data, chosen, settled.finder.layout());
     return 0;
 }

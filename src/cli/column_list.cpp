@@ -66,6 +66,13 @@ std::string column_list(std::string_view text, std::vector<column_choice>& colum
             const std::size_t end = quoted_name(text, at, name);
             if (end == std::string_view::npos || (end < text.size() && text[end] != ','))
                 return "'" + std::string(text) + "': a quoted name must end in a quote";
+            // An empty name would stand for column number 0, which no line has.
+            if (name.empty()) {
+                const std::string_view item = text.substr(at, end - at);
+                return item == text ? "'" + std::string(text) + "' is no column"
+                                    : "'" + std::string(text) + "': '" + std::string(item) +
+                                          "' is no column";
+            }
             if (found.size() >= max_y_columns)
                 return "'" + std::string(text) + "' has more than " +
                        std::to_string(max_y_columns) + " columns";

@@ -170,6 +170,8 @@ TEST(Options, UsageErrors) {
         {{"-y", "\"temp, C"}, "-y: '\"temp, C': a quoted name must end in a quote"},
         {{"-y", "\"a\"b"}, "-y: '\"a\"b': a quoted name must end in a quote"},
         {{"-y", "\"a\","}, "-y: '\"a\",': '' is no column"},
+        {{"-y", "\"\""}, "-y: '\"\"' is no column"},
+        {{"-y", "2,\"\""}, "-y: '2,\"\"': '\"\"' is no column"},
         // The fit's own checks, with its texts.
         {{"--order", "11"}, "the order must be 0 to 10"},
         {{"--order", "-1"}, "the order must be 0 to 10"},

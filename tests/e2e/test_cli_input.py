@@ -42,6 +42,8 @@ class Missing(unittest.TestCase):
         rows = [
             (self.TEXT, b"dydx: in.csv:3:2: a missing value ('NA') with --missing error\n"),
             (b"1,2\n,3\n", b"dydx: in.csv:2:1: a missing value ('') with --missing error\n"),
+            (b"2026-12-18T10:00:00Z,1\nNULL,2\n",
+             b"dydx: in.csv:2:1: a missing value ('NULL') with --missing error\n"),
         ]
         for text, message in rows:
             with self.subTest(message=message):
@@ -51,6 +53,26 @@ class Missing(unittest.TestCase):
                                 args=["--missing=error", "-o", "out.csv", "in.csv"])
                 self.assertEqual((r.status, r.stderr, r.stdout), (59, message, b""))
                 self.assertEqual(sorted(r.files), ["in.csv"])
+
+    def test_words_in_any_case(self):
+        # Each word once as a y and once as an x, between the points that are kept; a quoted
+        # word is the word, and blanks around a field are no part of it.
+        words = ["na", "N/a", "n/A", "NAN", "+nan", "NULL", "Null", "nONE", '"NA"', '""',
+                 " none ", "\t"]
+        self.assertEqual(len(words), len(POINTS))
+        lines = [f"{x!r},{y!r}\n{x + 0.5!r},{w}\n{w},{y!r}\n" for (x, y), w in zip(POINTS, words)]
+        r = run(["-w", "2"], b"x,y\n" + "".join(lines).encode())
+        self.assertEqual((r.status, r.stdout), (0, cli_reference.lines(POINTS, 2, "csv")))
+        self.assertEqual(r.stderr, b"dydx: in.csv: left out 12 lines with a missing x and "
+                                   b"12 missing y values\n")
+
+    def test_near_missing_words(self):
+        for word in ["nul", "N / A", "NA.", "nana", "Nonee", "-NA", '"N"A', '" NA "', "#NA"]:
+            with self.subTest(word=word):
+                r = run([], f"1,2\n2,{word}\n3,4\n".encode())
+                shown = word[1:-1] if word == '" NA "' else word
+                self.assertEqual((r.status, r.stderr),
+                                 (59, f"dydx: in.csv:2:2: '{shown}' is not a number\n".encode()))
 
     def test_neither_number_nor_missing(self):
         r = run([], b"1,2\n2,12abc\n")

@@ -1,6 +1,7 @@
 """The streaming pipeline over chunk edges: reads of a few bytes put the edges inside numbers,
-at line ends, in comments and between the CR and LF of a line end; every read size and
-thread count gives the reference's bytes, and a bad line in a later chunk is the one reported
+at line ends, in comments, inside quotes and between the CR and LF of a line end; every read
+size and thread count gives the reference's bytes (or, for the input syntax of syntax_rows,
+those of one whole read on one thread), and a bad line in a later chunk is the one reported
 while the chunks before it are written."""
 
 import math
@@ -19,6 +20,60 @@ def data(points, end=b"\n", comments=False):
             out.append(b"# comment at point %d, longer than a short read\n" % i)
         out.append(f"{x!r} {y!r}".encode() + end)
     return b"".join(out)
+
+
+def comma(value):
+    return repr(value).replace(".", ",")
+
+
+def stamp(seconds):
+    """An ISO 8601 time stamp of 2026-12-18, a fraction where the second has one."""
+    minute, second = divmod(seconds, 60)
+    whole = int(second)
+    fraction = repr(second - whole)[1:] if second != whole else ""
+    return f"2026-12-18T10:{int(minute):02d}:{whole:02d}{fraction}Z"
+
+
+# Uneven steps of whole quarters of a second, so that the stamps and their seconds are exact.
+STAMP_STEPS = [0.25 * (1 + i % 5) for i in range(len(POINTS))]
+STAMP_SECONDS = [sum(STAMP_STEPS[:i]) for i in range(len(POINTS))]
+
+
+def syntax_rows():
+    """(name, text, options, the points of the reference fit or None) of the input syntax:
+    each row's text is cut by every read size. A row of keys (-g) is one more row here."""
+    notes = ["a, b", "line\r\nend", "lone\rCR", "l\nf", 'say ""hi""', "x;y|z", ""]
+    quoted = b'"x","temp, C","note"\r\n' + b"".join(
+        f'"{x!r}","{y!r}","{notes[i % len(notes)]}"\r\n'.encode()
+        for i, (x, y) in enumerate(POINTS))
+    words = ["", "NA", "n/a", "NULL", "None", "NaN", "-nan", " nA "]
+    missing = b"x,y\n" + b"".join(
+        f"{x!r},{y!r}\n{words[i % len(words)]},{y!r}\n{x!r},{words[(i + 3) % len(words)]}\n"
+        .encode() for i, (x, y) in enumerate(POINTS))
+    stamped = b"time,a,b\r\n" + b"".join(
+        f"{stamp(t)},{y!r},{y * x!r}\r\n{'NA' if i % 9 == 4 else ''},{y!r},1\r\n".encode()
+        for i, (t, (x, y)) in enumerate(zip(STAMP_SECONDS, POINTS)))
+    stamped_one = b"".join(f"{stamp(t)};{comma(y) if i % 6 else 'null'}\n".encode()
+                           for i, (t, (_, y)) in enumerate(zip(STAMP_SECONDS, POINTS)))
+    mark = b"\xef\xbb\xbf"
+    return [
+        ("mark, header, CR LF", mark + b"x,y\r\n" + data(POINTS, b"\r\n"), [], POINTS),
+        ("mark, lone CR", mark + data(POINTS, b"\r", comments=True), [], POINTS),
+        ("quotes holding separators and line ends", quoted, ["-y", '"temp, C"'], POINTS),
+        ("decimal comma, semicolons", b"x;y;n\n" + b"".join(
+            f'{comma(x)};{comma(y)};"{i};{i}"\n'.encode() for i, (x, y) in enumerate(POINTS)),
+         ["--decimal-comma"], POINTS),
+        ("delimiter", b"".join(f'{x!r}|"{y!r}"|"a|b"\r\n'.encode() for x, y in POINTS),
+         ["--delimiter", "|"], POINTS),
+        ("missing values skipped", missing, ["-q"], POINTS),
+        ("missing values refused", b"x,y\n" + data(POINTS[:90], b"\r\n").replace(b" ", b",") +
+         b"22.5, nA \r\n" + data(POINTS[91:]), ["--missing=error"], None),
+        ("time stamps, two y columns", stamped, ["-q", "-x", "time", "-y", "a,b"], None),
+        ("time stamps, decimal comma", stamped_one, ["-q", "--decimal-comma"], None),
+        ("several y columns, quotes", b"".join(
+            f'{x!r},"{y!r}",{x * y!r},"{-y!r}"\n'.encode() for x, y in POINTS),
+         ["-y", "2-4"], None),
+    ]
 
 
 def run(read_bytes, args, files, stdin=b""):
@@ -54,6 +109,24 @@ class ChunkEdges(unittest.TestCase):
                 self.same_everywhere(text, ["-w", str(window), "--edges", edges,
                                             "--format=fields"],
                                      cli_reference.lines(POINTS, window, edges=edges))
+
+    def test_input_syntax_anywhere(self):
+        # Every read size and thread count gives the bytes, standard error and status of one
+        # whole read on one thread; where the reference fit applies, those are its bytes.
+        for name, text, args, points in syntax_rows():
+            full = ["-w", "4", "--edges", "interp", "--format=csv", *args]
+            whole = run(1 << 20, ["--threads", "1", *full, "in.dat"], {"in.dat": text})
+            with self.subTest(name, whole=True):
+                self.assertEqual(whole.status, 59 if "--missing=error" in args else 0)
+                if points is not None:
+                    self.assertEqual(whole.stdout, cli_reference.lines(points, 4, "csv",
+                                                                       edges="interp"))
+            for read_bytes in (1, 2, 3, 7, 13, 64, 4096):
+                for threads in (["--threads", "1"], ["--threads", "4"], []):  # [] is all
+                    with self.subTest(name, read_bytes=read_bytes, threads=threads):
+                        r = run(read_bytes, [*threads, *full, "in.dat"], {"in.dat": text})
+                        self.assertEqual((r.status, r.stderr, r.stdout),
+                                         (whole.status, whole.stderr, whole.stdout))
 
     def test_line_end_at_every_edge(self):
         text = b"".join(b"%d %d\n" % (i, i * i) for i in range(10, 60))  # 6 bytes a line
