@@ -227,13 +227,12 @@ bool take_line(reader_state& r, std::string_view line, std::int64_t number) {
         ++r.result.missing_x;
         return true;
     }
-    // With several y columns a missing y ends the run for now; with one it is a NaN point.
-    if (auto left = leftmost_missing(1); left && wanted.size() > 2)
-        return fail(*left, cli::point_fault::missing_y_several, fields[*left]);
-    if (missing[1]) {
-        ++r.result.missing_y;
-        values[1] = std::nan("");
-    }
+    // A missing y is a NaN, left out of its column's series alone.
+    for (std::size_t k = 1; k < wanted.size(); ++k)
+        if (missing[k]) {
+            ++r.result.missing_y;
+            values[k] = std::nan("");
+        }
     if (r.last_x && values[0] < *r.last_x) {
         fail_back(r, number);
         return false;
