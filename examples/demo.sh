@@ -28,14 +28,14 @@ else
 fi
 
 # The command line on a sensor log (examples/sensor.csv: a header with a quoted name, ISO
-# 8601 times, a missing value in each column): the slopes of each column, per second.
+# 8601 times, a missing value in each column): both columns' slopes per hour in one run.
 echo
-"$dydx" -w 6 -x time -y '"temp, C"' -o "$out/temp.csv" --force "$here/sensor.csv"
-"$dydx" -w 6 -x time -y humidity -o "$out/humidity.csv" --force "$here/sensor.csv"
-echo "First slopes of the temperature, in degrees per second ($out/temp.csv):"
-head -n 4 "$out/temp.csv"
+"$dydx" -w 6 -x time -y '"temp, C",humidity' --per h -o "$out/sensor-slopes.csv" --force \
+  "$here/sensor.csv"
+echo "First slopes of the temperature and the humidity, per hour ($out/sensor-slopes.csv):"
+head -n 4 "$out/sensor-slopes.csv"
 if command -v gnuplot >/dev/null 2>&1; then
-  gnuplot -e "data='$here/sensor.csv'; temp='$out/temp.csv'; humidity='$out/humidity.csv'; \
-picture='$out/sensor'" "$here/sensor.gp"
+  gnuplot -e "data='$here/sensor.csv'; slopes='$out/sensor-slopes.csv'; picture='$out/sensor'" \
+    "$here/sensor.gp"
   echo "The readings and their slopes per hour: $out/sensor.png"
 fi
