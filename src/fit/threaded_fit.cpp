@@ -16,9 +16,9 @@ namespace {
 // in bench/slope_kernel_bench.cpp).
 constexpr std::int64_t visits_per_worker = 1000000;
 
-// A multiple of every block of lanes (4, 6 and 8 windows), so only the last chunk has a
+// A multiple of every block of lanes (4, 6, 8 and 16 windows), so only the last chunk has a
 // remainder.
-constexpr std::int64_t chunk_step = 24;
+constexpr std::int64_t chunk_step = 48;
 // About 20 microseconds of work per chunk: small enough to even out the threads, large
 // enough that taking one costs nothing.
 constexpr std::int64_t visits_per_chunk = 100000;
