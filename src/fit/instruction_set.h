@@ -9,7 +9,7 @@ namespace fit {
 enum class instruction_set { scalar, sse2, avx2, avx512 };
 
 // Whether this processor runs `set` (scalar and sse2 always on x86-64, avx2 with FMA, avx512
-// with AVX-512F).
+// with AVX-512F, AVX2 and FMA).
 bool is_supported(instruction_set set);
 instruction_set widest_supported();
 
