@@ -70,6 +70,8 @@ const char* name_of(instruction_set set) {
         return "sse2";
     case instruction_set::avx2:
         return "avx2";
+    case instruction_set::avx512:
+        return "avx512";
     }
     return "?";
 }
@@ -121,7 +123,8 @@ int main(int argc, char** argv) {
                                      })
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);
-        for (auto set : {instruction_set::scalar, instruction_set::sse2, instruction_set::avx2})
+        for (auto set : {instruction_set::scalar, instruction_set::sse2, instruction_set::avx2,
+                         instruction_set::avx512})
             if (fit::is_supported(set))
                 add(std::string("fast/") + name_of(set) + w + "/threads:1", window, set, 1);
         const instruction_set best = fit::widest_supported();

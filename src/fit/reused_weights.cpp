@@ -125,15 +125,21 @@ bool sum_sse2(const reuse_block& b) {
     return sum_all(b);
 }
 
+// The sums here go four lanes wide at most: a processor with AVX-512 runs them with AVX2
+// (is_supported asks for both).
+bool has_avx2(instruction_set set) {
+    return set == instruction_set::avx2 || set == instruction_set::avx512;
+}
+
 } // namespace
 
 void residuals_reused(const reuse_residuals& r, std::vector<double>& scratch, instruction_set set) {
-    if (set == instruction_set::avx2) return residuals_avx2(r, scratch);
+    if (has_avx2(set)) return residuals_avx2(r, scratch);
     residuals_sse2(r, scratch);
 }
 
 bool sum_reused(const reuse_block& b, instruction_set set) {
-    return set == instruction_set::avx2 ? sum_avx2(b) : sum_sse2(b);
+    return has_avx2(set) ? sum_avx2(b) : sum_sse2(b);
 }
 
 } // namespace fit

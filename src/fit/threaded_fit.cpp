@@ -16,11 +16,12 @@ namespace {
 // in bench/slope_kernel_bench.cpp).
 constexpr std::int64_t visits_per_worker = 1000000;
 
-// A multiple of every block of lanes (4, 6 and 8 windows), so only the last chunk has a
+// A multiple of every block of lanes (4, 6, 8 and 16 windows), so only the last chunk has a
 // remainder.
-constexpr std::int64_t chunk_step = 24;
-// About 20 microseconds of work per chunk: small enough to even out the threads, large
-// enough that taking one costs nothing.
+constexpr std::int64_t chunk_step = 48;
+// About 6 (AVX-512) to 12 (AVX2) microseconds of work per chunk on the machine of
+// bench/README.md: small enough to even out the threads, large enough that taking one costs
+// nothing.
 constexpr std::int64_t visits_per_chunk = 100000;
 
 // The windows of one fit, handed out in chunks of consecutive centres from one counter.

@@ -13,10 +13,11 @@ namespace fit {
 namespace {
 
 // GCC vector types: their operators work lane by lane with IEEE rounding, and their
-// instructions are those of the function they are inlined into (SSE2 or AVX2; never a product
-// fused with its addition: contraction is off for the whole build).
+// instructions are those of the function they are inlined into (SSE2, AVX2 or AVX-512; never a
+// product fused with its addition: contraction is off for the whole build).
 using lanes2 = double __attribute__((vector_size(16)));
 using lanes4 = double __attribute__((vector_size(32)));
+using lanes8 = double __attribute__((vector_size(64)));
 
 template <class V>
 inline constexpr std::int64_t lane_count = sizeof(V) / sizeof(double);
@@ -38,6 +39,9 @@ struct fused_subtract {
     [[gnu::target("avx2,fma")]] static void difference(const lanes4& x, const lanes4& a,
                                                        lanes4& u) {
         u = lanes4(_mm256_fmsub_pd(__m256d(x), _mm256_set1_pd(1.0), __m256d(a)));
+    }
+    [[gnu::target("avx512f")]] static void difference(const lanes8& x, const lanes8& a, lanes8& u) {
+        u = lanes8(_mm512_fmsub_pd(__m512d(x), _mm512_set1_pd(1.0), __m512d(a)));
     }
 };
 
@@ -118,6 +122,12 @@ void fit_sse2(const window_run& w) {
 [[gnu::target("avx2,fma"), gnu::flatten]] void fit_avx2(const window_run& w) {
     fit_all<lanes4, 2, fused_subtract>(w);
 }
+// Eight lanes, twice the visits per cycle of AVX2 where the processor adds and multiplies
+// 512 bits at once; more groups measured no faster. Fewer than eight windows go four wide.
+[[gnu::target("avx512f,avx2,fma"), gnu::flatten]] void fit_avx512(const window_run& w) {
+    if (w.count < lane_count<lanes8>) return fit_all<lanes4, 1, fused_subtract>(w);
+    fit_all<lanes8, 2, fused_subtract>(w);
+}
 
 } // namespace
 
@@ -129,6 +139,8 @@ void fit_windows(const window_run& w, instruction_set set) {
         return fit_sse2(w);
     case instruction_set::avx2:
         return fit_avx2(w);
+    case instruction_set::avx512:
+        return fit_avx512(w);
     }
 }
 

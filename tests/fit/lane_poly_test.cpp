@@ -80,9 +80,12 @@ TEST(reused_weights, EveryVectorWidthGivesTheSameSumsAndFindsAnyOtherAbscissa) {
         du.push_back(static_cast<double>(j - n / 2));
         w.push_back(std::sin(static_cast<double>(j)));
     }
-    std::vector<double> sums[2];
-    for (int k = 0; k < 2; ++k) {
-        const auto set = k == 0 ? fit::instruction_set::sse2 : fit::instruction_set::avx2;
+    // avx512 among them: the fit passes the widest set, which runs these sums four wide.
+    constexpr fit::instruction_set sets[] = {fit::instruction_set::sse2, fit::instruction_set::avx2,
+                                             fit::instruction_set::avx512};
+    std::vector<double> sums[3];
+    for (int k = 0; k < 3; ++k) {
+        const auto set = sets[k];
         sums[k].assign(lanes, 0);
         if (!fit::is_supported(set)) continue;
         EXPECT_TRUE(fit::sum_reused(
@@ -94,8 +97,10 @@ TEST(reused_weights, EveryVectorWidthGivesTheSameSumsAndFindsAnyOtherAbscissa) {
         EXPECT_FALSE(
             fit::sum_reused({moved.data(), y.data(), n / 2, n, du.data(), w.data(), unused}, set));
     }
-    if (fit::is_supported(fit::instruction_set::avx2)) {
-        EXPECT_EQ(sums[0], sums[1]);
+    for (int k = 1; k < 3; ++k) {
+        if (fit::is_supported(sets[k])) {
+            EXPECT_EQ(sums[0], sums[k]) << k;
+        }
     }
 }
 

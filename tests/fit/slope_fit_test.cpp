@@ -32,6 +32,7 @@ enum class values {
     equal_x,  // runs of equal abscissae: denominators exactly zero
     special,  // ordinary, with infinities and NaN scattered in
     any_bits, // every 64-bit pattern, NaN payloads among them
+    epoch,    // x in seconds from 1.7e9, uneven steps below 2 (one in eight 0), smooth y
 };
 
 // Doubles made from the generator's bits, so every build draws the same inputs.
@@ -58,6 +59,7 @@ class drawer {
             return sign * std::ldexp(1 + unit(), -1074 + static_cast<int>(below(60)));
         case values::equal_x:
         case values::special:
+        case values::epoch:
             break;
         case values::any_bits:
             return std::bit_cast<double>(bits_());
@@ -88,6 +90,15 @@ points fill(const input& in) {
     points p;
     drawer draw(in.seed);
     double x = 0;
+    if (in.kind == values::epoch) {
+        x = 1.7e9;
+        for (std::int64_t i = 0; i < in.point_count; ++i) {
+            x += draw.below(8) == 0 ? 0 : 2 * draw.unit();
+            p.x.push_back(x);
+            p.y.push_back(100 * std::sin(0.001 * static_cast<double>(i)) + draw.unit());
+        }
+        return p;
+    }
     for (std::int64_t i = 0; i < in.point_count; ++i) {
         if (in.kind != values::equal_x || draw.below(4) == 0) x = draw.value(in.kind);
         p.x.push_back(x);
@@ -117,7 +128,8 @@ std::vector<std::uint64_t> slope_bits(const points& p, std::int64_t half_width, 
 
 std::vector<instruction_set> supported_sets() {
     std::vector<instruction_set> sets;
-    for (auto s : {instruction_set::scalar, instruction_set::sse2, instruction_set::avx2})
+    for (auto s : {instruction_set::scalar, instruction_set::sse2, instruction_set::avx2,
+                   instruction_set::avx512})
         if (fit::is_supported(s)) sets.push_back(s);
     return sets;
 }
@@ -196,6 +208,25 @@ TEST(slope_fit, RandomCasesGiveTheDefiningBits) {
         const std::int64_t count =
             std::min<std::int64_t>(20000, windows + 2 * std::max<std::int64_t>(0, half));
         expect_same_bits({count, half, kinds[draw.below(6)], 1000 + trial});
+    }
+}
+
+TEST(slope_fit, EpochSecondsOnUnevenXGiveTheDefiningBitsForWindowsUpTo2000) {
+    // Time stamps of 1.7e9 seconds, where every difference from the centre is exact, and
+    // windows of 2 to 2000 points (the command line's -w N: half width N / 2). The window
+    // counts fall on both sides of each block of lanes (4, 8, 16) and of a thread's chunk.
+    const struct {
+        std::int64_t window, windows;
+    } rows[] = {
+        {2, 1},     {2, 7},     {3, 8},     {4, 9},       {4, 100003}, {5, 15},
+        {8, 16},    {9, 17},    {16, 31},   {17, 33},     {31, 47},    {64, 49},
+        {100, 97},  {255, 200}, {256, 5},   {999, 3},     {1000, 777}, {1001, 16},
+        {1999, 95}, {2000, 1},  {2000, 64}, {2000, 1025},
+    };
+    std::uint64_t seed = 500;
+    for (const auto& r : rows) {
+        const std::int64_t h = r.window / 2;
+        expect_same_bits({r.windows + 2 * h, h, values::epoch, seed++});
     }
 }
 
