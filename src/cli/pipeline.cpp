@@ -1,9 +1,10 @@
 // The streaming run. A reading thread reads chunks and settles the layout on the first lines;
-// the calling thread pushes the chunks' points in order into one ring per y column
-// (fit/series_ring.h), takes the centres that are ready, and writes the formatted lines in
-// order (for -g keys, --max-gap pieces and several y columns from their first missing y,
-// the row sequencer's plans instead, row_sequencer.h); the workers parse chunks, and
-// estimate and format the batches taken.
+// the workers parse them, and the worker that parses the next chunk in order sequences it
+// (and the parsed ones after it): pushes its points into one ring per y column
+// (fit/series_ring.h) and takes the centres that are ready (for -g keys, --max-gap pieces and
+// several y columns from their first missing y, the row sequencer's plans instead,
+// row_sequencer.h), then estimates and formats them. The calling thread only writes the
+// formatted lines in order, asleep until the next chunk's are done.
 // A slot carries one chunk through all of it, and only a fixed number of them exist, so at
 // most that many chunks are in flight. With one thread, the calling thread does it all.
 #include "cli/pipeline.h"
@@ -47,6 +48,7 @@ enum class stage { free, parsing, parsed, formatting, formatted };
 
 struct slot {
     std::atomic<stage> now{stage::free};
+    std::uint64_t sequence = 0; // the chunk's place in the input
     chunk_text text;
     bool last = false;                         // the input ends with this chunk
     std::optional<input_failure> read_failure; // the read of this chunk was refused
@@ -60,6 +62,7 @@ struct slot {
     line_style style;                     // settled by the layout
     std::vector<fit::ring_batch> batches; // the centres taken, one batch per y column, or none
     std::int64_t copied_points = 0;       // the points the batches hold
+    std::int64_t points_through = 0;      // the points sequenced up to this chunk's end
     bool by_rows = false;                 // the lines of `plan` instead of the batches
     line_plan plan;
     estimate_space space;
@@ -107,18 +110,31 @@ class stream_run {
     // True while the reading thread may still be in a read, which nothing can cut short.
     bool reading() const { return reader_thread_.joinable() && !reader_done_.load(); }
 
-    // With workers, a thread of its own reads, so that a read that waits for a slow pipe
-    // holds up no line that is ready; without, the reads come between the other steps.
     run_outcome run() {
-        if (pool_.workers() > 0) start_reader();
+        with_workers_ = pool_.workers() > 0;
+        return with_workers_ ? run_with_workers() : run_alone();
+    }
+
+  private:
+    slot& at(std::uint64_t sequence) { return slots_[sequence % slots_.size()]; }
+
+    // One thread: each step in turn, the reads between them.
+    run_outcome run_alone() {
         for (;;) {
             std::uint64_t seen = pool_.finished();
             if (pool_.out_of_memory()) return out_of_memory();
             bool moved = false;
-            if (std::optional<run_outcome> end = write_ready(moved)) return *end;
-            sequence_ready(moved);
-            if (!reader_thread_.joinable() && !input_ended_ &&
-                at(next_read_).now.load() == stage::free) {
+            while (at(next_write_).now.load() == stage::formatted) {
+                if (std::optional<run_outcome> end = write_slot(at(next_write_))) return *end;
+                moved = true;
+            }
+            const std::uint64_t from = next_sequence_.load();
+            sequence_ready();
+            for (std::uint64_t k = from; k < next_sequence_.load(); ++k) {
+                pool_.submit([this, &s = at(k)] { format(s); });
+                moved = true;
+            }
+            if (!input_ended_ && at(next_read_).now.load() == stage::free) {
                 read_next();
                 moved = true;
             }
@@ -126,8 +142,55 @@ class stream_run {
         }
     }
 
-  private:
-    slot& at(std::uint64_t sequence) { return slots_[sequence % slots_.size()]; }
+    // With workers, a thread of its own reads, so that a read that waits for a slow pipe
+    // holds up no line that is ready (without, this thread reads between its writes); the
+    // workers parse, sequence and format, and this thread writes.
+    run_outcome run_with_workers() {
+        start_reader();
+        for (;;) {
+            if (!reader_thread_.joinable()) read_free_slots();
+            slot& s = at(next_write_);
+            if (!wait_formatted(s)) return out_of_memory();
+            if (std::optional<run_outcome> end = write_slot(s)) return *end;
+        }
+    }
+
+    // Without a reading thread: reads into the free slots until the next to write is ready.
+    void read_free_slots() {
+        while (!input_ended_ && at(next_read_).now.load() == stage::free &&
+               at(next_write_).now.load() != stage::formatted)
+            read_next();
+    }
+
+    // Asleep until the slot is formatted (its format wakes this thread only when it waits for
+    // that slot); false when the run ran out of memory.
+    bool wait_formatted(const slot& s) {
+        if (s.now.load() != stage::formatted && !out_of_memory_.load()) {
+            std::unique_lock guard(formatted_lock_);
+            writer_waits_for_.store(next_write_);
+            formatted_.wait(
+                guard, [&] { return s.now.load() == stage::formatted || out_of_memory_.load(); });
+            writer_waits_for_.store(no_chunk);
+        }
+        return !out_of_memory_.load() && !pool_.out_of_memory();
+    }
+
+    // A job or the reading thread ran out of memory: the run ends so.
+    void note_out_of_memory() {
+        out_of_memory_.store(true);
+        { std::lock_guard guard(formatted_lock_); }
+        formatted_.notify_one();
+    }
+
+    // Runs a worker's job; std::bad_alloc ends the run (see note_out_of_memory).
+    template <class Job>
+    void guarded(Job&& job) {
+        try {
+            job();
+        } catch (const std::bad_alloc&) {
+            note_out_of_memory();
+        }
+    }
 
     std::optional<run_outcome> write_out(std::string_view text) {
         if (text.empty()) return std::nullopt;
@@ -218,32 +281,57 @@ class stream_run {
         parsed.y.resize(kept);
     }
 
-    // Writes the formatted slots in order; the outcome once the last is written, or at the
-    // first failure.
-    std::optional<run_outcome> write_ready(bool& moved) {
-        while (next_write_ < next_sequence_ && at(next_write_).now.load() == stage::formatted) {
-            slot& s = at(next_write_);
-            if (std::optional<run_outcome> end = write_lines(s)) return end;
-            if (s.failure) return run_outcome{s.failure->status, s.failure->message, false};
-            if (s.last) return finished();
-            copied_in_flight_ -= s.copied_points;
-            {
-                std::lock_guard guard(free_lock_);
-                s.now.store(stage::free);
-            }
-            free_slot_.notify_one();
-            ++next_write_;
-            moved = true;
-            show_progress(points_);
+    // Writes the next slot, formatted, and frees it; the outcome once the last is written, or
+    // at the first failure.
+    std::optional<run_outcome> write_slot(slot& s) {
+        if (std::optional<run_outcome> end = write_lines(s)) return end;
+        if (s.failure) return run_outcome{s.failure->status, s.failure->message, false};
+        if (s.last) return finished();
+        copied_in_flight_.fetch_sub(s.copied_points);
+        const std::int64_t points = s.points_through;
+        {
+            std::lock_guard guard(free_lock_);
+            s.now.store(stage::free);
         }
+        free_slot_.notify_one();
+        ++next_write_;
+        show_progress(points);
         return std::nullopt;
     }
 
-    // Pushes the parsed slots' points into the rings in order, takes the centres that are
-    // ready and hands them to the format jobs.
-    void sequence_ready(bool& moved) {
-        while (!sequence_ended_ && at(next_sequence_).now.load() == stage::parsed) {
-            slot& s = at(next_sequence_);
+    // A worker's parse is done: while the next chunk to sequence is parsed, the worker that
+    // holds the token sequences it and those after it; one whose chunk is not next leaves it
+    // to that worker. A worker lets the token go before it looks once more, so that a parse
+    // done meanwhile, which found the token taken, is not left behind. It formats the last
+    // chunk it sequenced and hands the others to the pool.
+    void sequence_parsed() {
+        for (;;) {
+            if (sequencing_.exchange(true)) return;
+            const std::uint64_t from = next_sequence_.load();
+            sequence_ready();
+            const std::uint64_t to = next_sequence_.load();
+            sequencing_.store(false);
+            const bool more = next_parsed();
+            for (std::uint64_t k = from; k < to; ++k) {
+                slot& s = at(k);
+                if (more || k + 1 < to)
+                    pool_.submit([this, &s] { guarded([&] { format(s); }); });
+                else
+                    format(s);
+            }
+            if (!more) return;
+        }
+    }
+
+    bool next_parsed() {
+        return !sequence_ended_.load() && at(next_sequence_.load()).now.load() == stage::parsed;
+    }
+
+    // Pushes the parsed slots' points into the rings in order and takes the centres that are
+    // ready, for the format jobs; with workers, only the token's holder.
+    void sequence_ready() {
+        while (next_parsed()) {
+            slot& s = at(next_sequence_.load());
             if (s.read_failure) {
                 s.failure = s.read_failure;
             } else if (s.problem) {
@@ -280,12 +368,12 @@ class stream_run {
                 take_rows(s);
             else
                 take_ready(s);
-            sequence_ended_ = s.last || s.failure;
-            if (sequence_ended_) stop_reading();
+            s.points_through = points_;
+            const bool ends = s.last || s.failure;
+            if (ends) sequence_ended_.store(true);
+            if (ends) stop_reading();
             s.now.store(stage::formatting);
-            pool_.submit([this, &s] { format(s); });
-            ++next_sequence_;
-            moved = true;
+            next_sequence_.fetch_add(1);
         }
     }
 
@@ -337,7 +425,7 @@ class stream_run {
         s.copied_points = 0;
         for (const fit::ring_batch& batch : s.plan.batches)
             s.copied_points += static_cast<std::int64_t>(batch.x.size());
-        copied_in_flight_ += s.copied_points;
+        copied_in_flight_.fetch_add(s.copied_points);
     }
 
     // The key column's name in the header line.
@@ -399,7 +487,7 @@ class stream_run {
         const bool ends = s.last || s.failure;
         const std::int64_t copy = first.points_held() * static_cast<std::int64_t>(rings_.size());
         if (first.ready() == 0) return;
-        if (!ends && copied_in_flight_ + copy > copied_points_budget &&
+        if (!ends && copied_in_flight_.load() + copy > copied_points_budget &&
             2 * first.ready() < first.points_held())
             return;
         const std::int64_t wanted = first.ready();
@@ -408,7 +496,7 @@ class stream_run {
             rings_[k].take(s.batches[k], wanted);
             s.copied_points += static_cast<std::int64_t>(s.batches[k].x.size());
         }
-        copied_in_flight_ += s.copied_points;
+        copied_in_flight_.fetch_add(s.copied_points);
     }
 
     // After a fault no chunk beyond it is wanted: the reading thread stops at its next slot.
@@ -420,10 +508,15 @@ class stream_run {
         free_slot_.notify_one();
     }
 
+    // The writer is woken only when it waits for this slot.
     void format(slot& s) {
         s.out_size = s.by_rows ? row_lines(s.plan, s.style, s.space, s.out)
                                : estimate_lines(s.batches, s.style, s.space, s.out);
+        const std::uint64_t sequence = s.sequence;
         s.now.store(stage::formatted);
+        if (writer_waits_for_.load() != sequence) return;
+        { std::lock_guard guard(formatted_lock_); }
+        formatted_.notify_one();
     }
 
     // Without a thread of its own (the system gave none), the reads come between the steps.
@@ -439,7 +532,7 @@ class stream_run {
         try {
             read_until_the_end();
         } catch (const std::bad_alloc&) {
-            pool_.note_out_of_memory();
+            note_out_of_memory();
         }
         reader_done_ = true;
     }
@@ -460,14 +553,25 @@ class stream_run {
     // Reads the next chunk into its slot and hands it to a parse job.
     void read_next() {
         slot& s = at(next_read_);
+        s.sequence = next_read_;
         read_chunk(s);
         s.now.store(stage::parsing);
-        pool_.submit([&s] {
-            std::string_view text(s.text.bytes.data() + s.parse_from, s.text.size - s.parse_from);
-            parse_chunk(text, s.layout, s.parsed);
-            s.now.store(stage::parsed);
-        });
+        if (with_workers_)
+            pool_.submit([this, &s] {
+                guarded([&] {
+                    parse(s);
+                    sequence_parsed();
+                });
+            });
+        else
+            pool_.submit([&s] { parse(s); });
         ++next_read_;
+    }
+
+    static void parse(slot& s) {
+        std::string_view text(s.text.bytes.data() + s.parse_from, s.text.size - s.parse_from);
+        parse_chunk(text, s.layout, s.parsed);
+        s.now.store(stage::parsed);
     }
 
     // A refused read, or a line too long to hold, ends the input with that chunk: its
@@ -524,25 +628,36 @@ class stream_run {
     std::unique_ptr<row_sequencer> rows_;  // the rows one at a time, once they need it
     line_plan adopted_; // the lines of the centres the rings held when rows_ took them
     std::vector<slot> slots_;
-    job_pool pool_;        // after the slots: its workers end, their jobs done, before the slots go
     std::mutex free_lock_; // with free_slot_: a slot was freed
     std::condition_variable free_slot_;
     std::thread reader_thread_;
     std::atomic<bool> reader_done_{false};
+    bool with_workers_ = false; // the pool has workers: they sequence, this thread writes
 
-    bool settled_ = false;                 // the layout is known
-    std::int64_t layout_lines_ = 0;        // lines the layout finder took
-    std::atomic<bool> input_ended_{false}; // no chunk is read after the last one read
-    bool sequence_ended_ = false;          // the last or faulty chunk is in a block
-    std::uint64_t next_read_ = 0, next_sequence_ = 0, next_write_ = 0;
+    // The writer waits for the chunk numbered writer_waits_for_ (no_chunk: it does not wait).
+    static constexpr std::uint64_t no_chunk = ~std::uint64_t{0};
+    std::mutex formatted_lock_; // with formatted_: that chunk is formatted, or memory ran out
+    std::condition_variable formatted_;
+    std::atomic<std::uint64_t> writer_waits_for_{no_chunk};
+    std::atomic<bool> out_of_memory_{false};
+    std::atomic<bool> sequencing_{false}; // a worker holds the token of sequence_parsed
+
+    bool settled_ = false;                    // the layout is known
+    std::int64_t layout_lines_ = 0;           // lines the layout finder took
+    std::atomic<bool> input_ended_{false};    // no chunk is read after the last one read
+    std::atomic<bool> sequence_ended_{false}; // the last or faulty chunk is sequenced
+    std::uint64_t next_read_ = 0, next_write_ = 0;
+    std::atomic<std::uint64_t> next_sequence_{0};
     std::int64_t lines_ = 0;                     // lines of the chunks put in blocks
     std::int64_t points_ = 0;                    // their points
     std::int64_t missing_x_ = 0, missing_y_ = 0; // lines and values left out as missing
     std::int64_t missing_key_ = 0;               // lines left out for an empty key
     std::optional<double> last_x_;               // the x of the last point pushed
-    std::int64_t copied_in_flight_ = 0; // the points of the batches taken and not yet written
+    // The points of the batches taken and not yet written.
+    std::atomic<std::int64_t> copied_in_flight_{0};
     bool header_written_ = false;
     bool lines_written_ = false;
+    job_pool pool_; // last: its workers end, their jobs done, before anything they use goes
 };
 
 } // namespace
