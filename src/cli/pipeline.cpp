@@ -289,11 +289,12 @@ class stream_run {
         if (s.last) return finished();
         copied_in_flight_.fetch_sub(s.copied_points);
         const std::int64_t points = s.points_through;
-        {
-            std::lock_guard guard(free_lock_);
-            s.now.store(stage::free);
+        s.now.store(stage::free);
+        // The reading thread is woken only when it waits for this slot (see read_until_the_end).
+        if (reader_waits_for_.load() == next_write_ + slots_.size()) {
+            { std::lock_guard guard(free_lock_); }
+            free_slot_.notify_one();
         }
-        free_slot_.notify_one();
         ++next_write_;
         show_progress(points);
         return std::nullopt;
@@ -537,15 +538,21 @@ class stream_run {
         reader_done_ = true;
     }
 
+    // Once the slots are full, it waits for a few to be free (they are freed in order), so
+    // that a write wakes it only now and then.
     void read_until_the_end() {
+        const std::uint64_t ahead = std::max<std::uint64_t>(1, slots_.size() / 8) - 1;
         for (;;) {
-            {
+            if (!input_ended_.load() && at(next_read_).now.load() != stage::free) {
                 std::unique_lock guard(free_lock_);
+                const std::uint64_t wanted = next_read_ + ahead;
+                reader_waits_for_.store(wanted);
                 free_slot_.wait(guard, [&] {
-                    return input_ended_.load() || at(next_read_).now.load() == stage::free;
+                    return input_ended_.load() || at(wanted).now.load() == stage::free;
                 });
-                if (input_ended_) return;
+                reader_waits_for_.store(no_chunk);
             }
+            if (input_ended_) return;
             read_next();
         }
     }
@@ -628,14 +635,15 @@ class stream_run {
     std::unique_ptr<row_sequencer> rows_;  // the rows one at a time, once they need it
     line_plan adopted_; // the lines of the centres the rings held when rows_ took them
     std::vector<slot> slots_;
-    std::mutex free_lock_; // with free_slot_: a slot was freed
+    static constexpr std::uint64_t no_chunk = ~std::uint64_t{0}; // of the waits below: none
+    std::mutex free_lock_; // with free_slot_: the slot of chunk reader_waits_for_ was freed
     std::condition_variable free_slot_;
+    std::atomic<std::uint64_t> reader_waits_for_{no_chunk};
     std::thread reader_thread_;
     std::atomic<bool> reader_done_{false};
     bool with_workers_ = false; // the pool has workers: they sequence, this thread writes
 
     // The writer waits for the chunk numbered writer_waits_for_ (no_chunk: it does not wait).
-    static constexpr std::uint64_t no_chunk = ~std::uint64_t{0};
     std::mutex formatted_lock_; // with formatted_: that chunk is formatted, or memory ran out
     std::condition_variable formatted_;
     std::atomic<std::uint64_t> writer_waits_for_{no_chunk};
