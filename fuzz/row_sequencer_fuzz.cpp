@@ -3,7 +3,8 @@
 // bit, as the same rows pushed in one chunk. Each key's lines are those of the whole series
 // of its rows, cut at the gaps, each column fitted alone over the rows where it has a value
 // (fit::estimate_series); a row that goes back below its key's last x is refused, and only
-// such a row.
+// such a row. Without keys and gaps, plain rings up to the chunk of the first missing y and
+// a sequencer that adopts them from there give those lines too.
 //
 // The first byte chooses the window (1 to 4 points each side, or a span of 0.75 to 6), the
 // edges, the standard errors and the keys; the second the y columns (1 to 3), the order and
@@ -126,6 +127,81 @@ run_result sequence(const std::vector<row>& rows, const fit::fit_request& reques
     return result;
 }
 
+// The lines of the centres of plain rings' batches: every column has an estimate.
+void write_batches(const std::vector<fit::ring_batch>& batches, bool errors,
+                   std::vector<line>& out) {
+    const std::int64_t count = batches.front().centres.size();
+    std::vector<std::vector<double>> values(batches.size()), error_values(batches.size());
+    for (std::size_t k = 0; k < batches.size(); ++k) {
+        check(batches[k].centres.first == batches.front().centres.first &&
+              batches[k].centres.size() == count);
+        values[k].resize(static_cast<std::size_t>(count));
+        error_values[k].resize(errors ? values[k].size() : 0);
+        fit::estimate_batch(batches[k], values[k], error_values[k]);
+    }
+    for (std::int64_t c = 0; c < count; ++c) {
+        const auto at = static_cast<std::size_t>(c);
+        const fit::ring_batch& first = batches.front();
+        line written{{}, bits(first.centre_x(first.centres.first + c)), {}};
+        for (std::size_t k = 0; k < batches.size(); ++k)
+            written.cells.push_back(
+                {true, bits(values[k][at]), errors ? bits(error_values[k][at]) : 0});
+        out.push_back(std::move(written));
+    }
+}
+
+// As the pipeline runs several y columns without keys and gaps: one plain ring per column
+// while no y is missing, the ready centres taken at each chunk's end (not always, as the
+// copies' budget may defer them: a row's lowest bit), then the rows from the chunk of the
+// first missing y on through a sequencer that adopts the rings. The same lines as rows
+// sequenced from the start.
+std::vector<line> adopted(const std::vector<row>& rows, const std::vector<std::uint8_t>& heads,
+                          const fit::fit_request& request, std::size_t columns) {
+    std::vector<line> out;
+    std::vector<fit::series_ring> rings(columns, fit::series_ring(request));
+    std::size_t from = 0; // the first row of the chunk
+    std::optional<double> last_x;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (std::any_of(rows[i].ys.begin(), rows[i].ys.end(),
+                        [](double y) { return std::isnan(y); }))
+            break;
+        if (!rows[i].chunk_ends && i + 1 < rows.size()) continue;
+        for (std::size_t k = 0; k < columns; ++k)
+            for (std::size_t j = from; j <= i; ++j)
+                check(rings[k].push({&rows[j].x, 1}, {&rows[j].ys[k], 1}) == 1);
+        last_x = rows[i].x;
+        from = i + 1;
+        const bool last = from == rows.size();
+        if (last)
+            for (fit::series_ring& ring : rings)
+                ring.finish();
+        if ((heads[i] & 1) != 0 && !last) continue;
+        const std::int64_t ready = rings.front().ready();
+        if (ready == 0) continue;
+        std::vector<fit::ring_batch> batches(columns);
+        for (std::size_t k = 0; k < columns; ++k)
+            check(rings[k].take(batches[k], ready) == ready);
+        write_batches(batches, request.errors, out);
+    }
+    if (from == rows.size()) return out;
+    cli::row_sequencer sequencer(request, columns, false, std::nullopt);
+    cli::line_plan plan;
+    plan.y_columns = columns;
+    if (from > 0) sequencer.adopt(rings, last_x, plan);
+    for (std::size_t i = from; i < rows.size(); ++i) {
+        check(sequencer.push({}, rows[i].x, rows[i].ys, plan));
+        if (rows[i].chunk_ends && i + 1 < rows.size()) {
+            sequencer.end_chunk(plan);
+            write_plan(plan, false, request.errors, out);
+            plan.clear();
+        }
+    }
+    sequencer.finish(plan);
+    sequencer.end_chunk(plan);
+    write_plan(plan, false, request.errors, out);
+    return out;
+}
+
 // Each key's lines from the whole series of each piece and column, in the key's row order.
 std::map<std::string, std::vector<line>> reference(const std::vector<row>& rows,
                                                    const fit::fit_request& request,
@@ -188,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     request.edges = edges[bytes[0] >> 4 & 3];
     request.errors = (bytes[0] & 0x40) != 0;
     const bool keyed = (bytes[0] & 0x80) != 0;
-    const std::size_t columns = 1 + bytes[1] % 3u;
+    const std::size_t columns = 1 + (bytes[1] & 3u) % 3u;
     request.order = bytes[1] >> 2 & 3;
     request.derivative = std::min(request.order, bytes[1] >> 4 & 3);
     std::optional<double> max_gap;
@@ -200,9 +276,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string names[] = {"a", "b,c", "\"d\"", "e f"};
     std::map<std::string, double> last; // each key's x, to know the rows refused
     std::vector<row> rows;
+    std::vector<std::uint8_t> heads;
     std::optional<std::size_t> first_refused;
     for (std::size_t at = 2; at + columns < size && rows.size() < 400; at += 1 + columns) {
         const std::uint8_t head = bytes[at];
+        heads.push_back(head);
         row r{keyed ? names[head & 3] : std::string(), 0, {}, (head & 0x20) != 0};
         auto [place, added] = last.try_emplace(r.key, 100.0);
         r.x = place->second + steps[head >> 2 & 7];
@@ -222,6 +300,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     check(whole.taken == first_refused.value_or(rows.size()));
     check(cut.taken == whole.taken && cut.lines == whole.lines);
     if (first_refused) return 0;
+    if (!keyed && !max_gap && columns > 1)
+        check(adopted(rows, heads, request, columns) == whole.lines);
     std::map<std::string, std::vector<line>> by_key;
     for (const line& l : whole.lines)
         by_key[l.key].push_back(l);
