@@ -67,6 +67,10 @@ def keyed_rows():
 
     several = key_lines(lambda i, k, x, y: f"{x!r};{k};{y_or_word(y, i % 3 == 0, i)};"
                         f"{y_or_word(x * y, i % 5 == 2, i)}")
+    def late_empty(k, i):
+        # The empty keys named up to point 100, the first empty one after it refused.
+        return {"": "south", '""': "west"}.get(k, k) if i <= 100 else k
+
     stamped = b"time,site,a,b\r\n" + b"".join(
         f"{stamp(t)},{KEYS[KEY_TURNS[i % len(KEY_TURNS)]]},{y_or_word(y, i % 7 == 3, i)},"
         f"{y_or_word(-y, i % 4 == 1, i + 1)}\r\n".encode()
@@ -82,6 +86,12 @@ def keyed_rows():
          ["-q", "--delimiter", "|", "-g", "k", "-y", "3", "--max-gap", "4"], None),
         ("keys, time stamps, two y columns, gaps", stamped,
          ["-q", "-x", "time", "-g", "site", "-y", "a,b", "--max-gap", "6s"], None),
+        ("keys, an empty key refused", b"x,site,y\n" + key_lines(
+            lambda i, k, x, y: f"{x!r},{late_empty(k, i)},{y!r}"),
+         ["-g", "site", "-y", "y", "--missing=error"], None),
+        ("keys, x goes back within a key", b"x,site,y\n" + key_lines(
+            lambda i, k, x, y: f"{x - 3 if i == 101 else x!r},{k},{y!r}"),
+         ["-q", "-g", "site", "-y", "y"], None),
         ("keys, a span window", b"x,site,y\n" + key_lines(
             lambda i, k, x, y: f'"{x!r}",{k},"{y!r}"', gap_after=30),
          ["-q", "-g", "site", "-y", "y", "--span", "3.3", "--edges", "interp"], None),
@@ -167,7 +177,8 @@ class ChunkEdges(unittest.TestCase):
             full = [*window, "--edges", "interp", "--format=csv", *args]
             whole = run(1 << 20, ["--threads", "1", *full, "in.dat"], {"in.dat": text})
             with self.subTest(name, whole=True):
-                self.assertEqual(whole.status, 59 if "--missing=error" in args else 0)
+                refused = "--missing=error" in args or "goes back" in name
+                self.assertEqual(whole.status, 59 if refused else 0)
                 self.assertGreater(whole.stdout.count(b"\n"), 20)
                 if points is not None:
                     self.assertEqual(whole.stdout, cli_reference.lines(points, 4, "csv",
