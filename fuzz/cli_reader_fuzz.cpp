@@ -11,10 +11,9 @@
 // y (1 to 4 each), whether y is chosen by the name "b" and x by "time", and --missing error;
 // the third --decimal-comma, a --delimiter of '|', and -g: a key column (1 to 4, or the name
 // "k"), a choice that the command line refuses (x's or a y's own) left out; the fourth, n
-// (0 to 31): when not 0,
-// the next n bytes are the text of -y ("2,3", "2-4", "b,\"c, d\""), read as the command line
-// reads it. The rest is the data (a byte-order mark, quotes, CRs, time stamps and missing words
-// among what the seeds hold).
+// (0 to 31): when not 0, the next n bytes are the text of -y ("2,3", "2-4", "b,\"c, d\""),
+// read as the command line reads it. The rest is the data (a byte-order mark, quotes, CRs,
+// time stamps, missing words and quoted keys among what the seeds hold).
 #include "cli/column_list.h"
 #include "cli/input/chunk_parser.h"
 #include "cli/input/chunk_reader.h"
