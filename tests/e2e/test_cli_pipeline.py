@@ -67,6 +67,7 @@ def keyed_rows():
 
     several = key_lines(lambda i, k, x, y: f"{x!r};{k};{y_or_word(y, i % 3 == 0, i)};"
                         f"{y_or_word(x * y, i % 5 == 2, i)}")
+
     def late_empty(k, i):
         # The empty keys named up to point 100, the first empty one after it refused.
         return {"": "south", '""': "west"}.get(k, k) if i <= 100 else k
