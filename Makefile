@@ -89,7 +89,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 FUZZ_TARGETS = free_form_fuzz fixed_line_fuzz double_field_fuzz cli_reader_fuzz \
-	shortest_double_fuzz time_stamp_fuzz
+	shortest_double_fuzz time_stamp_fuzz row_sequencer_fuzz
 
 fuzz:
 	@$(DEPS) build fuzz

@@ -3,15 +3,17 @@
 // one read, give the same points, bit for bit, every y column's among them, the same missing
 // values left out and the same first error as the same bytes taken one line at a time from the
 // whole text, each line split into all its fields and each wanted field converted here (not
-// through the chunk parser's scan). An error's line and field lie within the input, and the
-// text it quotes is one of the input's.
+// through the chunk parser's scan). With a key column (-g), the same keys (unquoted), lines
+// and lines left out for an empty key too, x going back only within a key. An error's line and
+// field lie within the input, and the text it quotes is one of the input's.
 //
 // The first byte chooses the size of a read (1 to 64 bytes); the second the columns of x and
 // y (1 to 4 each), whether y is chosen by the name "b" and x by "time", and --missing error;
-// the third --decimal-comma and a --delimiter of '|'; the fourth, n (0 to 31): when not 0,
-// the next n bytes are the text of -y ("2,3", "2-4", "b,\"c, d\""), read as the command line
-// reads it. The rest is the data (a byte-order mark, quotes, CRs, time stamps and missing words
-// among what the seeds hold).
+// the third --decimal-comma, a --delimiter of '|', and -g: a key column (1 to 4, or the name
+// "k"), a choice that the command line refuses (x's or a y's own) left out; the fourth, n
+// (0 to 31): when not 0, the next n bytes are the text of -y ("2,3", "2-4", "b,\"c, d\""),
+// read as the command line reads it. The rest is the data (a byte-order mark, quotes, CRs,
+// time stamps, missing words and quoted keys among what the seeds hold).
 #include "cli/column_list.h"
 #include "cli/input/chunk_parser.h"
 #include "cli/input/chunk_reader.h"
@@ -30,6 +32,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +44,9 @@ constexpr int layout_fault = -2; // `fault` of a layout problem (a point_fault i
 
 struct outcome {
     std::vector<std::uint64_t> values; // x and every y of each point, as bits
-    std::int64_t missing_x = 0, missing_y = 0;
+    std::vector<std::string> keys;     // with -g: each point's key
+    std::vector<std::int64_t> lines;   // with -g: each point's line, from 1
+    std::int64_t missing_x = 0, missing_y = 0, missing_key = 0;
     std::int64_t error_line = 0; // 0 when the input has no bad line
     std::size_t error_column = 0;
     int fault = -1; // the point_fault, layout_fault, or -1 for none
@@ -51,9 +56,11 @@ struct outcome {
 bool operator==(const outcome& a, const outcome& b) {
     // After an error the counts of missing values need not agree: the parse of a chunk goes
     // on past an x that goes back at its start, which only the chunks' edge shows.
-    bool counts = a.fault != -1 || (a.missing_x == b.missing_x && a.missing_y == b.missing_y);
-    return a.values == b.values && counts && a.error_line == b.error_line &&
-           a.error_column == b.error_column && a.fault == b.fault && a.text == b.text;
+    bool counts = a.fault != -1 || (a.missing_x == b.missing_x && a.missing_y == b.missing_y &&
+                                    a.missing_key == b.missing_key);
+    return a.values == b.values && a.keys == b.keys && a.lines == b.lines && counts &&
+           a.error_line == b.error_line && a.error_column == b.error_column && a.fault == b.fault &&
+           a.text == b.text;
 }
 
 void check(bool holds) {
@@ -65,15 +72,17 @@ struct choice {
     cli::column_choice x, y;
     std::vector<cli::column_choice> more_y;
     cli::reader_settings settings;
+    std::optional<cli::column_choice> group;
 };
 
 struct reader_state {
     explicit reader_state(const choice& chosen)
-        : finder(chosen.x, chosen.y, chosen.more_y, chosen.settings) {}
+        : finder(chosen.x, chosen.y, chosen.more_y, chosen.settings, chosen.group) {}
     cli::layout_finder finder;
     bool settled = false;
     std::int64_t lines = 0;
-    std::optional<double> last_x; // of the points taken
+    std::optional<double> last_x;                     // of the points taken
+    std::map<std::string, double, std::less<>> key_x; // with -g: each key's last x
     outcome result;
 };
 
@@ -81,11 +90,42 @@ void push_value(outcome& result, double value) {
     result.values.push_back(std::bit_cast<std::uint64_t>(value));
 }
 
-void fail_back(reader_state& r, std::int64_t line) {
+void fail_back(reader_state& r, std::int64_t line, double before) {
     r.result.error_line = line;
     r.result.error_column = r.finder.layout().x_column + 1;
     r.result.fault = static_cast<int>(cli::point_fault::x_goes_back);
-    r.result.text = cli::x_text(r.finder.layout(), *r.last_x);
+    r.result.text = cli::x_text(r.finder.layout(), before);
+}
+
+// x of `key` as the caller checks it, key by key; false (the error made) when it goes back.
+bool key_x_rises(reader_state& r, const std::string& key, double x, std::int64_t line) {
+    auto [at, added] = r.key_x.try_emplace(key, x);
+    if (!added && x < at->second) {
+        fail_back(r, line, at->second);
+        return false;
+    }
+    at->second = x;
+    return true;
+}
+
+// The parser's keys hold together: one end and one line for each point, the ends rising to
+// the bytes' end, the lines rising within the chunk's lines.
+void check_keys(const cli::parsed_chunk& parsed, bool keyed) {
+    if (!keyed) {
+        check(parsed.key_bytes.empty() && parsed.key_ends.empty() && parsed.point_lines.empty() &&
+              parsed.missing_key == 0);
+        return;
+    }
+    check(parsed.key_ends.size() == parsed.x.size() &&
+          parsed.point_lines.size() == parsed.x.size());
+    check(std::is_sorted(parsed.key_ends.begin(), parsed.key_ends.end()));
+    check(parsed.key_ends.empty() ? parsed.key_bytes.empty()
+                                  : parsed.key_ends.back() == parsed.key_bytes.size());
+    for (std::size_t i = 0; i < parsed.point_lines.size(); ++i)
+        check(parsed.point_lines[i] >= 1 && parsed.point_lines[i] <= parsed.lines &&
+              (i == 0 || parsed.point_lines[i] > parsed.point_lines[i - 1]));
+    check(parsed.x.empty() || parsed.first_point_line == parsed.point_lines.front());
+    if (parsed.error && !parsed.x.empty()) check(parsed.point_lines.back() < parsed.error->line);
 }
 
 // One piece of input (whole lines) through the layout and the parser, as the pipeline takes
@@ -109,15 +149,26 @@ bool take(reader_state& r, std::string_view piece, bool last, cli::parsed_chunk&
           parsed.more_y.size() == r.finder.layout().more_y_columns.size());
     for (const std::vector<double>& column : parsed.more_y)
         check(column.size() == parsed.x.size());
+    const bool keyed = r.finder.layout().group_column.has_value();
+    check_keys(parsed, keyed);
     r.result.missing_x += parsed.missing_x;
     r.result.missing_y += parsed.missing_y;
+    r.result.missing_key += parsed.missing_key;
     // An x that goes back at the chunk's start, as the pipeline checks it.
-    if (!parsed.x.empty() && r.last_x && parsed.x.front() < *r.last_x) {
-        fail_back(r, r.lines + parsed.first_point_line);
+    if (!keyed && !parsed.x.empty() && r.last_x && parsed.x.front() < *r.last_x) {
+        fail_back(r, r.lines + parsed.first_point_line, *r.last_x);
         return false;
     }
     if (!parsed.x.empty()) r.last_x = parsed.x.back();
     for (std::size_t i = 0; i < parsed.x.size(); ++i) {
+        if (keyed) {
+            const std::size_t from = i == 0 ? 0 : parsed.key_ends[i - 1];
+            std::string key = parsed.key_bytes.substr(from, parsed.key_ends[i] - from);
+            const std::int64_t line = r.lines + parsed.point_lines[i];
+            if (!key_x_rises(r, key, parsed.x[i], line)) return false;
+            r.result.keys.push_back(std::move(key));
+            r.result.lines.push_back(line);
+        }
         push_value(r.result, parsed.x[i]);
         push_value(r.result, parsed.y[i]);
         for (const std::vector<double>& column : parsed.more_y)
@@ -182,6 +233,15 @@ std::vector<std::size_t> wanted_columns(const cli::input_layout& layout) {
     return wanted;
 }
 
+// A key field's text: what a field of one quoted text holds between its quotes (the split
+// gave that), its doubled quotes made one; any other field as written.
+std::string key_text(std::string_view line, std::string_view field) {
+    const std::size_t at = static_cast<std::size_t>(field.data() - line.data());
+    const bool quoted = at > 0 && line[at - 1] == '"' && at + field.size() < line.size() &&
+                        line[at + field.size()] == '"';
+    return quoted ? cli::unquoted_text(field) : std::string(field);
+}
+
 // One data line the plain way: all the fields, then each wanted column from left to right,
 // so that the leftmost bad field is the one reported.
 bool take_line(reader_state& r, std::string_view line, std::int64_t number) {
@@ -191,6 +251,7 @@ bool take_line(reader_state& r, std::string_view line, std::int64_t number) {
     std::vector<std::string_view> fields = cli::split_fields(line, layout.sep, 0, layout.other);
     const std::vector<std::size_t> wanted = wanted_columns(layout);
     std::vector<std::size_t> order = wanted;
+    if (layout.group_column) order.push_back(*layout.group_column);
     std::sort(order.begin(), order.end());
     auto fail = [&](std::size_t column, cli::point_fault fault, std::string_view text) {
         r.result.error_line = number;
@@ -201,6 +262,7 @@ bool take_line(reader_state& r, std::string_view line, std::int64_t number) {
     };
     for (std::size_t column : order) {
         if (column >= fields.size()) return fail(column, cli::point_fault::too_few_fields, "");
+        if (column == layout.group_column) continue; // a key is text, never a value
         double value = 0;
         cli::point_fault fault{};
         if (value_of(layout, column == layout.x_column, fields[column], value, fault) ==
@@ -214,17 +276,19 @@ bool take_line(reader_state& r, std::string_view line, std::int64_t number) {
         missing[k] = value_of(layout, wanted[k] == layout.x_column, fields[wanted[k]], values[k],
                               fault) == read::missing;
     }
-    // The leftmost missing field, among all or among the y columns.
-    auto leftmost_missing = [&](std::size_t from) {
-        std::optional<std::size_t> left;
-        for (std::size_t k = from; k < wanted.size(); ++k)
-            if (missing[k] && (!left || wanted[k] < *left)) left = wanted[k];
-        return left;
-    };
-    if (auto left = leftmost_missing(0); left && layout.missing == cli::missing_rule::error)
+    // The leftmost missing field, an empty key among them.
+    std::optional<std::size_t> left;
+    if (layout.group_column && fields[*layout.group_column].empty()) left = layout.group_column;
+    for (std::size_t k = 0; k < wanted.size(); ++k)
+        if (missing[k] && (!left || wanted[k] < *left)) left = wanted[k];
+    if (left && layout.missing == cli::missing_rule::error)
         return fail(*left, cli::point_fault::missing, fields[*left]);
     if (missing[0]) {
         ++r.result.missing_x;
+        return true;
+    }
+    if (layout.group_column && fields[*layout.group_column].empty()) {
+        ++r.result.missing_key;
         return true;
     }
     // A missing y is a NaN, left out of its column's series alone.
@@ -233,8 +297,13 @@ bool take_line(reader_state& r, std::string_view line, std::int64_t number) {
             ++r.result.missing_y;
             values[k] = std::nan("");
         }
-    if (r.last_x && values[0] < *r.last_x) {
-        fail_back(r, number);
+    if (layout.group_column) {
+        std::string key = key_text(line, fields[*layout.group_column]);
+        if (!key_x_rises(r, key, values[0], number)) return false;
+        r.result.keys.push_back(std::move(key));
+        r.result.lines.push_back(number);
+    } else if (r.last_x && values[0] < *r.last_x) {
+        fail_back(r, number, *r.last_x);
         return false;
     }
     r.last_x = values[0];
@@ -285,6 +354,7 @@ void check_within(const outcome& got, std::string_view data, const choice& chose
     check(got.error_line >= 1 && got.error_line <= most_lines);
     if (got.fault == layout_fault) return;
     std::vector<std::size_t> wanted = wanted_columns(layout);
+    if (layout.group_column) wanted.push_back(*layout.group_column);
     check(std::find(wanted.begin(), wanted.end(), got.error_column - 1) != wanted.end());
     if (got.fault != static_cast<int>(cli::point_fault::x_goes_back))
         check(data.find(got.text) != std::string_view::npos);
@@ -300,6 +370,22 @@ bool y_columns(std::string_view text, choice& chosen) {
     if (columns.size() > 64) return false;
     chosen.y = columns.front();
     chosen.more_y.assign(columns.begin() + 1, columns.end());
+    return true;
+}
+
+// The key column of the third byte's bits, when they ask for one; false when the command
+// line refuses it (the column of x or of a y, chosen as it is).
+bool key_column(std::uint8_t bits, choice& chosen) {
+    if ((bits & 4) == 0) return true;
+    cli::column_choice group{1u + (bits >> 3 & 3u), {}};
+    if (bits & 0x20) group = {0, "k"};
+    auto same = [&](const cli::column_choice& other) {
+        return other.number == group.number && other.name == group.name;
+    };
+    if (same(chosen.x) || same(chosen.y) ||
+        std::any_of(chosen.more_y.begin(), chosen.more_y.end(), same))
+        return false;
+    chosen.group = group;
     return true;
 }
 
@@ -321,6 +407,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (size < skip) return 0;
     std::string_view rest(reinterpret_cast<const char*>(bytes), size);
     if (list != 0 && !y_columns(rest.substr(4, list), chosen)) return 0;
+    if (!key_column(bytes[2], chosen)) return 0;
     std::string_view data = rest.substr(skip);
     outcome plain = by_lines(data, chosen);
     check(in_chunks(data, read_bytes, chosen) == plain);

@@ -39,6 +39,66 @@ STAMP_STEPS = [0.25 * (1 + i % 5) for i in range(len(POINTS))]
 STAMP_SECONDS = [sum(STAMP_STEPS[:i]) for i in range(len(POINTS))]
 
 
+# The keys of keyed_rows: quoted ones holding separators, quotes and line ends, and two empty
+# ones (their rows left out); uneven turns, each key's x apart from the others', so that x
+# rises within a key and goes back between keys.
+KEYS = ["north", '"a, b"', '"line\r\nend"', '"lone\rCR"', '"l\nf"', '"say ""hi"""', '"x;y|z"',
+        "", '""']
+KEY_TURNS = [0, 1, 0, 2, 3, 1, 4, 5, 0, 6, 7, 1, 2, 8, 6]
+
+
+def key_lines(row, end=b"\n", gap_after=None):
+    """One line per point from row(i, key, x, y), x moved on by the key's place and, after
+    point gap_after, by a gap."""
+    out = []
+    for i, (x, y) in enumerate(POINTS):
+        k = KEY_TURNS[i % len(KEY_TURNS)]
+        x += 40 * k + (8 if gap_after is not None and i > gap_after else 0)
+        out.append(row(i, KEYS[k], x, y).encode() + end)
+    return b"".join(out)
+
+
+def keyed_rows():
+    """The rows of syntax_rows with -g keys."""
+    words = ["", "NA", "n/a", "NULL"]
+
+    def y_or_word(value, missing, i):
+        return words[i % len(words)] if missing else repr(value)
+
+    several = key_lines(lambda i, k, x, y: f"{x!r};{k};{y_or_word(y, i % 3 == 0, i)};"
+                        f"{y_or_word(x * y, i % 5 == 2, i)}")
+
+    def late_empty(k, i):
+        # The empty keys named up to point 100, the first empty one after it refused.
+        return {"": "south", '""': "west"}.get(k, k) if i <= 100 else k
+
+    stamped = b"time,site,a,b\r\n" + b"".join(
+        f"{stamp(t)},{KEYS[KEY_TURNS[i % len(KEY_TURNS)]]},{y_or_word(y, i % 7 == 3, i)},"
+        f"{y_or_word(-y, i % 4 == 1, i + 1)}\r\n".encode()
+        for i, (t, (_, y)) in enumerate(zip(STAMP_SECONDS, POINTS)))
+    return [
+        ("keys by name", b"x,site,y\r\n" + key_lines(lambda i, k, x, y: f"{x!r},{k},{y!r}",
+                                                      b"\r\n"),
+         ["-q", "-g", "site", "-y", "y"], None),
+        ("keys by number, several y columns with missing values", several,
+         ["-q", "-g", "2", "-y", "3,4"], None),
+        ("keys with gaps", b"x|k|y\n" + key_lines(lambda i, k, x, y: f"{x!r}|{k}|{y!r}",
+                                                  gap_after=60),
+         ["-q", "--delimiter", "|", "-g", "k", "-y", "3", "--max-gap", "4"], None),
+        ("keys, time stamps, two y columns, gaps", stamped,
+         ["-q", "-x", "time", "-g", "site", "-y", "a,b", "--max-gap", "6s"], None),
+        ("keys, an empty key refused", b"x,site,y\n" + key_lines(
+            lambda i, k, x, y: f"{x!r},{late_empty(k, i)},{y!r}"),
+         ["-g", "site", "-y", "y", "--missing=error"], None),
+        ("keys, x goes back within a key", b"x,site,y\n" + key_lines(
+            lambda i, k, x, y: f"{x - 3 if i == 101 else x!r},{k},{y!r}"),
+         ["-q", "-g", "site", "-y", "y"], None),
+        ("keys, a span window", b"x,site,y\n" + key_lines(
+            lambda i, k, x, y: f'"{x!r}",{k},"{y!r}"', gap_after=30),
+         ["-q", "-g", "site", "-y", "y", "--span", "3.3", "--edges", "interp"], None),
+    ]
+
+
 def syntax_rows():
     """(name, text, options, the points of the reference fit or None) of the input syntax:
     each row's text is cut by every read size. A row of keys (-g) is one more row here."""
@@ -56,7 +116,7 @@ def syntax_rows():
     stamped_one = b"".join(f"{stamp(t)};{comma(y) if i % 6 else 'null'}\n".encode()
                            for i, (t, (_, y)) in enumerate(zip(STAMP_SECONDS, POINTS)))
     mark = b"\xef\xbb\xbf"
-    return [
+    return keyed_rows() + [
         ("mark, header, CR LF", mark + b"x,y\r\n" + data(POINTS, b"\r\n"), [], POINTS),
         ("mark, lone CR", mark + data(POINTS, b"\r", comments=True), [], POINTS),
         ("quotes holding separators and line ends", quoted, ["-y", '"temp, C"'], POINTS),
@@ -114,10 +174,13 @@ class ChunkEdges(unittest.TestCase):
         # Every read size and thread count gives the bytes, standard error and status of one
         # whole read on one thread; where the reference fit applies, those are its bytes.
         for name, text, args, points in syntax_rows():
-            full = ["-w", "4", "--edges", "interp", "--format=csv", *args]
+            window = [] if "--span" in args else ["-w", "4"]
+            full = [*window, "--edges", "interp", "--format=csv", *args]
             whole = run(1 << 20, ["--threads", "1", *full, "in.dat"], {"in.dat": text})
             with self.subTest(name, whole=True):
-                self.assertEqual(whole.status, 59 if "--missing=error" in args else 0)
+                refused = "--missing=error" in args or "goes back" in name
+                self.assertEqual(whole.status, 59 if refused else 0)
+                self.assertGreater(whole.stdout.count(b"\n"), 20)
                 if points is not None:
                     self.assertEqual(whole.stdout, cli_reference.lines(points, 4, "csv",
                                                                        edges="interp"))
