@@ -12,6 +12,9 @@ cmake_path(NORMAL_PATH DYDX_ROOT)
 add_library(dydx_flags INTERFACE)
 target_compile_options(dydx_flags INTERFACE -Wall -Wextra -Wpedantic -Werror -ffp-contract=off
                                             ${DYDX_EXTRA_FLAGS})
+# The stack listing of a severe report names routines, files and lines: a Release build keeps
+# the line tables (-g1: no types or variables, the same code).
+target_compile_options(dydx_flags INTERFACE $<$<CONFIG:Release,MinSizeRel>:-g1>)
 if(DYDX_SANITIZE)
   target_compile_options(dydx_flags INTERFACE -fsanitize=address,undefined
                                               -fno-sanitize-recover=all -fno-omit-frame-pointer)
