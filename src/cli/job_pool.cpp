@@ -30,9 +30,10 @@ void pause() {
 job_pool::job_pool(unsigned workers) {
     if (workers == 0) return;
     threads_.reserve(workers);
-    most_ = workers;
     std::unique_lock guard(lock_);
-    if (!start_worker(guard)) most_ = 0;
+    if (!start_worker(guard)) return;
+    most_ = workers;
+    may_start_ = workers;
 }
 
 job_pool::~job_pool() {
@@ -76,13 +77,13 @@ void job_pool::submit(std::function<void()> job) {
             ++free_awake_;
             ++wakes_;
             wake = true;
-        } else if (threads_.size() < most_) {
+        } else if (threads_.size() < may_start_) {
             // A refused thread, or one without memory for its state, leaves the job to the
             // workers there are (one at least).
             try {
-                if (!start_worker(guard)) most_ = static_cast<unsigned>(threads_.size());
+                if (!start_worker(guard)) may_start_ = static_cast<unsigned>(threads_.size());
             } catch (const std::bad_alloc&) {
-                most_ = static_cast<unsigned>(threads_.size());
+                may_start_ = static_cast<unsigned>(threads_.size());
             }
         }
     }

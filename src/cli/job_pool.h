@@ -56,7 +56,8 @@ class job_pool {
     bool claim();
     bool claim_soon();
 
-    unsigned most_ = 0;
+    unsigned most_ = 0;      // set once, by the constructor
+    unsigned may_start_ = 0; // with lock_: most_, or the workers there were when one was refused
     std::mutex lock_;
     std::condition_variable job_ready_, job_done_;
     std::deque<std::function<void()>> jobs_; // with lock_
