@@ -6,11 +6,16 @@
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 repeats=${2:-7}
-work=${3:-$(mktemp -d)}
 format=${4:-fields}
+# A folder made here is removed at the end; one given is kept (decided before the shift).
+if [ -n "${3:-}" ]; then
+  work=$3
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
 shift $(($# < 4 ? $# : 4))
 counts=${*:-1 2 4 8 12 15}
-[ -n "${3:-}" ] || trap 'rm -rf "$work"' EXIT
 mkdir -p "$work"
 
 make_points() { # COUNT FILE, as large_input.sh writes them
