@@ -151,8 +151,31 @@ class stream_run {
             if (!reader_thread_.joinable()) read_free_slots();
             slot& s = at(next_write_);
             if (!wait_formatted(s)) return out_of_memory();
-            if (std::optional<run_outcome> end = write_slot(s)) return *end;
+            std::optional<run_outcome> end = gathers(s) ? write_formatted() : write_slot(s);
+            if (end) return *end;
         }
+    }
+
+    // A slot of lines alone, after the header: it and the formatted ones after it go in one
+    // write (see platform::write_gathered).
+    bool gathers(const slot& s) const { return header_written_ && !s.last && !s.failure; }
+
+    std::optional<run_outcome> write_formatted() {
+        std::string_view parts[platform::gathered_parts];
+        std::size_t count = 0;
+        const std::size_t most = std::min(std::size(parts), slots_.size()); // each slot once
+        for (std::uint64_t k = next_write_;
+             count < most && at(k).now.load() == stage::formatted && gathers(at(k)); ++k, ++count)
+            parts[count] = std::string_view(at(k).out.data(), at(k).out_size);
+        if (ends_.output_on_terminal) clear_progress();
+        int error = platform::write_gathered(ends_.output_fd, {parts, count});
+        if (platform::is_closed_pipe(error)) return run_outcome{0, {}, true};
+        if (error != 0) return failure_on(textio::failure::write_error, ends_.output_name, error);
+        for (std::size_t k = 0; k < count; ++k) {
+            lines_written_ = lines_written_ || !parts[k].empty();
+            free_slot(at(next_write_));
+        }
+        return std::nullopt;
     }
 
     // Without a reading thread: reads into the free slots until the next to write is ready.
@@ -287,6 +310,12 @@ class stream_run {
         if (std::optional<run_outcome> end = write_lines(s)) return end;
         if (s.failure) return run_outcome{s.failure->status, s.failure->message, false};
         if (s.last) return finished();
+        free_slot(s);
+        return std::nullopt;
+    }
+
+    // The next slot written: free for the reading thread.
+    void free_slot(slot& s) {
         copied_in_flight_.fetch_sub(s.copied_points);
         const std::int64_t points = s.points_through;
         s.now.store(stage::free);
@@ -297,7 +326,6 @@ class stream_run {
         }
         ++next_write_;
         show_progress(points);
-        return std::nullopt;
     }
 
     // A worker's parse is done: while the next chunk to sequence is parsed, the worker that

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -87,6 +88,12 @@ write_outcome write_all(int fd, const void* buffer, std::size_t count);
 
 // write_all for a caller that needs only the code (0 on success).
 int write_bytes(int fd, const void* buffer, std::size_t count);
+
+// Writes the parts one after another, as write_bytes would their concatenation, in as few
+// calls as the system allows (a write of several hundred KiB to a file costs more a byte
+// than one of some MiB). At most gathered_parts parts.
+inline constexpr std::size_t gathered_parts = 16;
+int write_gathered(int fd, std::span<const std::string_view> parts);
 
 // Writes all `count` bytes within about `milliseconds`: each write waits first, at most for
 // the time left, until the descriptor can take bytes, and asks for no more than a pipe takes

@@ -250,6 +250,7 @@ int main(int argc, char** argv) {
         .link = real.link,
         .unlink = real.unlink,
         .usable_processors = real.usable_processors,
+        .writev = real.writev,
     };
     counting_allocations = true;
     dialogue::start_dialogue(); // from here on as dydx

@@ -127,6 +127,30 @@ int write_bytes(int fd, const void* buffer, std::size_t count) {
     return write_all(fd, buffer, count).error;
 }
 
+// A short write goes on from the byte where it stopped.
+int write_gathered(int fd, std::span<const std::string_view> parts) {
+    struct iovec vector[gathered_parts];
+    int count = 0;
+    for (std::string_view part : parts.first(std::min(parts.size(), gathered_parts)))
+        if (!part.empty()) vector[count++] = {const_cast<char*>(part.data()), part.size()};
+    for (int first = 0; first < count;) {
+        ssize_t n = sys.writev(fd, vector + first, count - first);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO; // a write that makes no progress would loop for ever
+        for (auto left = static_cast<std::size_t>(n); left > 0;) {
+            const std::size_t taken = std::min(left, vector[first].iov_len);
+            vector[first].iov_base = static_cast<char*>(vector[first].iov_base) + taken;
+            vector[first].iov_len -= taken;
+            left -= taken;
+            if (vector[first].iov_len == 0) ++first;
+        }
+    }
+    return 0;
+}
+
 int write_within(int fd, const void* buffer, std::size_t count, int milliseconds) {
     using clock = std::chrono::steady_clock;
     auto deadline = clock::now() + std::chrono::milliseconds(milliseconds);

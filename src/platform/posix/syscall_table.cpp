@@ -22,6 +22,10 @@ ssize_t real_write(int fd, const void* buffer, size_t count) {
     return ::syscall(SYS_write, fd, buffer, count);
 }
 
+ssize_t real_writev(int fd, const struct iovec* parts, int count) {
+    return ::syscall(SYS_writev, fd, parts, count);
+}
+
 int real_rename_noreplace(const char* old_path, const char* new_path) {
     return ::renameat2(AT_FDCWD, old_path, AT_FDCWD, new_path, RENAME_NOREPLACE);
 }
@@ -54,6 +58,7 @@ const syscall_table real_syscalls = {
     .link = ::link,
     .unlink = ::unlink,
     .usable_processors = real_usable_processors,
+    .writev = real_writev,
 };
 
 syscall_table sys = real_syscalls;

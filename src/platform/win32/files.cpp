@@ -172,6 +172,13 @@ int write_bytes(int fd, const void* buffer, std::size_t count) {
     return write_all(fd, buffer, count).error;
 }
 
+// One write a part: the system has no gathered write for every kind of handle.
+int write_gathered(int fd, std::span<const std::string_view> parts) {
+    for (std::string_view part : parts.first(std::min(parts.size(), gathered_parts)))
+        if (int error = write_bytes(fd, part.data(), part.size()); error != 0) return error;
+    return 0;
+}
+
 int write_within(int fd, const void* buffer, std::size_t count, int milliseconds) {
     // Only a pipe may keep a write waiting for ever (a file or a console takes it at once).
     // The write is made on a thread of its own, which is left to itself when the time is up:
