@@ -2,12 +2,14 @@
 # The command line on large inputs: writes 10^6 and 10^7 points (x = 1.7e9 + 0.01 i, %r %r
 # text), then times, interleaved in one run, `cp` of the input, dydx on one thread and on all,
 # dydx with window 1000, dydx on a sensor CSV of as many lines (a header, ISO 8601 time
-# stamps with a fraction, two y columns, quoted fields none), and the numpy and pandas peer
-# programs of the same fit, each with its peak memory (GNU time), and prints the medians and
-# the ratios.
+# stamps with a fraction, two y columns, quoted fields none), dydx --format csv on one thread
+# beside csv_floor (bench/csv_floor.cpp: the same numbers read with std::from_chars and
+# written back with std::to_chars, nothing else), and the numpy and pandas peer programs of
+# the same fit, each with its peak memory (GNU time), and prints the medians and the ratios.
 #   bench/large_input.sh [BUILD] [REPEATS] [WORK_FOLDER]
 # The peers (bench/peer_numpy.py, bench/peer_pandas.py: python3 PROG WINDOW INPUT OUTPUT) run
-# once per size, and numpy on 10^6 points only; a peer that is not there is named and skipped.
+# once per size, and numpy on 10^6 points only; a peer that is not there (or its module) is
+# named and skipped.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -16,6 +18,7 @@ work=${3:-$(mktemp -d)}
 [ -n "${3:-}" ] || trap 'rm -rf "$work"' EXIT
 mkdir -p "$work"
 dydx=$build/dydx
+floor=$build/bench/csv_floor
 timer=/usr/bin/time
 [ -x "$timer" ] || { echo "GNU time (/usr/bin/time, Debian package time) is needed"; exit 1; }
 
@@ -63,7 +66,9 @@ timed() {
 
 peer() { # NAME SIZE
   local program=$here/peer_$1.py
-  if [ -f "$program" ]; then
+  if ! /usr/bin/python3 -c "import $1" 2>/dev/null; then
+    echo "(no $1 module for /usr/bin/python3: $1 skipped)" >&2
+  elif [ -f "$program" ]; then
     # Debian's python3, which has python3-numpy and python3-pandas.
     timed "$1" "$2" /usr/bin/python3 "$program" 4 "$work/in$2" "$work/out"
   else
@@ -84,6 +89,9 @@ for size in 1000000 10000000; do
     timed dydx_all_threads "$size" "$dydx" -w 4 --format fields -o "$work/out" "$work/in$size"
     timed dydx_window_1000 "$size" "$dydx" -w 1000 --format fields -o "$work/out" "$work/in$size"
     timed dydx_csv "$size" "$dydx" -w 4 --format csv -o "$work/out" "$work/in$size"
+    timed dydx_csv_1_thread "$size" "$dydx" -w 4 --format csv --threads 1 -o "$work/out" \
+      "$work/in$size"
+    timed csv_floor "$size" "$floor" "$work/in$size" "$work/out"
     timed dydx_sensor_csv "$size" "$dydx" -w 4 -x time -y temp --format fields -o "$work/out" \
       "$work/sensor$size.csv"
   done
@@ -113,6 +121,9 @@ for size in sizes:
     all_t = statistics.median(t for t, _ in runs["dydx_all_threads"])
     w1000 = statistics.median(t for t, _ in runs["dydx_window_1000"])
     print(f"window 1000 / window 4: {w1000 / all_t:.2f}")
+    csv_1 = statistics.median(t for t, _ in runs["dydx_csv_1_thread"])
+    floor = statistics.median(t for t, _ in runs["csv_floor"])
+    print(f"csv on one thread / csv_floor: {csv_1 / floor:.2f}")
     sensor = statistics.median(t for t, _ in runs["dydx_sensor_csv"])
     print(f"sensor CSV / plain two columns (all threads): {sensor / all_t:.2f}")
     for peer in ("numpy", "pandas"):

@@ -12,6 +12,9 @@ cmake_path(NORMAL_PATH DYDX_ROOT)
 add_library(dydx_flags INTERFACE)
 target_compile_options(dydx_flags INTERFACE -Wall -Wextra -Wpedantic -Werror -ffp-contract=off
                                             ${DYDX_EXTRA_FLAGS})
+# The stack listing of a severe report names routines, files and lines: a Release build keeps
+# the line tables (-g1: no types or variables, the same code).
+target_compile_options(dydx_flags INTERFACE $<$<CONFIG:Release,MinSizeRel>:-g1>)
 if(DYDX_SANITIZE)
   target_compile_options(dydx_flags INTERFACE -fsanitize=address,undefined
                                               -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -60,12 +63,15 @@ endfunction()
 dydx_layer(platform ${platform_libraries})
 dydx_layer(number)
 if(CMAKE_CROSSCOMPILING)
-  # fast_float is header-only: a cross build takes it from the build machine, through a folder
-  # that holds it alone, never the rest of the machine's own headers.
+  # fast_float and {fmt} (which src/number uses header-only, FMT_HEADER_ONLY) are taken from
+  # the build machine, through a folder that holds them alone, never the rest of the
+  # machine's own headers.
   find_path(DYDX_FAST_FLOAT_DIR fast_float/fast_float.h NO_CMAKE_FIND_ROOT_PATH)
+  find_path(DYDX_FMT_DIR fmt/compile.h NO_CMAKE_FIND_ROOT_PATH)
   set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
   file(MAKE_DIRECTORY ${host_headers})
   file(CREATE_LINK ${DYDX_FAST_FLOAT_DIR}/fast_float ${host_headers}/fast_float SYMBOLIC)
+  file(CREATE_LINK ${DYDX_FMT_DIR}/fmt ${host_headers}/fmt SYMBOLIC)
   target_include_directories(dydx_number SYSTEM PUBLIC ${host_headers})
 endif()
 dydx_layer(textio dydx_platform dydx_number)

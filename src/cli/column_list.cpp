@@ -39,6 +39,15 @@ std::string take_item(std::string_view item, std::vector<column_choice>& out) {
     return {};
 }
 
+// 'text' in quotes, appended rather than "'" + std::string(text), which trips a false
+// -Werror=restrict of g++ 12 at -O3 inside the library's copy.
+std::string quoted(std::string_view text) {
+    std::string out = "'";
+    out += text;
+    out += '\'';
+    return out;
+}
+
 } // namespace
 
 // A name in double quotes, as a CSV header writes one that holds a comma ("temp, C", a
@@ -65,17 +74,16 @@ std::string column_list(std::string_view text, std::vector<column_choice>& colum
             std::string name;
             const std::size_t end = quoted_name(text, at, name);
             if (end == std::string_view::npos || (end < text.size() && text[end] != ','))
-                return "'" + std::string(text) + "': a quoted name must end in a quote";
+                return quoted(text) + ": a quoted name must end in a quote";
             // An empty name would stand for column number 0, which no line has.
             if (name.empty()) {
                 const std::string_view item = text.substr(at, end - at);
-                return item == text ? "'" + std::string(text) + "' is no column"
-                                    : "'" + std::string(text) + "': '" + std::string(item) +
-                                          "' is no column";
+                if (item == text) return quoted(text) + " is no column";
+                return quoted(text) + ": " + quoted(item) + " is no column";
             }
             if (found.size() >= max_y_columns)
-                return "'" + std::string(text) + "' has more than " +
-                       std::to_string(max_y_columns) + " columns";
+                return quoted(text) + " has more than " + std::to_string(max_y_columns) +
+                       " columns";
             found.push_back({0, std::move(name)});
             if (end == text.size()) break;
             at = end + 1;
@@ -86,9 +94,8 @@ std::string column_list(std::string_view text, std::vector<column_choice>& colum
             text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
         std::string problem = take_item(item, found);
         if (!problem.empty())
-            return item == text
-                       ? "'" + std::string(text) + "' " + problem
-                       : "'" + std::string(text) + "': '" + std::string(item) + "' " + problem;
+            return item == text ? quoted(text) + " " + problem
+                                : quoted(text) + ": " + quoted(item) + " " + problem;
         if (comma == std::string_view::npos) break;
         at = comma + 1;
     }

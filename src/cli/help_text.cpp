@@ -60,7 +60,8 @@ Columns and output:
                        first one
       --delimiter C    fields separated by the character C (tab: a tab)
       --decimal-comma  numbers written 20,5 (fields not separated by commas)
-      --threads N      threads to use (default: the processors dydx may use)
+      --threads N      threads to use (default: the processors dydx may use, at
+                       most 10)
   -q, --quiet          no progress line, no note of an empty result or of the
                        missing values left out
   -h, --help           this text

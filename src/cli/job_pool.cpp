@@ -1,20 +1,39 @@
-// Worker threads over one queue of jobs.
+// Worker threads over one queue of jobs. A worker out of a job spins a little while before it
+// sleeps, and a job wakes a sleeper, or starts a worker, only when no awake one is free: the
+// wakes (a system call in the thread that gives the job) were a tenth of the writing thread's
+// run and a third of the reading thread's.
 #include "cli/job_pool.h"
 
+#include <chrono>
 #include <new>
 #include <system_error>
 
 namespace cli {
 
-// Fewer workers when the system refuses a thread (no memory for its stack, a limit on
-// threads); none at all runs every job in the thread that gives it.
+namespace {
+
+// How long a worker out of a job looks for the next before it sleeps.
+// Spinning longer was slower under the load of other processes (0.20 s for 10^7 points at
+// 200 microseconds and 1 ms against 0.17 s at 50): the spinning workers take their cores.
+constexpr auto spin_time = std::chrono::microseconds(50);
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+} // namespace
+
+// No worker when the system refuses the first thread (no memory for its stack, a limit on
+// threads): every job then runs in the thread that gives it.
 job_pool::job_pool(unsigned workers) {
+    if (workers == 0) return;
     threads_.reserve(workers);
-    try {
-        for (unsigned i = 0; i < workers; ++i)
-            threads_.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-    }
+    std::unique_lock guard(lock_);
+    if (!start_worker(guard)) return;
+    most_ = workers;
+    may_start_ = workers;
 }
 
 job_pool::~job_pool() {
@@ -27,68 +46,143 @@ job_pool::~job_pool() {
         thread.join();
 }
 
-void job_pool::submit(std::function<void()> job) {
-    if (threads_.empty()) {
-        run(job);
-        return;
+bool job_pool::start_worker(std::unique_lock<std::mutex>&) {
+    try {
+        threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+        return false;
     }
-    {
-        std::lock_guard guard(lock_);
-        jobs_.push_back(std::move(job));
-    }
-    job_ready_.notify_one();
+    ++free_awake_;
+    return true;
 }
 
-std::uint64_t job_pool::finished() {
+unsigned job_pool::started() {
     std::lock_guard guard(lock_);
-    return finished_;
+    return static_cast<unsigned>(threads_.size());
+}
+
+void job_pool::submit(std::function<void()> job) {
+    if (most_ == 0) {
+        count_finished(!run(job));
+        return;
+    }
+    bool wake = false;
+    {
+        std::unique_lock guard(lock_);
+        jobs_.push_back(std::move(job));
+        ++queued_;
+        if (jobs_.size() <= free_awake_) return; // an awake worker takes it
+        if (asleep_ > 0) {
+            --asleep_;
+            ++free_awake_;
+            ++wakes_;
+            wake = true;
+        } else if (threads_.size() < may_start_) {
+            // A refused thread, or one without memory for its state, leaves the job to the
+            // workers there are (one at least).
+            try {
+                if (!start_worker(guard)) may_start_ = static_cast<unsigned>(threads_.size());
+            } catch (const std::bad_alloc&) {
+                may_start_ = static_cast<unsigned>(threads_.size());
+            }
+        }
+    }
+    if (wake) job_ready_.notify_one();
 }
 
 void job_pool::wait_past(std::uint64_t seen) {
+    const auto until = std::chrono::steady_clock::now() + spin_time;
+    while (finished_.load() <= seen) {
+        for (int i = 0; i < 64; ++i)
+            pause();
+        if (std::chrono::steady_clock::now() >= until) break;
+    }
+    if (finished_.load() > seen) return;
     std::unique_lock guard(lock_);
-    job_done_.wait(guard, [&] { return finished_ > seen; });
-}
-
-bool job_pool::out_of_memory() {
-    std::lock_guard guard(lock_);
-    return out_of_memory_;
+    ++done_waiters_;
+    job_done_.wait(guard, [&] { return finished_.load() > seen; });
+    --done_waiters_;
 }
 
 void job_pool::note_out_of_memory() {
-    {
-        std::lock_guard guard(lock_);
-        ++finished_;
-        out_of_memory_ = true;
-    }
+    out_of_memory_.store(true);
+    count_finished(true);
+}
+
+// The count is raised before the waiters are looked at, and a waiter is counted before it
+// looks at the count (both sequentially consistent): either the waiter sees the new count,
+// or this sees the waiter and wakes it under the lock.
+void job_pool::count_finished(bool failed) {
+    if (failed) out_of_memory_.store(true);
+    finished_.fetch_add(1);
+    if (done_waiters_.load() == 0) return;
+    { std::lock_guard guard(lock_); }
     job_done_.notify_all();
 }
 
-void job_pool::run(std::function<void()>& job) {
-    bool failed = false;
+bool job_pool::run(std::function<void()>& job) {
     try {
         job();
     } catch (const std::bad_alloc&) {
-        failed = true;
+        return false;
     }
-    {
-        std::lock_guard guard(lock_);
-        ++finished_;
-        out_of_memory_ = out_of_memory_ || failed;
-    }
-    job_done_.notify_all();
+    return true;
 }
 
+bool job_pool::claim() {
+    std::size_t queued = queued_.load();
+    while (queued != 0)
+        if (queued_.compare_exchange_weak(queued, queued - 1)) return true;
+    return false;
+}
+
+bool job_pool::claim_soon() {
+    const auto until = std::chrono::steady_clock::now() + spin_time;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (queued_.load(std::memory_order_relaxed) != 0 && claim()) return true;
+            pause();
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+    }
+}
+
+// Each worker is counted free and awake when it comes here, and again after each job. A job
+// is claimed (the count of unclaimed ones lowered) before it is taken from the queue, so that
+// of the workers that see it come only one goes for the lock.
 void job_pool::work() {
     for (;;) {
+        if (!claim() && !claim_soon()) {
+            std::unique_lock guard(lock_);
+            while (!claim()) {
+                if (stopping_) return;
+                // Asleep until a job sends a wake, which counts this worker awake again.
+                --free_awake_;
+                ++asleep_;
+                job_ready_.wait(guard, [&] { return wakes_ > 0 || stopping_; });
+                if (wakes_ > 0) {
+                    --wakes_;
+                } else { // stopping, never woken by a job
+                    --asleep_;
+                    ++free_awake_;
+                }
+            }
+        }
         std::function<void()> job;
         {
-            std::unique_lock guard(lock_);
-            job_ready_.wait(guard, [&] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
+            std::lock_guard guard(lock_);
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            --free_awake_;
         }
-        run(job);
+        const bool ran = run(job);
+        // Free again before the job counts as finished, so that a job given on seeing it
+        // finished finds this worker awake and starts none.
+        {
+            std::lock_guard guard(lock_);
+            ++free_awake_;
+        }
+        count_finished(!ran);
     }
 }
 

@@ -1,4 +1,4 @@
-// The threads a limit on the address space leaves room for.
+// The default threads, and those a limit on the address space leaves room for.
 #include "cli/thread_budget.h"
 
 #include "platform/memory_limits.h"
@@ -13,6 +13,10 @@ namespace {
 // its points and its lines: a few MiB at most.
 constexpr std::size_t chunk_memory_per_worker = 2 * (4u << 20);
 } // namespace
+
+unsigned default_threads(unsigned processors) {
+    return std::clamp(processors, 1u, most_default_threads);
+}
 
 unsigned threads_within_memory(unsigned asked) {
     const std::size_t limit = platform::address_space_limit();

@@ -1,7 +1,18 @@
-// How many threads a run can have within a limit on its address space.
+// How many threads a run has: the default for the processors it may use, and the most that
+// a limit on its address space leaves room for.
 #pragma once
 
 namespace cli {
+
+// The most threads a run takes unless --threads asks for more: beyond them the one thread
+// that writes the lines in order (and the one that reads) bound the run, and more workers
+// only add their starts, their chunks in flight and their wakes (bench/README.md, "The
+// fastest thread count").
+inline constexpr unsigned most_default_threads = 10;
+
+// The threads of a run without --threads on `processors` processors: all of them, at most
+// most_default_threads.
+unsigned default_threads(unsigned processors);
 
 // `asked` threads, or fewer where the process's address space is limited: each thread
 // beside the first reserves its stack and holds chunks in flight, and the allocator is then

@@ -274,7 +274,9 @@ template <class V>
     V norm2;
     for (int k = 0; k < cols; ++k) {
         double* const v = a.at(k, k);
-        V sigma, head, absolute_head;
+        // Cleared: the lanes are filled one by one below, which g++ 12 at -O3 takes for a
+        // read of an unset vector.
+        V sigma = zero, head, absolute_head;
         if (k == 0) {
             sigma = sigma0;
             head = one;

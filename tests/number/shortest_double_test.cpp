@@ -1,12 +1,18 @@
 // The shortest round-trip text: the layout of each range, the edges between the plain and the
-// exponent form, and the round trip itself over many bit patterns.
+// exponent form, the round trip itself over many bit patterns, and the same bytes as the
+// layout of std::to_chars's digits (the writer before {fmt}) on random bit patterns and on the
+// doubles of the peer decimal-to-double vectors.
 #include "number/shortest_double.h"
+
+#include "number/peer_vectors.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -17,6 +23,30 @@ std::string shortest(double value) {
     char text[number::shortest_double_bytes];
     char* end = number::write_shortest_double(text, value);
     return {text, end};
+}
+
+// The layout from std::to_chars's shortest scientific form: plain for decimal exponents -5 to
+// 15 (the digits with zeros around them, a point only before a fraction), as it is beyond.
+std::string from_to_chars(double value) {
+    if (std::isnan(value)) return "nan";
+    char scientific[32];
+    char* end = std::to_chars(scientific, scientific + sizeof scientific, value,
+                              std::chars_format::scientific)
+                    .ptr;
+    std::string text(scientific, end);
+    if (value == 0) return std::signbit(value) ? "-0" : "0";
+    if (std::isinf(value)) return text;
+    const std::size_t e = text.find('e');
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    if (exponent < -5 || exponent > 15) return text;
+    std::string sign = text[0] == '-' ? "-" : "";
+    std::string digits;
+    for (char ch : text.substr(0, e))
+        if (ch >= '0' && ch <= '9') digits += ch;
+    if (exponent < 0) return sign + "0." + std::string(-exponent - 1, '0') + digits;
+    const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= whole) return sign + digits + std::string(whole - digits.size(), '0');
+    return sign + digits.substr(0, whole) + "." + digits.substr(whole);
 }
 
 TEST(ShortestDouble, Layout) {
@@ -82,6 +112,32 @@ TEST(ShortestDouble, RoundTripsWithTheShortestDigits) {
         ASSERT_NE(shown.find(digits.substr(0, digits.find_last_not_of('0') + 1)), std::string::npos)
             << text;
     }
+}
+
+// 10^6 random bit patterns (DYDX_SHORTEST_PATTERNS sets another count: 10^7 were checked
+// once), every exponent of ten near the edges of the plain form, and the vectors' doubles.
+TEST(ShortestDouble, SameBytesAsTheLayoutOfToChars) {
+    const char* asked = std::getenv("DYDX_SHORTEST_PATTERNS");
+    const long patterns = asked ? std::atol(asked) : 1000000;
+    std::mt19937_64 bits(20270103);
+    for (long i = 0; i < patterns; ++i) {
+        const double value = std::bit_cast<double>(bits());
+        ASSERT_EQ(shortest(value), from_to_chars(value)) << std::bit_cast<std::uint64_t>(value);
+    }
+    for (int exponent = -8; exponent <= 18; ++exponent)
+        for (double digits : {1.0, 1.5, 9.999999999999999, 1.2345678901234567})
+            for (double sign : {1.0, -1.0}) {
+                const double value = sign * digits * std::pow(10.0, exponent);
+                for (double near :
+                     {std::nextafter(value, 0.0), value, std::nextafter(value, 2 * value)})
+                    ASSERT_EQ(shortest(near), from_to_chars(near)) << near;
+            }
+    const int checked = for_each_peer_vector([](const std::string&, std::uint64_t bits) {
+        const double value = std::bit_cast<double>(bits);
+        ASSERT_EQ(shortest(value), from_to_chars(value)) << bits;
+        ASSERT_EQ(shortest(-value), from_to_chars(-value)) << bits;
+    });
+    EXPECT_GT(checked, 5000) << "tests/data/decimal-to-double.txt";
 }
 
 } // namespace

@@ -49,6 +49,10 @@ std::size_t chunk_reader::scan(const char* bytes, std::size_t size, std::size_t 
 int chunk_reader::next(chunk_text& text, bool& last) {
     last = false;
     std::size_t size = carry_.size();
+    // Room for a read after any carry shorter than a read at the first use, so that a slot's
+    // buffer is allocated once: grown by resize alone, the second chunk of every slot moved
+    // it to a new mapping and unmapped the first (perf: the reading thread's munmap).
+    if (text.bytes.capacity() < 2 * read_bytes_) text.bytes.reserve(2 * read_bytes_);
     if (text.bytes.size() < size + read_bytes_) text.bytes.resize(size + read_bytes_);
     std::copy(carry_.begin(), carry_.end(), text.bytes.begin());
     carry_.clear();

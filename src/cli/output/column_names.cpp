@@ -16,8 +16,10 @@ std::vector<std::string> estimate_names(const fit::fit_request& fit,
     const bool today = y.size() == 1 && fit.order == 1 && fit.derivative == 1;
     std::vector<std::string> names;
     for (const column_choice& column : y) {
-        std::string name =
-            today ? "dydx" : "d" + std::to_string(fit.derivative) + "_" + label_of(column);
+        // Appended rather than "d" + ..., which trips a false -Werror=restrict of g++ 12 at -O3.
+        std::string name = "dydx";
+        if (!today)
+            name = std::string("d").append(std::to_string(fit.derivative)) + "_" + label_of(column);
         names.push_back(name);
         if (fit.errors) names.push_back("se_" + name);
     }
