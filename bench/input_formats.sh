@@ -18,17 +18,7 @@ dydx=$build/dydx
 timer=/usr/bin/time
 [ -x "$timer" ] || { echo "GNU time (/usr/bin/time, Debian package time) is needed"; exit 1; }
 
-# The plain points of large_input.sh.
-make_points() { # COUNT FILE
-  [ -s "$2" ] || python3 - "$1" "$2" <<'PY'
-import math, sys
-n, path = int(sys.argv[1]), sys.argv[2]
-with open(path, "w") as f:
-    for start in range(0, n, 100000):
-        f.write("".join(f"{1.7e9 + 0.01 * i!r} {math.sin(i / 5000) * 100 + (i % 7) * 1e-3!r}\n"
-                        for i in range(start, min(n, start + 100000))))
-PY
-}
+. "$(dirname "$0")/plain_points.sh"
 
 # time,a,b: a stamp 1 to 4 quarters of a second after the one before (the steps 1, 4, 2, 3,
 # ... over and over), a temperature and a pressure; with `numbers`, the stamp's seconds since

@@ -22,16 +22,7 @@ floor=$build/bench/csv_floor
 timer=/usr/bin/time
 [ -x "$timer" ] || { echo "GNU time (/usr/bin/time, Debian package time) is needed"; exit 1; }
 
-make_points() { # COUNT FILE
-  [ -s "$2" ] || python3 - "$1" "$2" <<'PY'
-import math, sys
-n, path = int(sys.argv[1]), sys.argv[2]
-with open(path, "w") as f:
-    for start in range(0, n, 100000):
-        f.write("".join(f"{1.7e9 + 0.01 * i!r} {math.sin(i / 5000) * 100 + (i % 7) * 1e-3!r}\n"
-                        for i in range(start, min(n, start + 100000))))
-PY
-}
+. "$(dirname "$0")/plain_points.sh"
 
 # The sensor CSV of COUNT lines: time,temp,pressure, a stamp every 0.25 s from 2026-12-18.
 make_sensor() { # COUNT FILE

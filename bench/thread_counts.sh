@@ -18,16 +18,7 @@ shift $(($# < 4 ? $# : 4))
 counts=${*:-1 2 4 8 12 15}
 mkdir -p "$work"
 
-make_points() { # COUNT FILE, as large_input.sh writes them
-  [ -s "$2" ] || python3 - "$1" "$2" <<'PY'
-import math, sys
-n, path = int(sys.argv[1]), sys.argv[2]
-with open(path, "w") as f:
-    for start in range(0, n, 100000):
-        f.write("".join(f"{1.7e9 + 0.01 * i!r} {math.sin(i / 5000) * 100 + (i % 7) * 1e-3!r}\n"
-                        for i in range(start, min(n, start + 100000))))
-PY
-}
+. "$(dirname "$0")/plain_points.sh"
 
 for size in 1000000 10000000; do make_points "$size" "$work/in$size"; done
 # Timed here (os.wait4: the wall time and the child's CPU time to the microsecond).

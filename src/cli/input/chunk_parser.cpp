@@ -1,13 +1,17 @@
 // The data lines of a chunk, one at a time: the two fields wanted, then their values. A chunk
-// without quotes and lone CRs (nearly all) takes its lines at each LF and its fields with the
-// quick scan; any other goes through the line and quote scanners. (A scan of blank-separated
-// lines that found the fields on the way to the line end, instead of finding the line end
-// first, took 10% more instructions: the line end comes from memchr's vector loop. The
-// steps of a line are inlined: as calls they took 9% more on plain files; 5% are left over
-// the reader before missing values, quotes and the order of x.)
+// without quotes and lone CRs (nearly all) takes its lines at each LF; with x and y in the
+// first two columns each line is first offered to the quick reading (quick_pair.h: both
+// fields found and converted in one pass, 23 ns a line against 41 for the steps below on
+// bench/chunk_parse_timing), and a line it does not vouch for, or any line of another
+// chunk, goes through the field scan or the line and quote scanners. (A scan of
+// blank-separated lines that found the fields on the way to the line end, instead of
+// finding the line end first, took 10% more instructions: the line end comes from memchr's
+// vector loop. The steps of a line are inlined: as calls they took 9% more on plain files;
+// 5% are left over the reader before missing values, quotes and the order of x.)
 #include "cli/input/chunk_parser.h"
 
 #include "cli/input/line_ends.h"
+#include "cli/input/quick_pair.h"
 #include "cli/input/several_columns.h"
 #include "number/decimal_comma.h"
 #include "number/missing_value.h"
@@ -226,14 +230,25 @@ void append_key(std::string_view line, std::string_view key, bool quotes, std::s
 
 // The chunk's lines, each handed to `take_line(line, quotes)` until it returns false: at each
 // LF when the chunk has no quotes and no lone CR, else through the line and quote scanners.
-template <class take_one>
+// In the first case `take_quick(at, end)` is offered each line first: the position past
+// the line when it took it, else null and the line goes to `take_line`.
+struct no_quick_lines {
+    const char* operator()(const char*, const char*) const { return nullptr; }
+};
+
+template <class take_one, class take_fast = no_quick_lines>
 [[gnu::always_inline]] inline void each_line(std::string_view text, const input_layout& layout,
-                                             parsed_chunk& out, take_one&& take_line) {
+                                             parsed_chunk& out, take_one&& take_line,
+                                             take_fast&& take_quick = {}) {
     if (layout.sep != separator::other && plain_lines(text)) {
         const char* at = text.data();
         const char* end = at + text.size();
         while (at != end) {
             ++out.lines;
+            if (const char* next = take_quick(at, end)) {
+                at = next;
+                continue;
+            }
             const void* line_end = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
             const char* stop = line_end ? static_cast<const char*>(line_end) : end;
             if (!take_line(std::string_view(at, static_cast<std::size_t>(stop - at)), false))
@@ -252,12 +267,36 @@ template <class take_one>
     }
 }
 
+// True when the quick reading (quick_pair.h) may take a layout's lines: x and y the first two
+// columns, plain numbers (no time stamps, no decimal comma).
+bool quick_layout(const input_layout& layout) {
+    const column_pair columns = columns_of(layout);
+    return columns.first == 0 && columns.last == 1 && !layout.x_time && !layout.decimal_comma;
+}
+
 void parse_one_y(std::string_view text, const input_layout& layout, parsed_chunk& out) {
-    each_line(text, layout, out, [&](std::string_view line, bool quotes) {
-        double x = 0, y = 0;
-        line_outcome outcome = parse_line(line, layout, quotes, x, y);
-        return take(outcome, x, y, out);
-    });
+    const bool quick = quick_layout(layout);
+    const bool x_first = layout.x_column == 0;
+    // A line of the quick reading is a point; one whose x goes back is left to take().
+    auto take_quick = [&](const char* at, const char* end) -> const char* {
+        double first = 0, second = 0;
+        const char* next = quick ? quick_pair(at, end, layout.sep, first, second) : nullptr;
+        if (next == nullptr) return nullptr;
+        const double x = x_first ? first : second;
+        if (!out.x.empty() && x < out.x.back()) return nullptr;
+        if (out.x.empty()) out.first_point_line = out.lines;
+        out.x.push_back(x);
+        out.y.push_back(x_first ? second : first);
+        return next;
+    };
+    each_line(
+        text, layout, out,
+        [&](std::string_view line, bool quotes) {
+            double x = 0, y = 0;
+            line_outcome outcome = parse_line(line, layout, quotes, x, y);
+            return take(outcome, x, y, out);
+        },
+        take_quick);
 }
 
 void parse_several_y(std::string_view text, const input_layout& layout, parsed_chunk& out) {

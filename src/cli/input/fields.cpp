@@ -24,22 +24,6 @@ std::string_view inside_quotes(std::string_view field) {
 
 } // namespace
 
-char separator_char(separator sep, char other) {
-    switch (sep) {
-    case separator::tab:
-        return '\t';
-    case separator::comma:
-        return ',';
-    case separator::semicolon:
-        return ';';
-    case separator::other:
-        return other;
-    case separator::blanks:
-        break;
-    }
-    return ' ';
-}
-
 separator separator_of(std::string_view line, bool decimal_comma) {
     bool semicolon = false, comma = false, tab = false, quoted = false;
     std::string_view inner = trimmed(line);

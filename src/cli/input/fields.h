@@ -16,8 +16,23 @@ namespace cli {
 // (`other`: the one --delimiter names).
 enum class separator { blanks, tab, comma, semicolon, other };
 
-// The character of a separator; `other` for separator::other (blanks: a blank).
-char separator_char(separator sep, char other = 0);
+// The character of a separator; `other` for separator::other (blanks: a blank). Inline: the
+// quick parse asks it for every line.
+inline char separator_char(separator sep, char other = 0) {
+    switch (sep) {
+    case separator::tab:
+        return '\t';
+    case separator::comma:
+        return ',';
+    case separator::semicolon:
+        return ';';
+    case separator::other:
+        return other;
+    case separator::blanks:
+        break;
+    }
+    return ' ';
+}
 
 inline bool is_blank(char ch) {
     return ch == ' ' || ch == '\t';
