@@ -4,7 +4,8 @@
 //   fmt        {fmt}'s shortest form (Dragonbox), `fmt::format_to(out, FMT_COMPILE("{}"), d)`,
 //              header-only, bare: it writes this layout already, except 1e-5 <= |d| < 1e-4,
 //              which it writes with an exponent
-//   written    number::write_shortest_double as built: {fmt}, exponent -5 set out again
+//   written    number::write_shortest_double as built: Dragonbox's digits and exponent from
+//              {fmt}, the layout written in place
 // Samples: the centres and slopes of the large-input benchmark (x = 1.7e9 + 0.01 i, a sine
 // as y, slopes over 9 points), and doubles of random bit patterns (finite ones).
 //   build/bench/shortest_double_bench
