@@ -47,10 +47,16 @@ PY
 }
 
 # One timed run: NAME SIZE COMMAND...; appends "NAME SIZE seconds peak_KiB" to the results.
+# The page cache's dirty pages of the runs before are written out first (sync), so that no run
+# starts with gigabytes of them for the kernel's writeback to throttle. Even so, the all-thread
+# run right after the one-thread run varies (0.15 to 0.7 s on 10^7 points, against 0.11 to
+# 0.13 s alone, more of it system time): ordered_writer.sh's best of interleaved runs is the
+# figure to compare with `cp`.
 timed() {
   local name=$1 size=$2
   shift 2
   rm -f "$work/out"
+  sync
   "$timer" -f "%e %M" -o "$work/time" "$@" >/dev/null
   echo "$name $size $(cat "$work/time")" >>"$work/results"
 }
@@ -108,7 +114,9 @@ for size in sizes:
     for name, times in runs.items():
         t = statistics.median(s for s, _ in times)
         peak = max(p for _, p in times) / 1024
-        print(f"{name:<18} {t:8.3f} {t / cp:6.2f} {mb / t if t else 0:7.0f} {peak:7.1f}")
+        # GNU time counts in 10 ms: on 10^6 points `cp` may read 0 (see hyperfine's figures).
+        ratio = f"{t / cp:6.2f}" if cp else f"{'-':>6}"
+        print(f"{name:<18} {t:8.3f} {ratio} {mb / t if t else 0:7.0f} {peak:7.1f}")
     all_t = statistics.median(t for t, _ in runs["dydx_all_threads"])
     w1000 = statistics.median(t for t, _ in runs["dydx_window_1000"])
     print(f"window 1000 / window 4: {w1000 / all_t:.2f}")
