@@ -53,7 +53,7 @@ fit::edge_rule edge_rule_of(py::handle edges) {
 }
 
 fit::fit_request request_of(py::handle window, py::handle span, py::handle order, py::handle deriv,
-                      py::handle edges, py::handle errors) {
+                            py::handle edges, py::handle errors) {
     fit::fit_request request;
     if (!window.is_none()) request.half_width = floor_half(whole_number(window, "window"));
     if (!span.is_none()) request.span = span.cast<double>();
@@ -98,9 +98,9 @@ bool estimate_in_blocks(const fit::fit_request& request, std::span<const double>
 
 // One row: its points without the missing ones, fitted, the estimates put back in place.
 template <class Interrupted>
-bool estimate_row(const fit::fit_request& request, std::span<const double> x, std::span<const double> y,
-                  std::span<double> value, std::span<double> error, unsigned threads,
-                  Interrupted&& interrupted) {
+bool estimate_row(const fit::fit_request& request, std::span<const double> x,
+                  std::span<const double> y, std::span<double> value, std::span<double> error,
+                  unsigned threads, Interrupted&& interrupted) {
     if (std::none_of(y.begin(), y.end(), [](double v) { return std::isnan(v); }))
         return estimate_in_blocks(request, x, y, value, error, threads, interrupted);
     std::vector<std::size_t> kept;
@@ -154,7 +154,7 @@ py::tuple estimate(py::handle x, py::handle ys, py::handle window, py::handle sp
         for (std::size_t r = 0; r < k && finished; ++r) {
             const std::span<double> error =
                 request.errors ? std::span<double>(error_values.mutable_data() + r * n, n)
-                            : std::span<double>();
+                               : std::span<double>();
             finished =
                 estimate_row(request, points, {rows.data() + r * n, n},
                              {values.mutable_data() + r * n, n}, error, workers, interrupted) &&
