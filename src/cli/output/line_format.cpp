@@ -32,18 +32,6 @@ constexpr struct {
     {output_format::semicolons, ';'},
 };
 
-char between_of(output_format format) {
-    for (const auto& row : separators_of_output)
-        if (row.format == format) return row.between;
-    return ',';
-}
-
-char* line_end(const line_style& style, char* out) {
-    if (style.crlf) *out++ = '\r';
-    *out++ = '\n';
-    return out;
-}
-
 // The x of a time-stamped file as its time stamp; a number should it have none (never for
 // an x that was read from one).
 char* write_time_x(double x, char* out) {
@@ -62,20 +50,39 @@ char* write_time_field(double x, char* out) {
     return out + width;
 }
 
-// A header name between separators as RFC 4180 writes it: in quotes, its quotes doubled,
-// when it holds the separator, a quote or a line end.
-void append_name(std::string& line, std::string_view name, char between) {
-    if (name.find_first_of(std::string{between, '"', '\r', '\n'}) == std::string_view::npos) {
-        line.append(name);
-        return;
-    }
-    line.push_back('"');
-    for (char c : name)
-        line.append(c == '"' ? 2 : 1, c);
-    line.push_back('"');
+} // namespace
+
+char field_separator(output_format format) {
+    for (const auto& row : separators_of_output)
+        if (row.format == format) return row.between;
+    return ',';
 }
 
-} // namespace
+char* write_line_end(const line_style& style, char* out) {
+    if (style.crlf) *out++ = '\r';
+    *out++ = '\n';
+    return out;
+}
+
+bool needs_quotes(std::string_view text, char between) {
+    return text.find_first_of(std::string{between, '"', '\r', '\n'}) != std::string_view::npos;
+}
+
+char* write_in_quotes(std::string_view text, char* out) {
+    *out++ = '"';
+    for (char c : text) {
+        if (c == '"') *out++ = '"';
+        *out++ = c;
+    }
+    *out++ = '"';
+    return out;
+}
+
+char* write_text_field(std::string_view text, char between, char* out) {
+    if (needs_quotes(text, between)) return write_in_quotes(text, out);
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
 
 line_style settled_style(const line_style& style, separator sep, bool x_time) {
     line_style settled = style;
@@ -99,23 +106,27 @@ char* format_line(double x, std::span<const double> estimates, const line_style&
             write_number_field(estimate * scale, out);
             out += 24;
         }
-        return line_end(style, out);
+        return write_line_end(style, out);
     }
-    const char between = between_of(style.format);
+    const char between = field_separator(style.format);
     out = style.x_time ? write_time_x(x, out) : number::write_shortest_double(out, x);
     for (double estimate : estimates) {
         *out++ = between;
         out = number::write_shortest_double(out, estimate * scale);
     }
-    return line_end(style, out);
+    return write_line_end(style, out);
 }
 
 std::string header_line(const line_style& style, std::span<const std::string_view> names) {
     if (style.format == output_format::fields) return {};
     std::string line = "x";
     for (std::string_view name : names) {
-        line.push_back(between_of(style.format));
-        append_name(line, name, between_of(style.format));
+        const char between = field_separator(style.format);
+        line.push_back(between);
+        const std::size_t at = line.size();
+        line.resize(at + 2 * name.size() + 2);
+        line.resize(static_cast<std::size_t>(write_text_field(name, between, line.data() + at) -
+                                             line.data()));
     }
     return line.append(style.crlf ? "\r\n" : "\n");
 }

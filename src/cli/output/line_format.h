@@ -41,6 +41,23 @@ constexpr std::size_t max_line_bytes(std::size_t estimates, bool x_time = false)
 // it wrote.
 char* format_line(double x, std::span<const double> estimates, const line_style& style, char* out);
 
+// The character between the fields of a settled csv, tsv or semicolons format.
+char field_separator(output_format format);
+
+// The style's line end at `out`; returns the end of what it wrote.
+char* write_line_end(const line_style& style, char* out);
+
+// Whether `text` between fields separated by `between` needs quotes: it holds the separator,
+// a quote or a line end.
+bool needs_quotes(std::string_view text, char between);
+
+// `text` in double quotes, its quotes doubled, as RFC 4180 writes it, at `out` (at most
+// 2 x its size + 2 bytes); returns the end of what it wrote.
+char* write_in_quotes(std::string_view text, char* out);
+
+// `text` as a field between `between`s: as it is, or in quotes where needs_quotes says so.
+char* write_text_field(std::string_view text, char between, char* out);
+
 // The line that comes before the first one in a settled style ("x,dydx" for csv, the names
 // after x being `names`), line end included; empty for the fields, which have no header. A
 // name holding the separator, a quote or a line end is quoted as RFC 4180 quotes it.

@@ -15,33 +15,13 @@ namespace cli {
 
 namespace {
 
-char* line_end(const line_style& style, char* out) {
-    if (style.crlf) *out++ = '\r';
-    *out++ = '\n';
-    return out;
-}
-
-char between_of(const line_style& style) {
-    // header_line puts the separator right after "x".
-    const std::string_view names[] = {""};
-    return header_line(style, names)[1];
-}
-
-bool needs_quotes(bool fields, char between, std::string_view key) {
-    const std::string_view special = fields ? std::string_view(" \t\"\r\n", 5) : "\"\r\n";
-    if (key.find_first_of(special) != std::string_view::npos) return true;
-    return !fields && key.find(between) != key.npos;
-}
-
-// The key and what follows it at `out` (at most 2 x its size + 3 bytes).
+// The key and what follows it at `out` (at most 2 x its size + 3 bytes). In the fields format
+// a blank follows it, so a blank or a tab in it needs quotes too.
 char* write_key(std::string_view key, bool fields, char between, char* out) {
-    if (needs_quotes(fields, between, key)) {
-        *out++ = '"';
-        for (char ch : key) {
-            if (ch == '"') *out++ = '"';
-            *out++ = ch;
-        }
-        *out++ = '"';
+    const bool quoted =
+        fields ? needs_quotes(key, ' ') || key.find('\t') != key.npos : needs_quotes(key, between);
+    if (quoted) {
+        out = write_in_quotes(key, out);
     } else {
         std::memcpy(out, key.data(), key.size());
         out += key.size();
@@ -71,7 +51,7 @@ char* write_line(const planned_line& line, std::span<const double> row,
         if (present[f])
             out = number::write_shortest_double(out, row[f] * shape.style.estimate_scale);
     }
-    return line_end(shape.style, out);
+    return write_line_end(shape.style, out);
 }
 
 } // namespace
@@ -79,7 +59,7 @@ char* write_line(const planned_line& line, std::span<const double> row,
 std::string key_field(const line_style& style, std::string_view key) {
     std::string field(2 * key.size() + 3, '\0');
     const bool fields = style.format == output_format::fields;
-    char* end = write_key(key, fields, fields ? ' ' : between_of(style), field.data());
+    char* end = write_key(key, fields, fields ? ' ' : field_separator(style.format), field.data());
     field.resize(static_cast<std::size_t>(end - field.data()));
     return field;
 }
@@ -113,7 +93,7 @@ std::size_t row_lines(const line_plan& plan, const line_style& style, estimate_s
     space.row.resize(per_line);
     std::vector<char> present(per_line);
     const bool fields = style.format == output_format::fields;
-    const line_shape shape{style, fields, fields ? ' ' : between_of(style)};
+    const line_shape shape{style, fields, fields ? ' ' : field_separator(style.format)};
     std::size_t size = 0;
     for (std::size_t i = 0; i < plan.lines.size(); ++i) {
         const planned_line& line = plan.lines[i];
