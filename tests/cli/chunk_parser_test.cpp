@@ -1,6 +1,7 @@
 // Parsing chunks of data lines: the points, the lines counted, and the first bad line with
 // its field's number and text.
 #include "cli/input/chunk_parser.h"
+#include "parse_text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@ using cli::point_fault;
 
 cli::parsed_chunk parse(const std::string& text, std::size_t x_column = 0, std::size_t y_column = 1,
                         cli::separator sep = cli::separator::blanks) {
-    cli::input_layout layout;
-    layout.sep = sep;
-    layout.x_column = x_column;
-    layout.y_column = y_column;
-    cli::parsed_chunk out;
-    cli::parse_chunk(text, layout, out);
-    return out;
+    return parse_text(text, sep, x_column, y_column);
 }
 
 TEST(ChunkParser, PointsAndLines) {

@@ -3,6 +3,7 @@
 // than where a number stops, must give what the general path gives (the same bits, the same
 // fault, line, field and text).
 #include "cli/input/chunk_parser.h"
+#include "parse_text.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,7 @@ using cli::separator;
 
 cli::parsed_chunk parse(std::string_view text, separator sep, std::size_t x_column = 0,
                         std::size_t y_column = 1) {
-    cli::input_layout layout;
-    layout.sep = sep;
-    layout.x_column = x_column;
-    layout.y_column = y_column;
-    cli::parsed_chunk out;
-    cli::parse_chunk(text, layout, out);
-    return out;
+    return parse_text(text, sep, x_column, y_column);
 }
 
 std::vector<std::uint64_t> bits(const std::vector<double>& values) {
