@@ -22,14 +22,20 @@ def peak_kib(args, stdin_path):
     with open(stdin_path, "rb") as stdin:
         proc = subprocess.Popen([harness.program(), *args], stdin=stdin,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        err = proc.stderr.read()
+        proc.stderr.close()
         _, status, usage = os.wait4(proc.pid, 0)
     proc.returncode = os.waitstatus_to_exitcode(status)
-    return proc.returncode, proc.stderr.read(), usage.ru_maxrss
+    return proc.returncode, err, usage.ru_maxrss
 
 
 class PeakMemory(unittest.TestCase):
     @unittest.skipIf(harness.sanitized_build(), "the sanitizers' own memory")
     def test_peak_memory_does_not_grow_with_the_input(self):
+        # The chunks in flight are twice the threads and two more, each holding its buffers
+        # once used: four threads fill their ten slots with the smaller file too, so its peak
+        # is the one to compare with; the default count (up to ten threads, 22 slots) is held
+        # to the bound only, as a 10^6-point file may not reach every slot.
         block = [repr(100 * math.sin(i / 1000)).encode() for i in range(10 ** 4)]
         peaks = {}
         with tempfile.TemporaryDirectory(prefix="dydx-large-") as directory:
@@ -39,10 +45,13 @@ class PeakMemory(unittest.TestCase):
                     for k in range(repeats):  # the same y, x rising from block to block
                         f.write(b"".join(b"%d %s\n" % (k * 10 ** 4 + i, y)
                                          for i, y in enumerate(block)))
-                status, err, peaks[repeats] = peak_kib(["-w", "4"], path)
+                status, err, peaks[repeats] = peak_kib(["-w", "4", "--threads", "4"], path)
                 self.assertEqual((status, err), (0, b""))
+                if repeats == 800:
+                    status, err, peaks["default"] = peak_kib(["-w", "4"], path)
+                    self.assertEqual((status, err), (0, b""))
                 os.remove(path)
-        self.assertLess(peaks[800], 64 * 1024, peaks)
+        self.assertLess(peaks["default"], 64 * 1024, peaks)
         self.assertLess(peaks[800], peaks[100] + 8 * 1024, peaks)  # no growth with the file
 
     @unittest.skipIf(harness.sanitized_build(), "the sanitizers' own memory")
