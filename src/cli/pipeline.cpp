@@ -18,6 +18,7 @@
 #include "cli/output/estimate_lines.h"
 #include "cli/output/progress.h"
 #include "cli/output/row_lines.h"
+#include "cli/output/space_ahead.h"
 #include "cli/row_sequencer.h"
 #include "cli/run_end.h"
 #include "fit/series_ring.h"
@@ -168,6 +169,10 @@ class stream_run {
              count < most && at(k).now.load() == stage::formatted && gathers(at(k)); ++k, ++count)
             parts[count] = std::string_view(at(k).out.data(), at(k).out_size);
         if (ends_.output_on_terminal) clear_progress();
+        std::size_t bytes = 0;
+        for (std::size_t k = 0; k < count; ++k)
+            bytes += parts[k].size();
+        space_.before_write(bytes);
         int error = platform::write_gathered(ends_.output_fd, {parts, count});
         if (platform::is_closed_pipe(error)) return run_outcome{0, {}, true};
         if (error != 0) return failure_on(textio::failure::write_error, ends_.output_name, error);
@@ -218,6 +223,7 @@ class stream_run {
     std::optional<run_outcome> write_out(std::string_view text) {
         if (text.empty()) return std::nullopt;
         if (ends_.output_on_terminal) clear_progress();
+        space_.before_write(text.size());
         int error = platform::write_bytes(ends_.output_fd, text.data(), text.size());
         if (platform::is_closed_pipe(error)) return run_outcome{0, {}, true};
         if (error != 0) return failure_on(textio::failure::write_error, ends_.output_name, error);
@@ -663,6 +669,7 @@ class stream_run {
     std::unique_ptr<row_sequencer> rows_;  // the rows one at a time, once they need it
     line_plan adopted_; // the lines of the centres the rings held when rows_ took them
     std::vector<slot> slots_;
+    space_ahead space_{ends_.result};
     static constexpr std::uint64_t no_chunk = ~std::uint64_t{0}; // of the waits below: none
     std::mutex free_lock_; // with free_slot_: the slot of chunk reader_waits_for_ was freed
     std::condition_variable free_slot_;

@@ -5,6 +5,7 @@
 
 #include "cli/options.h"
 #include "cli/run_outcome.h"
+#include "platform/result_file.h"
 
 #include <string>
 
@@ -15,7 +16,8 @@ struct stream_ends {
     std::string input_name; // as diagnostics name it
     int output_fd;
     std::string output_name;
-    bool output_on_terminal = false; // the progress line is erased before each write
+    bool output_on_terminal = false;         // the progress line is erased before each write
+    platform::result_file* result = nullptr; // the output's temporary, when it is a new file
 };
 
 // Bytes asked of one read, and so the usual size of a chunk.

@@ -55,6 +55,7 @@ std::optional<run_outcome> open_output_file(const options& chosen, stream_ends& 
     if (error != 0) return failure_on(refusal_status(error), name, error);
     ends.output_fd = file.fd;
     ends.output_name = name;
+    ends.result = &file;
     // Last: from here on an interrupt may remove the temporary at any time.
     keep_result_file(file,
                      chosen.force ? platform::placing::replace : platform::placing::never_replace);

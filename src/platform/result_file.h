@@ -3,14 +3,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform {
 
 struct result_file {
-    int fd = -1;           // the temporary file, open for writing
-    std::string path;      // the name the result takes
-    std::string temporary; // the temporary's name; empty for a file that has none
+    int fd = -1;                    // the temporary file, open for writing
+    std::string path;               // the name the result takes
+    std::string temporary;          // the temporary's name; empty for a file that has none
+    std::uint64_t reserved_end = 0; // the end of the space reserved for it, 0 for none
 };
 
 // True when something, even a dangling link, has the name `path`.
@@ -33,6 +35,12 @@ std::size_t name_length_limit(const std::string& path);
 // them (nothing to clean up, whatever ends the process), else a new hidden name beside
 // `path`, cut where the folder's name limit needs it. Returns 0 or the errno of the refusal.
 int begin_result_file(const std::string& path, result_file& file);
+
+// Reserves the temporary's disk space from `written` (the end of its bytes so far) up to
+// `end` without changing its size: a file system allocates space for written pages far faster
+// when it was reserved in large steps than page by page. place_result_file gives back what
+// the bytes did not fill. False where the file system (or the platform) reserves no space.
+bool reserve_result_space(result_file& file, std::uint64_t written, std::uint64_t end);
 
 // How the finished result takes its name.
 enum class placing { never_replace, replace };

@@ -34,6 +34,14 @@ class LargeInputs(unittest.TestCase):
                                        capture_output=True)
                     self.assertEqual((r.returncode, r.stderr), (0, b""))
                     self.assertTrue(r.stdout == expected, "the lines differ from the reference")
+            # To a new file (49 MB): the space reserved ahead of the writes is given back.
+            out = os.path.join(directory, "out.dat")
+            r = subprocess.run([harness.program(), "-w", "4", "--format=fields", "-o", out, path],
+                               capture_output=True)
+            self.assertEqual((r.returncode, r.stderr), (0, b""))
+            with open(out, "rb") as f:
+                self.assertTrue(f.read() == expected, "the file differs from the reference")
+            self.assertLess(os.stat(out).st_blocks * 512, len(expected) + 2 ** 20)
 
 
 if __name__ == "__main__":

@@ -251,6 +251,7 @@ int main(int argc, char** argv) {
         .unlink = real.unlink,
         .usable_processors = real.usable_processors,
         .writev = real.writev,
+        .fallocate = real.fallocate,
     };
     counting_allocations = true;
     dialogue::start_dialogue(); // from here on as dydx

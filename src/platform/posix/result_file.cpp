@@ -6,6 +6,7 @@
 
 #include "platform/posix/syscall_table.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -144,6 +145,14 @@ int link_named(result_file& file) {
     return 0;
 }
 
+// The space reserved beyond the bytes goes back to the file system. A refusal is let be:
+// the bytes are whole, and only the reserved space stays with the file.
+void give_back_reserved_space(const result_file& file) {
+    if (file.reserved_end == 0) return;
+    const off_t end = sys.lseek(file.fd, 0, SEEK_CUR);
+    if (end >= 0) sys.ftruncate(file.fd, end);
+}
+
 } // namespace
 
 bool name_taken(const char* path) {
@@ -188,7 +197,18 @@ std::size_t name_length_limit(const std::string& path) {
     return limit > 0 ? static_cast<std::size_t>(limit) : usual;
 }
 
+bool reserve_result_space(result_file& file, std::uint64_t written, std::uint64_t end) {
+    const std::uint64_t from = std::max(written, file.reserved_end);
+    if (end <= from) return true;
+    if (sys.fallocate(file.fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from),
+                      static_cast<off_t>(end - from)) != 0)
+        return false;
+    file.reserved_end = end;
+    return true;
+}
+
 int place_result_file(result_file& file, placing how) {
+    give_back_reserved_space(file);
     int error = 0;
     if (how == placing::replace)
         error = file.temporary.empty() ? replace_by_unnamed(file) : replace_by_named(file);

@@ -59,6 +59,7 @@ const syscall_table real_syscalls = {
     .unlink = ::unlink,
     .usable_processors = real_usable_processors,
     .writev = real_writev,
+    .fallocate = ::fallocate,
 };
 
 syscall_table sys = real_syscalls;

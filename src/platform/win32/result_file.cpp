@@ -131,6 +131,11 @@ int begin_result_file(const std::string& path, result_file& file) {
     return ERROR_FILE_EXISTS;
 }
 
+// No space is reserved ahead here: what it gains was measured on Linux file systems only.
+bool reserve_result_space(result_file&, std::uint64_t, std::uint64_t) {
+    return false;
+}
+
 int place_result_file(result_file& file, placing how) {
     HANDLE h = handle_of(file.fd);
     std::optional<std::wstring> wide = to_wide(file.path);

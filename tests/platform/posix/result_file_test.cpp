@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -134,6 +135,33 @@ TEST_F(ResultFile, DiscardLeavesNothing) {
         platform::discard_result_file(file);
         EXPECT_EQ(listing(), "") << way;
     });
+}
+
+int refuse_reserving(int, int, off_t, off_t) {
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+// Space reserved ahead of the bytes goes back when the file is placed; where the file system
+// reserves none, the file is written as without.
+TEST_F(ResultFile, ReservedSpaceGoesBackWhenPlaced) {
+    constexpr std::uint64_t reserved = std::uint64_t{64} << 20;
+    for (bool refused : {false, true}) {
+        for_each_way([&](const char* way) {
+            if (refused) platform::sys.fallocate = refuse_reserving;
+            platform::result_file file;
+            ASSERT_EQ(platform::begin_result_file(path, file), 0) << way;
+            const bool kept = platform::reserve_result_space(file, 0, reserved);
+            EXPECT_EQ(file.reserved_end, kept ? reserved : 0) << way;
+            EXPECT_TRUE(!refused || !kept) << way;
+            ASSERT_EQ(platform::write_bytes(file.fd, "slopes\n", 7), 0);
+            ASSERT_EQ(platform::place_result_file(file), 0) << way;
+            EXPECT_EQ(content(path), "slopes\n") << way;
+            struct stat st {};
+            ASSERT_EQ(::stat(path.c_str(), &st), 0);
+            EXPECT_LT(st.st_blocks * 512, 1 << 20) << way; // not the 64 MiB reserved
+        });
+    }
 }
 
 TEST_F(ResultFile, RefusalsAndNames) {
