@@ -5,10 +5,10 @@
 // (bench/README.md, "Shortest numbers").
 #include "number/shortest_double.h"
 
+#include "number/decimal_digits.h"
+
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -39,15 +39,8 @@ constexpr std::uint64_t powers_of_ten[] = {1,
                                            10'000'000'000'000'000,
                                            100'000'000'000'000'000};
 
-// "00" to "99", two characters each.
-constexpr auto digit_pairs = [] {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
+static_assert(std::endian::native == std::endian::little,
+              "the digits are moved within words as bytes in memory order, the first lowest");
 
 // The decimal digits of `value` (from 1 up to 10^17) by the bit length's estimate.
 int digit_count(std::uint64_t value) {
@@ -55,69 +48,81 @@ int digit_count(std::uint64_t value) {
     return estimate + (value >= powers_of_ten[estimate] ? 1 : 0);
 }
 
-void write_pair(std::uint32_t value, char* out) {
-    std::memcpy(out, &digit_pairs[2 * value], 2);
+// The 17 digits of a significand scaled to 10^16 <= s < 10^17: the first one's character,
+// then two words of eight in memory order. Dividing by constants alone (multiplications).
+struct digit_words {
+    char first;
+    std::uint64_t middle, last;
+};
+
+digit_words digits_of(std::uint64_t scaled) {
+    constexpr std::uint64_t sixteen = 10'000'000'000'000'000;
+    const std::uint64_t first = scaled / sixteen;
+    const sixteen_digit_words rest = sixteen_digits(scaled - first * sixteen);
+    return {static_cast<char>('0' + first), rest.high, rest.low};
 }
 
-// `value` (below 10^width) as exactly `width` digits, zeros first, at out[0, width). Every
-// digit is stored in its place once, never read back (a read of bytes just stored in pieces
-// stalls the processor); eight digits at a time from two independent halves.
-void write_fixed(std::uint64_t value, int width, char* out) {
-    while (width > 8) {
-        const auto low = static_cast<std::uint32_t>(value % 100'000'000);
-        value /= 100'000'000;
-        width -= 8;
-        const std::uint32_t high_half = low / 10'000, low_half = low % 10'000;
-        write_pair(high_half / 100, out + width);
-        write_pair(high_half % 100, out + width + 2);
-        write_pair(low_half / 100, out + width + 4);
-        write_pair(low_half % 100, out + width + 6);
-    }
-    auto rest = static_cast<std::uint32_t>(value);
-    for (; width >= 2; width -= 2) {
-        write_pair(rest % 100, out + width - 2);
-        rest /= 100;
-    }
-    if (width == 1) *out = static_cast<char>('0' + rest);
+void store(std::uint64_t word, char* out) {
+    std::memcpy(out, &word, 8);
 }
 
-// d[.ddd]e±XX, at least two exponent digits, as std::to_chars writes it.
-char* write_exponent_form(std::uint64_t significand, int count, int exponent, char* out) {
-    const std::uint64_t scale = powers_of_ten[count - 1];
-    *out++ = static_cast<char>('0' + significand / scale);
-    if (count > 1) {
-        *out++ = '.';
-        write_fixed(significand % scale, count - 1, out);
-        out += count - 1;
-    }
-    *out++ = 'e';
-    *out++ = exponent < 0 ? '-' : '+';
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 100) {
-        write_pair(static_cast<std::uint32_t>(magnitude), out);
-        return out + 2;
-    }
-    write_fixed(static_cast<std::uint64_t>(magnitude), 3, out);
-    return out + 3;
+// All 17 digits at out[0, 17).
+void store_digits(const digit_words& digits, char* out) {
+    *out = digits.first;
+    store(digits.middle, out + 1);
+    store(digits.last, out + 9);
 }
 
-// The `count` digits of `significand` with the point `point` digits in (point <= 0: before
-// them, after zeros; point >= count: none, zeros after them).
-char* write_plain_form(std::uint64_t significand, int count, int point, char* out) {
-    if (point <= 0) {
-        out = std::copy_n("0.", 2, out);
-        out = std::fill_n(out, -point, '0');
-        write_fixed(significand, count, out);
+// `word` with a point before its byte `at` (0 to 7): the bytes from there move up by one and
+// the last one leaves the word. Made in a register: storing the pieces and loading them back
+// would stall the load.
+std::uint64_t with_point(std::uint64_t word, int at) {
+    const std::uint64_t below = (std::uint64_t{1} << (8 * at)) - 1;
+    return (word & below) | (std::uint64_t{'.'} << (8 * at)) | ((word & ~below) << 8);
+}
+
+// d[.ddd]e±XX, at least two exponent digits, as std::to_chars writes it. The scaled
+// significand's zeros after the `count` digits are overwritten by the exponent.
+char* write_exponent_form(const digit_words& digits, int count, int exponent, char* out) {
+    *out = digits.first;
+    out[1] = '.';
+    store(digits.middle, out + 2);
+    store(digits.last, out + 10);
+    out += count + (count > 1 ? 1 : 0); // a single digit has no point
+    const auto magnitude = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
+    const std::uint32_t hundreds = magnitude / 100, tens = magnitude % 100 / 10;
+    const int three = hundreds > 0 ? 1 : 0;
+    // "e", the sign and three digits in memory order, the hundreds dropped when none.
+    std::uint64_t text = hundreds | (tens << 8) | (magnitude % 10 << 16);
+    text = ((text + 0x303030) >> (8 * (1 - three)) << 16) | ((exponent < 0 ? '-' : '+') << 8) | 'e';
+    std::memcpy(out, &text, 4);
+    out[4] = static_cast<char>(text >> 32);
+    return out + 4 + three;
+}
+
+// The `count` digits with the point `point` digits in (point <= 0: before them, after zeros;
+// point >= count: none, zeros after them, which are the scaled significand's own).
+char* write_plain_form(const digit_words& digits, int count, int point, char* out) {
+    if (point <= 0) { // "0." and at most four zeros
+        std::memcpy(out, "0.000000", 8);
+        out += 2 - point;
+        store_digits(digits, out);
         return out + count;
     }
     if (point >= count) {
-        write_fixed(significand, count, out);
-        return std::fill_n(out + count, point - count, '0');
+        store_digits(digits, out);
+        return out + point;
     }
-    const std::uint64_t scale = powers_of_ten[count - point];
-    write_fixed(significand / scale, point, out);
-    out[point] = '.';
-    write_fixed(significand % scale, count - point, out + point + 1);
+    *out = digits.first;
+    if (point <= 8) {
+        store(with_point(digits.middle, point - 1), out + 1);
+        out[9] = static_cast<char>(digits.middle >> 56);
+        store(digits.last, out + 10);
+    } else {
+        store(digits.middle, out + 1);
+        store(with_point(digits.last, point - 9), out + 9);
+        out[17] = static_cast<char>(digits.last >> 56);
+    }
     return out + count + 1;
 }
 
@@ -139,11 +144,12 @@ char* write_shortest_double(char* out, double value) {
         ++exponent;
     }
     const int count = digit_count(significand);
+    const digit_words digits = digits_of(significand * powers_of_ten[17 - count]);
     const int scientific = exponent + count - 1;
     // Plain from 1e-5 up to 1e16, "1e+16" and "1.5e-06" beyond.
     if (scientific < -5 || scientific > 15)
-        return write_exponent_form(significand, count, scientific, out);
-    return write_plain_form(significand, count, exponent + count, out);
+        return write_exponent_form(digits, count, scientific, out);
+    return write_plain_form(digits, count, exponent + count, out);
 }
 
 } // namespace number
