@@ -1,7 +1,8 @@
 // Fuzz target for the shortest round-trip text: any 64-bit pattern gives a text within the
-// buffer (and changes no byte past shortest_double_bytes) that reads back as the same double (NaN as "nan"), in plain decimal exactly where
-// the magnitude is from 1e-5 up to 1e16, with no more digits than std::to_chars's shortest
-// form. The pattern is the first eight bytes of the input, zeros filling a shorter one.
+// buffer (no byte changed past shortest_double_bytes) that reads back as the same double (NaN
+// as "nan"), in plain decimal exactly where the magnitude is from 1e-5 up to 1e16, with no
+// more digits than std::to_chars's shortest form. The pattern is the first eight bytes of
+// the input, zeros filling a shorter one.
 #include "number/shortest_double.h"
 
 #include <algorithm>

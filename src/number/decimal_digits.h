@@ -95,17 +95,10 @@ inline __m128i four_digit_lanes(__m128i times_four) {
     return _mm_sub_epi16(quotients, tens);
 }
 
-} // namespace digits_detail
-#endif
-
-#if defined(__SSE2__)
-namespace digits_detail {
-
-// The sixteen digits of n < 10^16, with leading zeros, as characters in memory order. Split
-// into four-digit values once, all sixteen digits come from the same few vector steps.
-inline __m128i sixteen_digit_lanes(std::uint64_t n) {
-    auto high = static_cast<std::uint32_t>(n / 100000000);
-    auto low = static_cast<std::uint32_t>(n % 100000000);
+// The sixteen digits of high * 10^8 + low (each half below 10^8), with leading zeros, as
+// characters in memory order. Split into four-digit values once, all sixteen digits come
+// from the same few vector steps.
+inline __m128i sixteen_digit_lanes(std::uint32_t high, std::uint32_t low) {
     // The halves in the two 64-bit lanes, then each half's two four-digit values in 16-bit
     // lanes 0 and 1 of its lane, times four: 0xD1B71759 / 2^45 gives the quotient by 10^4.
     __m128i halves = _mm_set_epi64x(low, high);
@@ -124,28 +117,31 @@ inline __m128i sixteen_digit_lanes(std::uint64_t n) {
 
 // The sixteen digits of n < 10^16, with leading zeros.
 inline void write_16_digits(std::uint64_t n, char* out) {
+    const auto high = static_cast<std::uint32_t>(n / 100000000);
+    const auto low = static_cast<std::uint32_t>(n % 100000000);
 #if defined(__SSE2__)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), digits_detail::sixteen_digit_lanes(n));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     digits_detail::sixteen_digit_lanes(high, low));
 #else
-    write_8_digits(static_cast<std::uint32_t>(n / 100000000), out);
-    write_8_digits(static_cast<std::uint32_t>(n % 100000000), out + 8);
+    write_8_digits(high, out);
+    write_8_digits(low, out + 8);
 #endif
 }
 
-// The sixteen digits of n < 10^16, with leading zeros, as two words of eight in memory
-// order (see eight_digit_word), the first eight in `high`.
+// The sixteen digits of high * 10^8 + low (each half below 10^8), with leading zeros, as
+// two words of eight in memory order (see eight_digit_word): the vector steps where the
+// processor has them (a third faster on this work than the steps in one word).
 struct sixteen_digit_words {
     std::uint64_t high, low;
 };
 
-inline sixteen_digit_words sixteen_digits(std::uint64_t n) {
+inline sixteen_digit_words sixteen_digits(std::uint32_t high, std::uint32_t low) {
 #if defined(__SSE2__)
-    const __m128i digits = digits_detail::sixteen_digit_lanes(n);
+    const __m128i digits = digits_detail::sixteen_digit_lanes(high, low);
     return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(digits)),
             static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(digits, digits)))};
 #else
-    return {eight_digit_word(static_cast<std::uint32_t>(n / 100000000)),
-            eight_digit_word(static_cast<std::uint32_t>(n % 100000000))};
+    return {eight_digit_word(high), eight_digit_word(low)};
 #endif
 }
 

@@ -1,24 +1,32 @@
 // The shortest round-trip text from {fmt}'s Dragonbox, header-only so that no build links a
-// library for it (the MinGW build has none). Dragonbox gives the digits and the exponent; the
-// layout is written here, straight into place: formatting through {fmt}'s own layout and
-// setting its e-05 form out again cost twice as long as the digits themselves
-// (bench/README.md, "Shortest numbers").
+// library for it (the MinGW build has none), with its full table of powers (no products to
+// rebuild an entry) and inlined here. Dragonbox gives the digits and the exponent; the layout
+// is made here (bench/README.md, "Shortest numbers"): the significand scaled to 17 digits,
+// its first digit and two words of eight (the vector steps of decimal_digits.h), the point
+// put into a word by shifts in a register, and whole words stored. A stored word may reach
+// past the text's end, never past shortest_double_bytes; no byte is stored and read back (a
+// load of bytes stored in pieces stalls the processor's store-to-load forwarding).
 #include "number/shortest_double.h"
 
 #include "number/decimal_digits.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #define FMT_HEADER_ONLY
+#define FMT_USE_FULL_CACHE_DRAGONBOX 1
 #include <fmt/format.h>
 
 namespace number {
 
 namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "the point moves bytes up within a word: the first byte must be the lowest");
 
 constexpr std::uint64_t powers_of_ten[] = {1,
                                            10,
@@ -39,27 +47,57 @@ constexpr std::uint64_t powers_of_ten[] = {1,
                                            10'000'000'000'000'000,
                                            100'000'000'000'000'000};
 
-static_assert(std::endian::native == std::endian::little,
-              "the digits are moved within words as bytes in memory order, the first lowest");
+// What the bit length of a significand (up to 57 bits: below 10^17) tells of its digits: as
+// many as the least value of that length has, or one more from a power of ten on.
+struct length_row {
+    std::uint64_t more_from; // the power of ten from which there is one more digit
+    std::uint64_t scale;     // 10^(17 - digits): the significand scaled to 17 digits
+    std::uint64_t more_scale;
+    int digits;
+};
 
-// The decimal digits of `value` (from 1 up to 10^17) by the bit length's estimate.
-int digit_count(std::uint64_t value) {
-    const int estimate = ((64 - std::countl_zero(value)) * 1233) >> 12;
-    return estimate + (value >= powers_of_ten[estimate] ? 1 : 0);
+constexpr auto length_rows = [] {
+    std::array<length_row, 58> rows{};
+    for (std::size_t bits = 1; bits < rows.size(); ++bits) {
+        const std::uint64_t least = std::uint64_t{1} << (bits - 1);
+        int digits = 1;
+        while (powers_of_ten[digits] <= least)
+            ++digits;
+        rows[bits] = {powers_of_ten[digits], powers_of_ten[17 - digits],
+                      powers_of_ten[digits < 17 ? 16 - digits : 0], digits};
+    }
+    return rows;
+}();
+
+// The significand scaled to 10^16 <= s < 10^17, its zeros after its own `count` digits.
+struct scaled_significand {
+    std::uint64_t value;
+    int count;
+};
+
+// The scale from the bit length's row and one comparison, so that the digits do not wait for
+// the digit count and a second load.
+scaled_significand scaled_to_17_digits(std::uint64_t significand) {
+    const length_row& row =
+        length_rows[static_cast<std::size_t>(64 - std::countl_zero(significand))];
+    const bool more = significand >= row.more_from;
+    return {significand * (more ? row.more_scale : row.scale), row.digits + (more ? 1 : 0)};
 }
 
-// The 17 digits of a significand scaled to 10^16 <= s < 10^17: the first one's character,
-// then two words of eight in memory order. Dividing by constants alone (multiplications).
+// The 17 digits of a scaled significand: the first one's character, then two words of eight
+// in memory order.
 struct digit_words {
     char first;
     std::uint64_t middle, last;
 };
 
 digit_words digits_of(std::uint64_t scaled) {
-    constexpr std::uint64_t sixteen = 10'000'000'000'000'000;
-    const std::uint64_t first = scaled / sixteen;
-    const sixteen_digit_words rest = sixteen_digits(scaled - first * sixteen);
-    return {static_cast<char>('0' + first), rest.high, rest.low};
+    // The first digit and the first nine side by side, not one from the other.
+    const std::uint64_t first = scaled / 10'000'000'000'000'000, nine = scaled / 100'000'000;
+    const auto last = static_cast<std::uint32_t>(scaled - nine * 100'000'000);
+    const auto middle = static_cast<std::uint32_t>(nine - first * 100'000'000);
+    const sixteen_digit_words words = sixteen_digits(middle, last);
+    return {static_cast<char>('0' + first), words.high, words.low};
 }
 
 void store(std::uint64_t word, char* out) {
@@ -74,15 +112,14 @@ void store_digits(const digit_words& digits, char* out) {
 }
 
 // `word` with a point before its byte `at` (0 to 7): the bytes from there move up by one and
-// the last one leaves the word. Made in a register: storing the pieces and loading them back
-// would stall the load.
+// the last one leaves the word.
 std::uint64_t with_point(std::uint64_t word, int at) {
     const std::uint64_t below = (std::uint64_t{1} << (8 * at)) - 1;
     return (word & below) | (std::uint64_t{'.'} << (8 * at)) | ((word & ~below) << 8);
 }
 
-// d[.ddd]e±XX, at least two exponent digits, as std::to_chars writes it. The scaled
-// significand's zeros after the `count` digits are overwritten by the exponent.
+// d[.ddd]e±XX, at least two exponent digits, as std::to_chars writes it. The exponent is
+// written over the scaled significand's zeros after the `count` digits.
 char* write_exponent_form(const digit_words& digits, int count, int exponent, char* out) {
     *out = digits.first;
     out[1] = '.';
@@ -92,10 +129,10 @@ char* write_exponent_form(const digit_words& digits, int count, int exponent, ch
     const auto magnitude = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
     const std::uint32_t hundreds = magnitude / 100, tens = magnitude % 100 / 10;
     const int three = hundreds > 0 ? 1 : 0;
-    // "e", the sign and three digits in memory order, the hundreds dropped when none.
-    std::uint64_t text = hundreds | (tens << 8) | (magnitude % 10 << 16);
-    text = ((text + 0x303030) >> (8 * (1 - three)) << 16) | ((exponent < 0 ? '-' : '+') << 8) | 'e';
-    std::memcpy(out, &text, 4);
+    // The three digits in memory order, the hundreds dropped when none, after "e" and the sign.
+    std::uint64_t text = (hundreds | (tens << 8) | (magnitude % 10 << 16)) + 0x303030;
+    text = (text >> (8 * (1 - three)) << 16) | ((exponent < 0 ? '-' : '+') << 8) | 'e';
+    std::memcpy(out, &text, 4); // not 8: the longest text ends 5 bytes on
     out[4] = static_cast<char>(text >> 32);
     return out + 4 + three;
 }
@@ -128,28 +165,32 @@ char* write_plain_form(const digit_words& digits, int count, int point, char* ou
 
 } // namespace
 
-char* write_shortest_double(char* out, double value) {
-    if (std::isnan(value)) return std::copy_n("nan", 3, out);
-    if (std::signbit(value)) *out++ = '-';
-    if (std::isinf(value)) return std::copy_n("inf", 3, out);
-    if (value == 0) {
-        *out = '0';
-        return out + 1;
+// Flattened: Dragonbox inlined here (a fifth of the run's cost of a number, bench/README.md).
+[[gnu::flatten]] char* write_shortest_double(char* out, double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    constexpr std::uint64_t sign = std::uint64_t{1} << 63;
+    // Zero, the infinities and NaN in one test: the magnitude's bits, less one, at the top.
+    if ((bits << 1) - 1 >= (std::uint64_t{0x7FF} << 53) - 1) {
+        if (std::isnan(value)) return std::copy_n("nan", 3, out);
+        if (bits & sign) *out++ = '-';
+        return value == 0 ? std::copy_n("0", 1, out) : std::copy_n("inf", 3, out);
     }
-    auto decimal = fmt::detail::dragonbox::to_decimal(std::fabs(value));
+    *out = '-';
+    out += bits >> 63;
+    auto decimal = fmt::detail::dragonbox::to_decimal(std::bit_cast<double>(bits & ~sign));
     std::uint64_t significand = decimal.significand;
     int exponent = decimal.exponent;
     while (significand % 10 == 0) { // the fewest digits: no trailing zeros
         significand /= 10;
         ++exponent;
     }
-    const int count = digit_count(significand);
-    const digit_words digits = digits_of(significand * powers_of_ten[17 - count]);
-    const int scientific = exponent + count - 1;
+    const scaled_significand scaled = scaled_to_17_digits(significand);
+    const digit_words digits = digits_of(scaled.value);
+    const int scientific = exponent + scaled.count - 1;
     // Plain from 1e-5 up to 1e16, "1e+16" and "1.5e-06" beyond.
     if (scientific < -5 || scientific > 15)
-        return write_exponent_form(digits, count, scientific, out);
-    return write_plain_form(digits, count, exponent + count, out);
+        return write_exponent_form(digits, scaled.count, scientific, out);
+    return write_plain_form(digits, scaled.count, exponent + scaled.count, out);
 }
 
 } // namespace number
