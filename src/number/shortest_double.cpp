@@ -50,9 +50,9 @@ constexpr std::uint64_t powers_of_ten[] = {1,
 // What the bit length of a significand (up to 57 bits: below 10^17) tells of its digits: as
 // many as the least value of that length has, or one more from a power of ten on.
 struct length_row {
-    std::uint64_t more_from; // the power of ten from which there is one more digit
-    std::uint64_t scale;     // 10^(17 - digits): the significand scaled to 17 digits
-    std::uint64_t more_scale;
+    std::uint64_t more_from;  // the power of ten from which there is one more digit
+    std::uint64_t scale;      // 10^(17 - digits): the significand scaled to 17 digits
+    std::uint64_t more_scale; // 10^(16 - digits), from more_from on (none with 17 digits)
     int digits;
 };
 
