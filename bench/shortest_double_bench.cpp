@@ -1,4 +1,4 @@
-// The shortest round-trip text of the csv and tsv output, two ways, on three samples:
+// The shortest round-trip text of the csv and tsv output, three ways, on two samples:
 //   to_chars   libstdc++'s std::to_chars shortest scientific form, its digits set out again
 //              without the exponent where the magnitude is plain (the writer before {fmt})
 //   fmt        {fmt}'s shortest form (Dragonbox), `fmt::format_to(out, FMT_COMPILE("{}"), d)`,
@@ -6,6 +6,9 @@
 //              which it writes with an exponent
 //   written    number::write_shortest_double as built: Dragonbox's digits and exponent from
 //              {fmt}, the layout written in place
+// and, as the floor of `written`, Dragonbox's digits and exponent alone, no text (`dragonbox`).
+// {fmt} is built with its full table of powers here as in the writer: one definition of
+// Dragonbox in the program.
 // Samples: the centres and slopes of the large-input benchmark (x = 1.7e9 + 0.01 i, a sine
 // as y, slopes over 9 points), and doubles of random bit patterns (finite ones).
 //   build/bench/shortest_double_bench
@@ -18,10 +21,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #define FMT_HEADER_ONLY
+#define FMT_USE_FULL_CACHE_DRAGONBOX 1
 #include <fmt/compile.h>
 
 namespace {
@@ -97,6 +102,13 @@ char* with_fmt(char* out, double value) {
     return fmt::format_to(out, FMT_COMPILE("{}"), value);
 }
 
+// Dragonbox alone: its significand stored, the end moved by its exponent so that it is used.
+char* dragonbox_alone(char* out, double value) {
+    const auto decimal = fmt::detail::dragonbox::to_decimal(std::fabs(value));
+    std::memcpy(out, &decimal.significand, sizeof decimal.significand);
+    return out + (decimal.exponent & 7);
+}
+
 char* written(char* out, double value) {
     return number::write_shortest_double(out, value);
 }
@@ -116,9 +128,11 @@ void write_all(benchmark::State& state) {
 BENCHMARK(write_all<with_to_chars, data>)->Name("to_chars/data");
 BENCHMARK(write_all<with_fmt, data>)->Name("fmt/data");
 BENCHMARK(write_all<written, data>)->Name("written/data");
+BENCHMARK(write_all<dragonbox_alone, data>)->Name("dragonbox/data");
 BENCHMARK(write_all<with_to_chars, random_doubles>)->Name("to_chars/random");
 BENCHMARK(write_all<with_fmt, random_doubles>)->Name("fmt/random");
 BENCHMARK(write_all<written, random_doubles>)->Name("written/random");
+BENCHMARK(write_all<dragonbox_alone, random_doubles>)->Name("dragonbox/random");
 
 } // namespace
 

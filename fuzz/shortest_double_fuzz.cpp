@@ -1,7 +1,8 @@
 // Fuzz target for the shortest round-trip text: any 64-bit pattern gives a text within the
-// buffer that reads back as the same double (NaN as "nan"), in plain decimal exactly where
-// the magnitude is from 1e-5 up to 1e16, with no more digits than std::to_chars's shortest
-// form. The pattern is the first eight bytes of the input, zeros filling a shorter one.
+// buffer (no byte changed past shortest_double_bytes) that reads back as the same double (NaN
+// as "nan"), in plain decimal exactly where the magnitude is from 1e-5 up to 1e16, with no
+// more digits than std::to_chars's shortest form. The pattern is the first eight bytes of
+// the input, zeros filling a shorter one.
 #include "number/shortest_double.h"
 
 #include <algorithm>
@@ -42,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char* end = number::write_shortest_double(text, value);
     const auto length = static_cast<std::size_t>(end - text);
     check(length >= 1 && length <= number::shortest_double_bytes);
-    check(std::all_of(end, text + sizeof text, [](char ch) { return ch == '#'; }));
+    // Bytes after the text may be changed, up to shortest_double_bytes and not beyond.
+    check(std::all_of(text + number::shortest_double_bytes, text + sizeof text,
+                      [](char ch) { return ch == '#'; }));
     const std::string_view shown(text, length);
     if (std::isnan(value)) {
         check(shown == "nan");

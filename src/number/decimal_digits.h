@@ -57,11 +57,11 @@ constexpr std::uint64_t scaled_round(binary_value v, int t) {
     return n + ((lost | (n & 1)) > half);
 }
 
-// The eight digits of n < 10^8, with leading zeros, as eight characters in memory order. The
-// halves, quarters and digits are split in lanes of one word: 10486 / 2^20 and 103 / 2^10 are
-// close enough to 1/100 and 1/10 to give the exact quotients below 10^4 and 10^2, and no lane
-// reaches into the next one.
-inline void write_8_digits(std::uint32_t n, char* out) {
+// The eight digits of n < 10^8, with leading zeros, as the word that holds them in memory
+// order (stored as it is, its first byte is the first digit). The halves, quarters and digits
+// are split in lanes of one word: 10486 / 2^20 and 103 / 2^10 are close enough to 1/100 and
+// 1/10 to give the exact quotients below 10^4 and 10^2, and no lane reaches into the next one.
+constexpr std::uint64_t eight_digit_word(std::uint32_t n) {
     std::uint64_t halves = (n / 10000) | (std::uint64_t{n % 10000} << 32);
     std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
     std::uint64_t quarters = hundreds | ((halves - 100 * hundreds) << 16);
@@ -69,7 +69,12 @@ inline void write_8_digits(std::uint32_t n, char* out) {
     std::uint64_t digits = tens | ((quarters - 10 * tens) << 8);
     // The first digit is in the lowest byte.
     if constexpr (std::endian::native == std::endian::big) digits = __builtin_bswap64(digits);
-    digits += 0x3030303030303030; // '0' in every byte
+    return digits + 0x3030303030303030; // '0' in every byte
+}
+
+// The eight digits of n < 10^8, with leading zeros, as eight characters at out.
+inline void write_8_digits(std::uint32_t n, char* out) {
+    const std::uint64_t digits = eight_digit_word(n);
     std::memcpy(out, &digits, 8);
 }
 
@@ -90,16 +95,10 @@ inline __m128i four_digit_lanes(__m128i times_four) {
     return _mm_sub_epi16(quotients, tens);
 }
 
-} // namespace digits_detail
-#endif
-
-// The sixteen digits of n < 10^16, with leading zeros. Split into four-digit values once, all
-// sixteen digits come from the same few vector steps where the processor has them.
-inline void write_16_digits(std::uint64_t n, char* out) {
-    auto high = static_cast<std::uint32_t>(n / 100000000);
-    auto low = static_cast<std::uint32_t>(n % 100000000);
-#if defined(__SSE2__)
-    using digits_detail::four_digit_lanes;
+// The sixteen digits of high * 10^8 + low (each half below 10^8), with leading zeros, as
+// characters in memory order. Split into four-digit values once, all sixteen digits come
+// from the same few vector steps.
+inline __m128i sixteen_digit_lanes(std::uint32_t high, std::uint32_t low) {
     // The halves in the two 64-bit lanes, then each half's two four-digit values in 16-bit
     // lanes 0 and 1 of its lane, times four: 0xD1B71759 / 2^45 gives the quotient by 10^4.
     __m128i halves = _mm_set_epi64x(low, high);
@@ -110,10 +109,39 @@ inline void write_16_digits(std::uint64_t n, char* out) {
     __m128i second = _mm_unpackhi_epi16(quads, quads); // low half's
     __m128i digits = _mm_packus_epi16(four_digit_lanes(_mm_unpacklo_epi32(first, first)),
                                       four_digit_lanes(_mm_unpacklo_epi32(second, second)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(digits, _mm_set1_epi8('0')));
+    return _mm_add_epi8(digits, _mm_set1_epi8('0'));
+}
+
+} // namespace digits_detail
+#endif
+
+// The sixteen digits of n < 10^16, with leading zeros.
+inline void write_16_digits(std::uint64_t n, char* out) {
+    const auto high = static_cast<std::uint32_t>(n / 100000000);
+    const auto low = static_cast<std::uint32_t>(n % 100000000);
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     digits_detail::sixteen_digit_lanes(high, low));
 #else
     write_8_digits(high, out);
     write_8_digits(low, out + 8);
+#endif
+}
+
+// The sixteen digits of high * 10^8 + low (each half below 10^8), with leading zeros, as
+// two words of eight in memory order (see eight_digit_word): the vector steps where the
+// processor has them (a third faster on this work than the steps in one word).
+struct sixteen_digit_words {
+    std::uint64_t high, low;
+};
+
+inline sixteen_digit_words sixteen_digits(std::uint32_t high, std::uint32_t low) {
+#if defined(__SSE2__)
+    const __m128i digits = digits_detail::sixteen_digit_lanes(high, low);
+    return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(digits)),
+            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(digits, digits)))};
+#else
+    return {eight_digit_word(high), eight_digit_word(low)};
 #endif
 }
 

@@ -1,11 +1,13 @@
 // The sixteen digits of an integer below 10^16: every four-digit value in every position of
-// the number, and the ends of the range, against the library's formatting.
+// the number, and the ends of the range, against the library's formatting; the same digits
+// as words (the vector steps here, and the steps in one word that a build without SSE2 uses).
 #include "number/decimal_digits.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -52,6 +54,25 @@ TEST(DecimalDigits, EveryFourDigitValueInEveryGroup) {
             ASSERT_EQ(sixteen_digits(n), library_digits(n)) << n;
         }
     }
+}
+
+std::string word_text(std::uint64_t word) {
+    char text[8];
+    std::memcpy(text, &word, 8);
+    return {text, sizeof text};
+}
+
+TEST(DecimalDigits, WordsOfEveryFourDigitValueInEveryGroup) {
+    for (std::uint32_t g = 0; g < 10000; ++g)
+        for (std::uint32_t n : {g * 10001, g * 10000 + (9999 - g), g + (9999 - g) * 10000}) {
+            const std::string eight = library_digits(n).substr(8);
+            ASSERT_EQ(word_text(number::eight_digit_word(n)), eight) << n;
+            const std::uint32_t other = 99999999 - n;
+            const number::sixteen_digit_words words = number::sixteen_digits(n, other);
+            ASSERT_EQ(word_text(words.high) + word_text(words.low),
+                      library_digits(n * std::uint64_t{100000000} + other))
+                << n;
+        }
 }
 
 } // namespace

@@ -13,6 +13,9 @@ namespace cli {
 
 namespace {
 
+// max_line_bytes keeps 24 bytes for every number, which write_shortest_double stores within.
+static_assert(number::shortest_double_bytes <= 24);
+
 constexpr struct {
     separator sep;
     output_format format;

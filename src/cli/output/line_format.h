@@ -36,9 +36,10 @@ constexpr std::size_t max_line_bytes(std::size_t estimates, bool x_time = false)
     return (x_time ? number::max_time_stamp_length + 1 : 24) + estimates * 25 + 2;
 }
 
-// Writes the line of x and `estimates` in a settled style at `out` (at most
-// max_line_bytes(estimates.size(), style.x_time), not terminated) and returns the end of what
-// it wrote.
+// Writes the line of x and `estimates` in a settled style at `out` (within
+// max_line_bytes(estimates.size(), style.x_time), not terminated) and returns the end of the
+// line. Bytes after its end may be changed too, within those max_line_bytes (the numbers are
+// stored in whole words).
 char* format_line(double x, std::span<const double> estimates, const line_style& style, char* out);
 
 // The character between the fields of a settled csv, tsv or semicolons format.
