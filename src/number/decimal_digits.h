@@ -136,7 +136,7 @@ struct sixteen_digit_words {
 };
 
 inline sixteen_digit_words sixteen_digits(std::uint32_t high, std::uint32_t low) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__) // a lane to a 64-bit register: x86-64 only
     const __m128i digits = digits_detail::sixteen_digit_lanes(high, low);
     return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(digits)),
             static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(digits, digits)))};
