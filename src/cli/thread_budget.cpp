@@ -19,9 +19,10 @@ unsigned default_threads(unsigned processors) {
 }
 
 unsigned threads_within_memory(unsigned asked) {
-    const std::size_t limit = platform::address_space_limit();
-    if (limit == 0 || asked <= 1) return asked;
+    if (asked <= 1) return asked;
     platform::share_one_allocation_pool();
+    const std::size_t limit = platform::address_space_limit();
+    if (limit == 0) return asked;
     // Half of the limit for what one thread needs (the program, its stack and one chunk, the
     // reading and event threads), the other half shared by the workers.
     const std::size_t per_worker = platform::thread_stack_reserve() + chunk_memory_per_worker;

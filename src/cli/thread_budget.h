@@ -15,9 +15,9 @@ inline constexpr unsigned most_default_threads = 10;
 unsigned default_threads(unsigned processors);
 
 // `asked` threads, or fewer where the process's address space is limited: each thread
-// beside the first reserves its stack and holds chunks in flight, and the allocator is then
-// kept to one pool, so that a run that would succeed on one thread succeeds on the threads it
-// gets. With no limit, `asked` as it is.
+// beside the first reserves its stack and holds chunks in flight, so that a run that would
+// succeed on one thread succeeds on the threads it gets. With no limit, `asked` as it is.
+// With more than one, the allocator is kept to one pool (see share_one_allocation_pool).
 unsigned threads_within_memory(unsigned asked);
 
 } // namespace cli

@@ -12,9 +12,11 @@ std::size_t address_space_limit();
 // The address space that each new thread reserves for its stack.
 std::size_t thread_stack_reserve();
 
-// Keeps the allocator to one pool of memory for every thread: where each thread's pool
-// reserves tens of MiB of address space at once (glibc's arenas), a limit on address space
-// cannot spare them. Call before a second thread allocates.
+// Keeps the allocator to one pool of memory for every thread. Each thread's own pool (glibc's
+// arenas) reserves tens of MiB of address space at once, which a limit on address space cannot
+// spare, and grows and shrinks its mapping as the chunks come and go, which holds up every
+// thread's page faults: a large run on ten threads takes a sixth less time on one pool
+// (bench/README.md, "One allocation pool"). Call before a second thread allocates.
 void share_one_allocation_pool();
 
 } // namespace platform
