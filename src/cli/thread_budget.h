@@ -7,8 +7,9 @@ namespace cli {
 // The most threads a run takes unless --threads asks for more: beyond them the one thread
 // that writes the lines in order (and the one that reads) bound the run, and more workers
 // only add their starts, their chunks in flight and their wakes (bench/README.md, "The
-// fastest thread count" and "One allocation pool": 12 once the workers share one pool).
-inline constexpr unsigned most_default_threads = 12;
+// fastest thread count" and "One allocation pool": 13 once the workers share one pool, on
+// 15 processors, where a fourteenth shares one with the reading or the writing thread).
+inline constexpr unsigned most_default_threads = 13;
 
 // The threads of a run without --threads on `processors` processors: all of them, at most
 // most_default_threads.
