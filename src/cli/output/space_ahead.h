@@ -1,6 +1,7 @@
-// Disk space reserved ahead of the lines as they are written to a new file: the file system
-// then allocates for the written pages from space already set aside, which on a large output
-// is a quarter of the writes' time (bench/README.md, "Space ahead of the output").
+// Disk space reserved ahead of the lines as they are written to a new file: ext4 then
+// allocates for the written pages from space already set aside, which on a large output is a
+// quarter of the writes' time (bench/README.md, "Space ahead of the output"; the platform
+// decides where reserving pays).
 #pragma once
 
 #include "platform/result_file.h"

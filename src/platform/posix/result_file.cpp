@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -145,6 +146,15 @@ int link_named(result_file& file) {
     return 0;
 }
 
+// Reserving pays where the file system allocates for each written page as it comes (ext4's
+// delayed allocation): a quarter of the writes' time. On tmpfs a reservation is memory
+// cleared in advance, which made a large run a third slower; others are not measured.
+bool reserving_pays(int fd) {
+    constexpr decltype(statfs::f_type) ext4 = 0xEF53; // also ext2 and ext3, which refuse it
+    struct statfs about {};
+    return ::fstatfs(fd, &about) == 0 && about.f_type == ext4;
+}
+
 // The space reserved beyond the bytes goes back to the file system. A refusal is let be:
 // the bytes are whole, and only the reserved space stays with the file.
 void give_back_reserved_space(const result_file& file) {
@@ -198,6 +208,7 @@ std::size_t name_length_limit(const std::string& path) {
 }
 
 bool reserve_result_space(result_file& file, std::uint64_t written, std::uint64_t end) {
+    if (file.reserved_end == 0 && !reserving_pays(file.fd)) return false;
     const std::uint64_t from = std::max(written, file.reserved_end);
     if (end <= from) return true;
     if (sys.fallocate(file.fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from),

@@ -1,11 +1,11 @@
 // The one table through which the platform layer makes its calls on files, descriptors and
 // the process end: open, read, write, close, flock, fstat, lseek, isatty, getcwd, ftruncate,
 // poll and _exit, and in a block at the end linkat, renameat2, rename, link, unlink and
-// sched_getaffinity, writev and fallocate. The signal calls (sigaction, sigwait, the signal masks,
-// raise) and the thread and stack services, and the limits (pathconf, getrlimit, mallopt), are made
-// directly: no test fails them. Tests swap an entry to make the Nth open, read, write or close fail
-// with a chosen errno, so that every report path of the tool really runs, or to catch the end of
-// the process in-process.
+// sched_getaffinity, writev and fallocate. The signal calls (sigaction, sigwait, the signal
+// masks, raise), the thread and stack services, the limits (pathconf, getrlimit, mallopt) and
+// the file system's kind (fstatfs) are made directly: no test fails them. Tests swap an entry
+// to make the Nth open, read, write or close fail with a chosen errno, so that every report
+// path of the tool really runs, or to catch the end of the process in-process.
 #pragma once
 
 #include <poll.h>
