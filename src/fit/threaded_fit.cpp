@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cfenv>
 #include <system_error>
 #include <thread>
@@ -12,9 +13,11 @@ namespace fit {
 
 namespace {
 
-// Below this many entry visits a thread's start costs more than its share saves (measured
-// in bench/slope_kernel_bench.cpp).
-constexpr std::int64_t visits_per_worker = 1000000;
+// n threads take about n thread starts and 1/n of the visits, least at n = sqrt(visits /
+// visits_per_start) for a start that costs as much as visits_per_start visits: 250000 (about
+// 15 us of the AVX-512 kernel's work) was the fastest of 125000 to 10^6 on the machine of
+// bench/README.md ("Threads inside one fit").
+constexpr double visits_per_start = 250000;
 
 // A multiple of every block of lanes (4, 6, 8 and 16 windows), so only the last chunk has a
 // remainder.
@@ -73,7 +76,7 @@ unsigned worker_count(std::int64_t windows, std::int64_t width, unsigned max_thr
     // In doubles, so no count of windows and width overflows.
     const double visits = static_cast<double>(windows) * static_cast<double>(width);
     const auto wanted = static_cast<std::int64_t>(
-        std::min(static_cast<double>(windows), visits / static_cast<double>(visits_per_worker)));
+        std::min(static_cast<double>(windows), std::floor(std::sqrt(visits / visits_per_start))));
     if (wanted <= 1) return 1; // without asking the machine, which costs a file read
     const std::int64_t limit =
         max_threads != 0 ? max_threads : std::max(1u, std::thread::hardware_concurrency());

@@ -9,8 +9,9 @@
 
 namespace fit {
 
-// The threads worth using for `windows` windows of `width` entries: one for small work, at
-// most max_threads (0: one per processor).
+// The threads worth using for `windows` windows of `width` entries: one for small work, as
+// many as the square root of the work in thread starts for more, at most max_threads (0: one
+// per processor).
 unsigned worker_count(std::int64_t windows, std::int64_t width, unsigned max_threads = 0);
 
 // Fits every window of `w` with the vectors of `set` (which must be supported) on `workers`

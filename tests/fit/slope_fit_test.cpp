@@ -279,8 +279,9 @@ TEST(slope_fit, SpansAreNeverOverrun) {
 TEST(slope_workers, SmallWorkStaysOnOneThreadAndLargeWorkUsesTheMachine) {
     const unsigned all = std::max(1u, std::thread::hardware_concurrency());
     EXPECT_EQ(fit::worker_count(19998, 3), 1u);
-    EXPECT_EQ(fit::worker_count(10000, 10001), all);
-    EXPECT_EQ(fit::worker_count(10000, 10001, 2), 2u);
+    EXPECT_EQ(fit::worker_count(19000, 1001), std::min(8u, all)); // 1.9 x 10^7 visits
+    EXPECT_EQ(fit::worker_count(10'000'000, 1001), all);
+    EXPECT_EQ(fit::worker_count(10'000'000, 1001, 2), 2u);
 }
 
 } // namespace
