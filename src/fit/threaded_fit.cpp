@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cfenv>
+#include <cmath>
 #include <system_error>
 #include <thread>
 
