@@ -14,6 +14,7 @@ import resource
 import select
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -172,22 +173,37 @@ def run(stdin=b"", files=None, name="dydx", args=(), rlimits=None, ignore_signal
     standard descriptors in `closed` are closed when the program starts (what a closed stream
     held reads as empty)."""
     own = directory is None
-    tmp = tempfile.TemporaryDirectory(prefix="dydx-e2e-") if own else None
-    directory = tmp.name if own else directory
-    try:
-        _setup(directory, files)
-        if prepare:
-            prepare(directory)
-        stdin_arg = subprocess.PIPE if isinstance(stdin, bytes) else stdin
-        proc = subprocess.Popen(command(name, args), cwd=directory, stdin=stdin_arg,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                preexec_fn=_limits(rlimits, ignore_signals, closed),
-                                env=env if env is not None else os.environ.copy())
-        out, err = communicate(proc, stdin if isinstance(stdin, bytes) else None, timeout)
-        return Result(out, err, proc.returncode, _snapshot(directory), directory)
-    finally:
-        if tmp:
-            tmp.cleanup()
+    for attempt in range(2):
+        tmp = tempfile.TemporaryDirectory(prefix="dydx-e2e-") if own else None
+        where = tmp.name if own else directory
+        try:
+            _setup(where, files)
+            if prepare:
+                prepare(where)
+            stdin_arg = subprocess.PIPE if isinstance(stdin, bytes) else stdin
+            proc = subprocess.Popen(command(name, args), cwd=where, stdin=stdin_arg,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                    preexec_fn=_limits(rlimits, ignore_signals, closed),
+                                    env=env if env is not None else os.environ.copy())
+            out, err = communicate(proc, stdin if isinstance(stdin, bytes) else None, timeout)
+            result = Result(out, err, proc.returncode, _snapshot(where), where)
+        finally:
+            if tmp:
+                tmp.cleanup()
+        if attempt == 0 and _never_ran_under_wine(result, stdin, own, closed):
+            print(f"(under Wine a run printed nothing and ended with {result.status:#x}: "
+                  "run once more)", file=sys.stderr)
+            continue
+        return result
+    return result
+
+
+def _never_ran_under_wine(result, stdin, own, closed):
+    """Under Wine, at heavy parallel load, a program has now and then ended at once with no
+    output at all; every run of a test that may show that (a fresh folder, its input given
+    whole, no stream closed) prints a prompt or a report when it really runs."""
+    return (WINDOWS and own and isinstance(stdin, bytes) and not closed and
+            result.stdout == b"" and result.stderr == b"" and result.status != 0)
 
 
 def run_dydx(window, input_name, output_name, files=None, **kw):
