@@ -1,7 +1,8 @@
 // The estimates of a run of centres: today's slope fit where the request is that fit, else the
 // window's polynomial through its QR: one window alone, eight side by side in vector lanes,
 // or sixteen through one factorisation while the windows' abscissae repeat bit for bit
-// (evenly spaced data). Every way gives the bits of the window alone.
+// (evenly spaced data). Every way gives the bits of the window alone. A weighted request
+// (kernel, robust, sandwich errors) takes the window alone, always.
 #include "fit/centre_estimates.h"
 
 #include "fit/lane_poly.h"
@@ -9,9 +10,11 @@
 #include "fit/shared_chunks.h"
 #include "fit/slope_fit.h"
 #include "fit/threaded_fit.h"
+#include "fit/weighted_window.h"
 #include "fit/window_poly.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -159,15 +162,57 @@ bool reuse_run(const fit_request& request, const points_view& view, const centre
     return true;
 }
 
+// The work of one centre's window, in the units of worker_count.
+std::int64_t window_cost(const fit_request& request, const points_view& view,
+                         const centre_plan& plan, std::int64_t first) {
+    const centre_window sample = window_about(request, view, anchor_of(request, plan, first));
+    const std::int64_t width = sample.hi - sample.lo + 1;
+    return width * (request.order + 1) * (request.order + 2);
+}
+
+std::int64_t chunk_of(std::int64_t cost) {
+    return std::max<std::int64_t>(1024, 400000 / std::max<std::int64_t>(1, cost));
+}
+
+// A weighted request's centres, each window through its own weighted factorisation; returns
+// how many robust windows did not settle.
+std::int64_t weighted_run(const fit_request& request, const points_view& view,
+                          const centre_plan& plan, std::int64_t first, std::int64_t last,
+                          double* value, double* error, unsigned max_threads) {
+    // A robust window refits a few times: its cost is counted so, for the threads' sake.
+    const std::int64_t cost = window_cost(request, view, plan, first) * (request.robust ? 8 : 2);
+    const unsigned workers = worker_count(last - first, cost, max_threads);
+    std::atomic<std::int64_t> unsettled{0};
+    share_chunks(last - first, chunk_of(cost), workers, [&](std::int64_t b, std::int64_t e) {
+        weighted_workspace ws;
+        std::vector<double> du, v;
+        std::int64_t count = 0;
+        for (std::int64_t k = b; k < e; ++k) {
+            const std::int64_t i = first + k, a = anchor_of(request, plan, i);
+            const centre_window win = window_about(request, view, a);
+            const std::int64_t n = win.hi - win.lo + 1;
+            const double xa = entry(view.x, view, a), ya = entry(view.y, view, a);
+            du.resize(static_cast<std::size_t>(n));
+            v.resize(static_cast<std::size_t>(n));
+            for (std::int64_t j = 0; j < n; ++j) {
+                du[j] = entry(view.x, view, win.lo + j) - xa;
+                v[j] = entry(view.y, view, win.lo + j) - ya;
+            }
+            if (!estimate_weighted(request, du, v, entry(view.x, view, i) - xa, ya, ws, value[k],
+                                   error ? error + k : nullptr))
+                ++count;
+        }
+        unsettled += count;
+    });
+    return unsettled.load();
+}
+
 void polynomial_run(const fit_request& request, const points_view& view, const centre_plan& plan,
                     std::int64_t first, std::int64_t last, double* value, double* error,
                     unsigned max_threads) {
-    const centre_window sample = window_about(request, view, anchor_of(request, plan, first));
-    const std::int64_t width = sample.hi - sample.lo + 1;
-    const std::int64_t cost = width * (request.order + 1) * (request.order + 2);
+    const std::int64_t cost = window_cost(request, view, plan, first);
     const unsigned workers = worker_count(last - first, cost, max_threads);
-    const std::int64_t chunk =
-        std::max<std::int64_t>(1024, 400000 / std::max<std::int64_t>(1, cost));
+    const std::int64_t chunk = chunk_of(cost);
     const instruction_set set = widest_supported();
     const lane_width lanes = widest_lanes();
     share_chunks(last - first, chunk, workers, [&](std::int64_t b, std::int64_t e) {
@@ -226,18 +271,23 @@ void slope_run(const fit_request& request, const points_view& view, const centre
 
 } // namespace
 
-void estimate_run(const fit_request& request, const points_view& view, const centre_plan& plan,
-                  std::int64_t first, std::int64_t last, double* value, double* error,
-                  unsigned max_threads) {
-    if (last <= first) return;
+std::int64_t estimate_run(const fit_request& request, const points_view& view,
+                          const centre_plan& plan, std::int64_t first, std::int64_t last,
+                          double* value, double* error, unsigned max_threads) {
+    if (last <= first) return 0;
     if (!request.errors) error = nullptr;
-    if (!is_slope_fit(request))
-        return polynomial_run(request, view, plan, first, last, value, error, max_threads);
+    if (is_weighted_fit(request))
+        return weighted_run(request, view, plan, first, last, value, error, max_threads);
+    if (!is_slope_fit(request)) {
+        polynomial_run(request, view, plan, first, last, value, error, max_threads);
+        return 0;
+    }
     slope_run(request, view, plan, first, last, value, max_threads);
-    if (!error) return;
+    if (!error) return 0;
     // The errors of the slopes from the general method; its own slopes are not used.
     std::vector<double> unused(static_cast<std::size_t>(last - first));
     polynomial_run(request, view, plan, first, last, unused.data(), error, max_threads);
+    return 0;
 }
 
 } // namespace fit

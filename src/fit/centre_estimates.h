@@ -13,10 +13,11 @@ namespace fit {
 // of centre first + k, for the centres first .. last - 1, all of which must be in
 // plan.estimated and have their windows (and anchors' windows) inside `view`. Today's slope
 // fit (is_slope_fit) goes through fit_slopes and gives its bits; every other request the
-// least-squares polynomial of window_poly.h. At most max_threads threads (0: one per
-// processor), fewer for small work; the bits do not depend on them.
-void estimate_run(const fit_request& request, const points_view& view, const centre_plan& plan,
-                  std::int64_t first, std::int64_t last, double* value, double* error,
-                  unsigned max_threads);
+// least-squares polynomial of window_poly.h (weighted_window.h for a weighted request). At most
+// max_threads threads (0: one per processor), fewer for small work; the bits do not depend on
+// them. Returns how many of the estimates come from robust windows that did not settle.
+std::int64_t estimate_run(const fit_request& request, const points_view& view,
+                          const centre_plan& plan, std::int64_t first, std::int64_t last,
+                          double* value, double* error, unsigned max_threads);
 
 } // namespace fit

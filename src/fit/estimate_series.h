@@ -20,13 +20,15 @@ centre_range estimated_centres(const fit_request& request, std::span<const doubl
 // == value.size(), error empty or of that size too (empty: no errors written even when
 // request.errors), first <= last <= x.size(). Calls over any split of the centres into runs
 // give the same bits as one call, as do any max_threads (0: one thread per processor).
-void estimate_centres(const fit_request& request, std::span<const double> x,
-                      std::span<const double> y, std::int64_t first, std::int64_t last,
-                      std::span<double> value, std::span<double> error, unsigned max_threads = 0);
+// Returns how many of the estimates come from robust windows that did not settle.
+std::int64_t estimate_centres(const fit_request& request, std::span<const double> x,
+                              std::span<const double> y, std::int64_t first, std::int64_t last,
+                              std::span<double> value, std::span<double> error,
+                              unsigned max_threads = 0);
 
 // estimate_centres over every centre.
-void estimate_series(const fit_request& request, std::span<const double> x,
-                     std::span<const double> y, std::span<double> value, std::span<double> error,
-                     unsigned max_threads = 0);
+std::int64_t estimate_series(const fit_request& request, std::span<const double> x,
+                             std::span<const double> y, std::span<double> value,
+                             std::span<double> error, unsigned max_threads = 0);
 
 } // namespace fit

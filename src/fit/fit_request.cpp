@@ -17,6 +17,30 @@ std::string_view name_of(edge_rule rule) {
     return {};
 }
 
+std::optional<kernel_kind> kernel_named(std::string_view name) {
+    for (const auto& entry : kernel_names)
+        if (entry.name == name) return entry.kernel;
+    return std::nullopt;
+}
+
+std::string_view name_of(kernel_kind kernel) {
+    for (const auto& entry : kernel_names)
+        if (entry.kernel == kernel) return entry.name;
+    return {};
+}
+
+std::optional<error_kind> error_kind_named(std::string_view name) {
+    for (const auto& entry : error_kind_names)
+        if (entry.name == name) return entry.kind;
+    return std::nullopt;
+}
+
+std::string_view name_of(error_kind kind) {
+    for (const auto& entry : error_kind_names)
+        if (entry.kind == kind) return entry.name;
+    return {};
+}
+
 request_fault validate(const fit_request& request) {
     if (request.order < 0 || request.order > max_order) return request_fault::order_out_of_range;
     if (request.derivative < 0) return request_fault::negative_derivative;
@@ -26,6 +50,12 @@ request_fault validate(const fit_request& request) {
     if (request.span && !(std::isfinite(*request.span) && *request.span > 0))
         return request_fault::span_not_positive_finite;
     if (request.half_width && request.span) return request_fault::window_and_span;
+    // A kind cast from a number (the Python binding) may lie outside its table.
+    if (name_of(request.kernel).empty()) return request_fault::unknown_kernel;
+    if (name_of(request.error_type).empty()) return request_fault::unknown_error_kind;
+    // The robust fit's covariance is its own (RLM's H1), which has no sandwich form here.
+    if (request.robust && request.error_type != error_kind::classic)
+        return request_fault::robust_with_sandwich;
     return request_fault::none;
 }
 
@@ -42,7 +72,13 @@ std::optional<std::int64_t> point_half_width(const fit_request& request) {
 
 bool is_slope_fit(const fit_request& request) {
     return request.order == 1 && request.derivative == 1 && !request.span &&
-           (request.edges == edge_rule::none || request.edges == edge_rule::interp);
+           (request.edges == edge_rule::none || request.edges == edge_rule::interp) &&
+           !is_weighted_fit(request);
+}
+
+bool is_weighted_fit(const fit_request& request) {
+    return request.kernel != kernel_kind::uniform || request.robust ||
+           (request.errors && request.error_type != error_kind::classic);
 }
 
 } // namespace fit

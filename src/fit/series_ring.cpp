@@ -9,11 +9,12 @@
 
 namespace fit {
 
-void estimate_batch(const ring_batch& batch, std::span<double> value, std::span<double> error,
-                    unsigned max_threads) {
+std::int64_t estimate_batch(const ring_batch& batch, std::span<double> value,
+                            std::span<double> error, unsigned max_threads) {
     const bool errors = batch.request.errors && !error.empty();
-    estimate_run(batch.request, batch.view(), batch.plan, batch.centres.first, batch.centres.last,
-                 value.data(), errors ? error.data() : nullptr, max_threads);
+    return estimate_run(batch.request, batch.view(), batch.plan, batch.centres.first,
+                        batch.centres.last, value.data(), errors ? error.data() : nullptr,
+                        max_threads);
 }
 
 series_ring::series_ring(const fit_request& request) : request_(request) {

@@ -46,9 +46,10 @@ struct ring_batch {
 // value[k] (and error[k], when error is not empty and the request asks for errors) = the
 // estimate of centre batch.centres.first + k, for k < batch.centres.size(); value (and a
 // non-empty error) hold at least that many entries. NaN as estimate_series gives it. At most
-// max_threads threads (0: one per processor); the bits do not depend on them.
-void estimate_batch(const ring_batch& batch, std::span<double> value, std::span<double> error,
-                    unsigned max_threads = 1);
+// max_threads threads (0: one per processor); the bits do not depend on them. Returns how
+// many of the estimates come from robust windows that did not settle.
+std::int64_t estimate_batch(const ring_batch& batch, std::span<double> value,
+                            std::span<double> error, unsigned max_threads = 1);
 
 class series_ring {
   public:

@@ -60,6 +60,21 @@ bool has_distinct(const double* u, std::int64_t n, int wanted) {
 
 } // namespace
 
+void derivative_row(int derivative, double t, int cols, double* g) {
+    // At t = 0 only g_d = d!.
+    for (int m = 0; m < derivative && m < cols; ++m)
+        g[m] = 0;
+    for (int m = derivative; m < cols; ++m) {
+        double falling = 1;
+        for (int k = 0; k < derivative; ++k)
+            falling = falling * static_cast<double>(m - k);
+        double power = 1;
+        for (int k = 0; k < m - derivative; ++k)
+            power = power * t;
+        g[m] = falling * power;
+    }
+}
+
 double unscale(double acc, double s, int derivative) {
     for (int k = 0; k < derivative; ++k)
         acc = acc / s;
@@ -88,20 +103,32 @@ bool window_poly::holds(std::span<const double> du, int order) const {
 }
 
 bool window_poly::factor(std::span<const double> du, int order) {
+    du_.assign(du.begin(), du.end());
+    // The scale: a power of two at or above the largest distance from the centre, so u
+    // lies in [-1, 1].
+    double largest = 0;
+    for (const double d : du)
+        largest = std::max(largest, std::fabs(d)); // a NaN leaves it as it is
+    return factor_scaled(du, nullptr, order, power_scale(largest));
+}
+
+bool window_poly::factor_rows(std::span<const double> du, std::span<const double> root, int order,
+                              double s) {
+    du_.clear();
+    const bool done = factor_scaled(du, root.data(), order, s);
+    valid_ = false; // for holds(): the factorisation also depends on the weights
+    return done;
+}
+
+bool window_poly::factor_scaled(std::span<const double> du, const double* root, int order,
+                                double s) {
     const auto n = static_cast<std::int64_t>(du.size());
     const int cols = order + 1;
     n_ = n;
     cols_ = cols;
     valid_ = false;
-    du_.assign(du.begin(), du.end());
-    // 1. The scale: a power of two at or above the largest distance from the centre, so u
-    // lies in [-1, 1].
-    double largest = 0;
-    for (const double d : du)
-        largest = std::max(largest, std::fabs(d)); // a NaN leaves it as it is
-    const double s = power_scale(largest);
     scale_ = s;
-    // 2. The matrix, column m holding u^m (column 0 the ones).
+    // The matrix, column m holding u^m (column 0 the ones).
     a_.resize(static_cast<std::size_t>(n * cols));
     double* const u = a_.data() + (cols > 1 ? n : 0);
     for (std::int64_t j = 0; j < n; ++j)
@@ -117,7 +144,13 @@ bool window_poly::factor(std::span<const double> du, int order) {
             power[j] = lower[j] * u[j];
     }
     if (n < cols) return false;
-    // 3. Householder steps: column k's reflector zeroes its rows below k, v_k is kept in
+    if (root)
+        for (int m = 0; m < cols; ++m) {
+            double* __restrict const column = a_.data() + m * n;
+            for (std::int64_t j = 0; j < n; ++j)
+                column[j] = column[j] * root[j];
+        }
+    // Householder steps: column k's reflector zeroes its rows below k, v_k is kept in
     // place of the column and R's row k is read off the columns to the right.
     beta_.assign(cols, 0);
     r_.assign(static_cast<std::size_t>(cols * cols), 0);
@@ -148,17 +181,8 @@ void window_poly::reflect(int k, double* r) const {
 
 void window_poly::weights(int derivative, double t, std::vector<double>& w, double& spread) const {
     const int cols = cols_;
-    // g_m = d^d/dt^d t^m = m! / (m - d)! t^(m - d); at t = 0 only g_d = d!.
     double g[16] = {};
-    for (int m = derivative; m < cols; ++m) {
-        double falling = 1;
-        for (int k = 0; k < derivative; ++k)
-            falling = falling * static_cast<double>(m - k);
-        double power = 1;
-        for (int k = 0; k < m - derivative; ++k)
-            power = power * t;
-        g[m] = falling * power;
-    }
+    derivative_row(derivative, t, cols, g);
     // R' z = g, forward; then w = Q [z; 0], the reflectors from the last to the first.
     double z[16] = {};
     spread = 0;
@@ -183,6 +207,34 @@ double window_poly::residual_squares(std::span<const double> v,
         reflect(k, scratch.data());
     const double* const r = scratch.data() + cols_;
     return dot(r, r, n_ - cols_);
+}
+
+void window_poly::coefficients(std::span<const double> b, std::vector<double>& c,
+                               std::vector<double>& scratch) const {
+    scratch.assign(b.begin(), b.end());
+    for (int k = 0; k < cols_; ++k)
+        reflect(k, scratch.data());
+    // R c = the first entries of Q'b, backward.
+    c.assign(static_cast<std::size_t>(cols_), 0);
+    for (int k = cols_ - 1; k >= 0; --k) {
+        double sum = scratch[k];
+        for (int m = k + 1; m < cols_; ++m)
+            sum = sum - r_[k * cols_ + m] * c[m];
+        c[k] = sum / r_[k * cols_ + k];
+    }
+}
+
+void window_poly::leverages(std::vector<double>& h, std::vector<double>& scratch) const {
+    h.assign(static_cast<std::size_t>(n_), 0);
+    for (int m = 0; m < cols_; ++m) {
+        // Q e_m: the reflectors from the last to the first.
+        scratch.assign(static_cast<std::size_t>(n_), 0);
+        scratch[m] = 1;
+        for (int k = cols_ - 1; k >= 0; --k)
+            reflect(k, scratch.data());
+        for (std::int64_t j = 0; j < n_; ++j)
+            h[j] = h[j] + scratch[j] * scratch[j];
+    }
 }
 
 } // namespace fit

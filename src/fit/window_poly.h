@@ -20,6 +20,12 @@ class window_poly {
     // fewer than order + 1 distinct values (or a column is 0).
     bool factor(std::span<const double> du, int order);
 
+    // The same for the rows scaled by root[j] > 0 (the square roots of the points' weights),
+    // u_j = du_j / s with the scale s given (a power of two): a weighted least-squares fit
+    // whose weights, residuals and spread are those of the scaled rows. holds() is false for
+    // it.
+    bool factor_rows(std::span<const double> du, std::span<const double> root, int order, double s);
+
     // Whether this factorisation is that of `du` at `order` (the same bits), so factor would
     // give it again.
     bool holds(std::span<const double> du, int order) const;
@@ -33,6 +39,13 @@ class window_poly {
     // The residual sum of squares of the fit of the differences v (size n).
     double residual_squares(std::span<const double> v, std::vector<double>& scratch) const;
 
+    // The coefficients c_0 .. c_order of the fitted polynomial in u of the (scaled) values b.
+    void coefficients(std::span<const double> b, std::vector<double>& c,
+                      std::vector<double>& scratch) const;
+
+    // The diagonal of the hat matrix of the (scaled) rows, h_j = |row j of Q's first columns|^2.
+    void leverages(std::vector<double>& h, std::vector<double>& scratch) const;
+
     double scale() const { return scale_; }
     const std::vector<double>& differences() const { return du_; }
     // Step k's Householder vector (entries k .. n - 1 of the returned column are v_k) and
@@ -44,6 +57,7 @@ class window_poly {
 
   private:
     void reflect(int k, double* r) const; // r[k..n) = H_k r[k..n)
+    bool factor_scaled(std::span<const double> du, const double* root, int order, double s);
 
     std::int64_t n_ = 0;
     int cols_ = 0;
@@ -54,6 +68,10 @@ class window_poly {
     std::vector<double> beta_; // H_k = I - beta_k v_k v_k'
     std::vector<double> r_;    // R, cols x cols, row-major
 };
+
+// g_m = d^d/dt^d t^m = m! / (m - d)! t^(m - d) for m < cols: the row of the derivative-th
+// derivative at the scaled abscissa t.
+void derivative_row(int derivative, double t, int cols, double* g);
 
 // value = acc / s^d by d successive divisions (no power that could overflow first).
 double unscale(double acc, double s, int derivative);

@@ -48,13 +48,19 @@ def _families():
     }
 
 
-def run_program(xs, ys, request_line):
+def run_counted(xs, ys, request_line):
+    """([(estimate, error)] of each point, the count of robust windows that did not settle)."""
     data = request_line + "\n" + "".join(f"{x.hex()} {y.hex()}\n" for x, y in zip(xs, ys))
     r = subprocess.run(harness.command("fit_estimate_program"), input=data.encode(),
-                       capture_output=True, timeout=120)
+                       capture_output=True, timeout=300)
     assert r.returncode == 0, r.stderr
-    rows = [line.split() for line in r.stdout.decode().splitlines()]
-    return [(float.fromhex(a), float.fromhex(b)) for a, b in rows]
+    *rows, last = [line.split() for line in r.stdout.decode().splitlines()]
+    assert last[0] == "unsettled", last
+    return [(float.fromhex(a), float.fromhex(b)) for a, b in rows], int(last[1])
+
+
+def run_program(xs, ys, request_line):
+    return run_counted(xs, ys, request_line)[0]
 
 
 def _sample(entries, rng):

@@ -180,6 +180,20 @@ std::vector<fit::fit_request> assorted_requests() {
             requests.push_back(make(order, order, edges, std::nullopt, 23.0, order % 2 == 0));
             requests.push_back(make(order, order == 0 ? 0 : 1, edges, 40));
         }
+    // Weighted windows: kernels, sandwich errors and robust fits, alone and together.
+    using fit::error_kind;
+    using fit::kernel_kind;
+    for (const edge_rule edges : {edge_rule::none, edge_rule::interp, edge_rule::shrink}) {
+        const auto points = make(2, 1, edges, 12, std::nullopt, true);
+        const auto span = make(3, 2, edges, std::nullopt, 30.0, true);
+        requests.push_back(weighted(points, kernel_kind::tricube));
+        requests.push_back(weighted(span, kernel_kind::epanechnikov, error_kind::hc3));
+        requests.push_back(weighted(points, kernel_kind::uniform, error_kind::hc0));
+        requests.push_back(weighted(points, kernel_kind::uniform, error_kind::classic, true));
+        requests.push_back(weighted(span, kernel_kind::triangular, error_kind::classic, true));
+        requests.push_back(weighted(make(1, 1, edges, 7), kernel_kind::uniform, error_kind::classic,
+                                    true)); // today's slopes, robust
+    }
     return requests;
 }
 

@@ -28,6 +28,14 @@ fit::fit_request with_window(std::optional<std::int64_t> h, std::optional<double
     return s;
 }
 
+fit::fit_request weighted(fit::kernel_kind kernel, fit::error_kind kind, bool robust) {
+    fit::fit_request s;
+    s.kernel = kernel;
+    s.error_type = kind;
+    s.robust = robust;
+    return s;
+}
+
 TEST(fit_request, EachFaultIsFound) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     const struct {
@@ -52,6 +60,15 @@ TEST(fit_request, EachFaultIsFound) {
         {with_window(std::nullopt, 5e-324),
          request_fault::none}, // half of it is 0: windows of equal x
         {with_window(4, 2.0), request_fault::window_and_span},
+        {weighted(fit::kernel_kind::tricube, fit::error_kind::hc3, false), request_fault::none},
+        {weighted(fit::kernel_kind::epanechnikov, fit::error_kind::classic, true),
+         request_fault::none},
+        {weighted(static_cast<fit::kernel_kind>(4), fit::error_kind::classic, false),
+         request_fault::unknown_kernel},
+        {weighted(fit::kernel_kind::uniform, static_cast<fit::error_kind>(-1), false),
+         request_fault::unknown_error_kind},
+        {weighted(fit::kernel_kind::uniform, fit::error_kind::hc0, true),
+         request_fault::robust_with_sandwich},
     };
     for (const auto& r : rows)
         EXPECT_EQ(fit::validate(r.request), r.fault) << fit::text_of(r.fault);
@@ -78,6 +95,38 @@ TEST(fit_request, EdgeRulesGoByTheirNames) {
     EXPECT_EQ(fit::edge_rule_named("Interp"), std::nullopt); // names are exact
     EXPECT_EQ(fit::edge_rule_named(""), std::nullopt);
     EXPECT_EQ(fit::edge_rule_named("shrink "), std::nullopt);
+}
+
+TEST(fit_request, KernelsAndErrorKindsGoByTheirNames) {
+    for (const auto& entry : fit::kernel_names) {
+        EXPECT_EQ(fit::kernel_named(entry.name), entry.kernel);
+        EXPECT_EQ(fit::name_of(entry.kernel), entry.name);
+    }
+    for (const auto& entry : fit::error_kind_names) {
+        EXPECT_EQ(fit::error_kind_named(entry.name), entry.kind);
+        EXPECT_EQ(fit::name_of(entry.kind), entry.name);
+    }
+    EXPECT_EQ(fit::kernel_named("Tricube"), std::nullopt);
+    EXPECT_EQ(fit::error_kind_named("HC3"), std::nullopt);
+    EXPECT_EQ(fit::kernel_named(""), std::nullopt);
+}
+
+TEST(fit_request, WeightedRequestsLeaveTheFastPaths) {
+    // Sandwich errors that are not asked for weight nothing; the default is today's fit.
+    EXPECT_FALSE(fit::is_weighted_fit(fit::fit_request{}));
+    EXPECT_FALSE(
+        fit::is_weighted_fit(weighted(fit::kernel_kind::uniform, fit::error_kind::hc3, false)));
+    auto hc3 = weighted(fit::kernel_kind::uniform, fit::error_kind::hc3, false);
+    hc3.errors = true;
+    const fit::fit_request rows[] = {
+        hc3,
+        weighted(fit::kernel_kind::triangular, fit::error_kind::classic, false),
+        weighted(fit::kernel_kind::uniform, fit::error_kind::classic, true),
+    };
+    for (const auto& r : rows) {
+        EXPECT_TRUE(fit::is_weighted_fit(r));
+        EXPECT_FALSE(fit::is_slope_fit(r));
+    }
 }
 
 TEST(fit_request, OnlyTodaysSlopesTakeTheSlopeFit) {

@@ -21,4 +21,14 @@ inline fit::fit_request make(int order, int derivative, fit::edge_rule edges,
     return s;
 }
 
+// `base` with a kernel, an error kind and the robust fit.
+inline fit::fit_request weighted(fit::fit_request base, fit::kernel_kind kernel,
+                                 fit::error_kind kind = fit::error_kind::classic,
+                                 bool robust = false) {
+    base.kernel = kernel;
+    base.error_type = kind;
+    base.robust = robust;
+    return base;
+}
+
 } // namespace fit_test

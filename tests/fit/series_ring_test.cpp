@@ -97,6 +97,11 @@ TEST(series_ring, AnyChunksAndBatchesGiveTheBitsOfTheWholeSeries) {
         requests.push_back(make(2, 1, edges, 5000, std::nullopt, true)); // wider than the data
         requests.push_back(make(4, 1, edges, std::nullopt, 1e12));       // a span wider too
         requests.push_back(make(1, 0, edges, 0));
+        requests.push_back(weighted(make(2, 1, edges, 10, std::nullopt, true),
+                                    fit::kernel_kind::tricube, fit::error_kind::hc3));
+        requests.push_back(weighted(make(2, 0, edges, std::nullopt, 25.0, true),
+                                    fit::kernel_kind::epanechnikov, fit::error_kind::classic,
+                                    true));
     }
     std::uint64_t seed = 1;
     for (const auto& request : requests) {

@@ -1,10 +1,12 @@
 // Runs the fit layer on points from standard input, for the end-to-end tests of its
 // accuracy: the first line is the fit,
 //     ORDER DERIVATIVE EDGES (window H | span S) ERRORS THREADS [ring CHUNK BATCH]
+//     [kernel NAME] [errors KIND] [robust]
 // and each further line a point "x y" (any text strtod reads, hexadecimal floats included).
 // Prints one line per point: the estimate and its error (nan when there is none) as
-// hexadecimal floats. With `ring`, the points go through a series_ring in chunks of CHUNK
-// points, taken in batches of BATCH centres, instead of estimate_series.
+// hexadecimal floats, then a last line "unsettled N". With `ring`, the points go through a
+// series_ring in chunks of CHUNK points, taken in batches of BATCH centres, instead of
+// estimate_series.
 #include "fit/estimate_series.h"
 #include "fit/fit_request.h"
 #include "fit/series_ring.h"
@@ -41,13 +43,26 @@ bool read_request(request& r) {
         r.request.span = size;
     else
         r.request.half_width = static_cast<std::int64_t>(size);
-    std::string mode;
-    if (in >> mode && mode == "ring") in >> r.chunk >> r.batch;
-    return true;
+    for (std::string word; in >> word;) {
+        std::string name;
+        if (word == "ring") {
+            in >> r.chunk >> r.batch;
+        } else if (word == "robust") {
+            r.request.robust = true;
+        } else if (word == "kernel" && in >> name && fit::kernel_named(name)) {
+            r.request.kernel = *fit::kernel_named(name);
+        } else if (word == "errors" && in >> name && fit::error_kind_named(name)) {
+            r.request.error_type = *fit::error_kind_named(name);
+        } else {
+            return false;
+        }
+    }
+    return static_cast<bool>(in.eof());
 }
 
-void by_ring(const request& r, const std::vector<double>& x, const std::vector<double>& y,
-             std::vector<double>& value, std::vector<double>& error) {
+std::int64_t by_ring(const request& r, const std::vector<double>& x, const std::vector<double>& y,
+                     std::vector<double>& value, std::vector<double>& error) {
+    std::int64_t unsettled = 0;
     fit::series_ring ring(r.request);
     fit::ring_batch batch;
     std::vector<double> v, e;
@@ -55,7 +70,7 @@ void by_ring(const request& r, const std::vector<double>& x, const std::vector<d
         while (const std::int64_t n = ring.take(batch, r.batch)) {
             v.assign(static_cast<std::size_t>(n), 0);
             e.assign(static_cast<std::size_t>(n), 0);
-            fit::estimate_batch(batch, v, e, r.threads);
+            unsettled += fit::estimate_batch(batch, v, e, r.threads);
             for (std::int64_t k = 0; k < n; ++k) {
                 value[static_cast<std::size_t>(batch.centres.first + k)] = v[k];
                 error[static_cast<std::size_t>(batch.centres.first + k)] = e[k];
@@ -69,6 +84,7 @@ void by_ring(const request& r, const std::vector<double>& x, const std::vector<d
     }
     ring.finish();
     drain();
+    return unsettled;
 }
 
 } // namespace
@@ -89,11 +105,11 @@ int main() {
     }
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<double> value(x.size(), nan), error(x.size(), nan);
-    if (r.chunk > 0)
-        by_ring(r, x, y, value, error);
-    else
-        fit::estimate_series(r.request, x, y, value, error, r.threads);
+    const std::int64_t unsettled =
+        r.chunk > 0 ? by_ring(r, x, y, value, error)
+                    : fit::estimate_series(r.request, x, y, value, error, r.threads);
     for (std::size_t i = 0; i < x.size(); ++i)
         std::printf("%a %a\n", value[i], error[i]);
+    std::printf("unsettled %lld\n", static_cast<long long>(unsettled));
     return 0;
 }

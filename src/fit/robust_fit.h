@@ -1,0 +1,40 @@
+// The Tukey biweight M-estimate of a window's polynomial, by iteratively reweighted least
+// squares from the least-squares fit, with the covariance statsmodels' RLM gives by default
+// (its "H1").
+#pragma once
+
+#include "fit/weighted_rows.h"
+#include "fit/window_poly.h"
+
+#include <vector>
+
+namespace fit {
+
+// Tukey's tuning constant: 95% efficiency at normal noise.
+inline constexpr double tukey_c = 4.685;
+// The reweighting steps at most (statsmodels' RLM stops at 50 too). A window that has not
+// settled by then keeps its last iterate and is counted.
+inline constexpr int max_robust_steps = 50;
+// Settled: no residual moved by more than this fraction of the residuals' scale in the last
+// step (or by more than a few roundings of the largest value).
+inline constexpr double robust_settle = 1e-10;
+
+struct robust_scratch {
+    window_poly refit;
+    weighted_rows kept;
+    std::vector<double> c, next, e, moved, scratch;
+};
+
+struct robust_outcome {
+    double acc = 0;      // g'c: the estimate in scaled units
+    double variance = 0; // of acc (when asked for)
+    bool settled = true;
+};
+
+// The M-estimate of rows (start: their least-squares factorisation, valid), evaluated through
+// the derivative row g (start.columns() entries); the variance when `variance` is true, from
+// spread = g'(X'X)^-1 g of start.
+robust_outcome tukey_fit(const weighted_rows& rows, const window_poly& start, const double* g,
+                         bool variance, double spread, robust_scratch& ws);
+
+} // namespace fit

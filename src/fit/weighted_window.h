@@ -1,0 +1,30 @@
+// One window's estimate under a weighted request (is_weighted_fit): the kernel's weights, the
+// weighted least-squares or robust polynomial, and the classic, sandwich or robust error.
+#pragma once
+
+#include "fit/fit_request.h"
+#include "fit/robust_fit.h"
+#include "fit/weighted_rows.h"
+#include "fit/window_poly.h"
+
+#include <span>
+#include <vector>
+
+namespace fit {
+
+struct weighted_workspace {
+    window_poly poly;
+    weighted_rows rows;
+    std::vector<double> kernel, q, c, e, h, scratch;
+    robust_scratch robust;
+};
+
+// The estimate at x_a + dt of the window whose points lie du_j = x_j - x_a, v_j = y_j - y_a
+// from its anchor a (y_a given): value, and *error when error is not null; NaN where the
+// points of positive weight have fewer than order + 1 distinct x (an error also with no more
+// such points than order + 1). Returns false for a robust fit that did not settle.
+bool estimate_weighted(const fit_request& request, std::span<const double> du,
+                       std::span<const double> v, double dt, double ya, weighted_workspace& ws,
+                       double& value, double* error);
+
+} // namespace fit
