@@ -2,7 +2,7 @@
 # Installs the Debian packages that a make target needs, only those that are missing:
 #   scripts/install-deps.sh [--dry-run] GROUP...
 # Groups: build (make, compiler, CMake, Ninja, header libraries), demo (gnuplot), test (GoogleTest,
-# Python, mandoc, the package tools and lintian), fuzz (clang and its fuzzer runtime), package
+# Python, mandoc, the package tools and lintian, statsmodels and scipy for the references), fuzz (clang and its fuzzer runtime), package
 # (what CPack needs for a .deb, and lintian), python (the Python package: its build, pip and
 # venv, and what its tests run it with: pandas, xarray, dask and distributed), windows (cross
 # compiler and Wine), bench (Google Benchmark, the timing tools and the peers the benchmarks
@@ -20,7 +20,8 @@ packages_of() {
   case $1 in
   build) echo make cmake ninja-build g++ libfast-float-dev libfmt-dev ;;
   demo) echo gnuplot-nox ;;
-  test) echo libgtest-dev libgmock-dev libbenchmark-dev python3 mandoc dpkg-dev file lintian ;;
+  test) echo libgtest-dev libgmock-dev libbenchmark-dev python3 mandoc dpkg-dev file lintian \
+    python3-numpy python3-scipy python3-statsmodels ;;
   fuzz) echo clang libclang-rt-dev ;;
   package) echo dpkg-dev file lintian ;;
   python) echo python3-dev python3-pybind11 python3-numpy python3-setuptools python3-wheel \

@@ -12,12 +12,14 @@ namespace fit {
 
 // Tukey's tuning constant: 95% efficiency at normal noise.
 inline constexpr double tukey_c = 4.685;
-// The reweighting steps at most (statsmodels' RLM stops at 50 too). A window that has not
-// settled by then keeps its last iterate and is counted.
-inline constexpr int max_robust_steps = 50;
+// The reweighting steps at most. Most windows settle in 10 to 20; one with a point near the
+// biweight's cut or a heavy tail of kernel weights may shrink its steps by only 0.8 a time and
+// take 80 (tests/e2e/test_fit_weighted.py's data). A window that has not settled by then keeps
+// its last iterate and is counted.
+inline constexpr int max_robust_steps = 100;
 // Settled: no residual moved by more than this fraction of the residuals' scale in the last
-// step (or by more than a few roundings of the largest value).
-inline constexpr double robust_settle = 1e-10;
+// step (or by more than a few roundings of the largest value); far below what the noise moves.
+inline constexpr double robust_settle = 1e-7;
 
 struct robust_scratch {
     window_poly refit;

@@ -38,12 +38,42 @@ def _solve(a, rhs):
     return [[m[k][n + j] for k in range(n)] for j in range(len(rhs))]
 
 
-def fit(xs, ys, points, anchor, centre, order, derivative):
+# The kernels of the fit, exactly: K(t) for 0 <= t <= 1 (0 beyond).
+KERNELS = {
+    "uniform": lambda t: 1,
+    "triangular": lambda t: 1 - t,
+    "epanechnikov": lambda t: 1 - t * t,
+    "tricube": lambda t: (1 - t ** 3) ** 3,
+}
+
+
+def kernel_weights(xs, points, anchor, kernel, span=None):
+    """The exact kernel weight of each of `points` in the window about `anchor`: t is
+    |x_j - x_anchor| over half the span, or over the largest such distance in a window of
+    points (all t 0 when that is 0)."""
+    xa = fractions.Fraction(xs[anchor])
+    d = [abs(fractions.Fraction(xs[j]) - xa) for j in points]
+    reach = fractions.Fraction(span) / 2 if span is not None else max(d)
+    if reach == 0:
+        return [fractions.Fraction(KERNELS[kernel](0))] * len(d)
+    return [fractions.Fraction(KERNELS[kernel](dj / reach)) if dj <= reach else 0 for dj in d]
+
+
+def fit(xs, ys, points, anchor, centre, order, derivative, weights=None):
     """(estimate, weights over `points`, standard error or None when there is no residual to
     measure) of the polynomial fitted about `anchor` through `points`, at `centre`; None when
-    the points have fewer than order + 1 distinct x. Worked on integers over one power-of-two
-    denominator (x_j - x_anchor times dx, y_j - y_anchor times dy), which is exact and quick."""
+    the points have fewer than order + 1 distinct x. With `weights` (exact, one a point), the
+    weighted least-squares fit, its error that of weighted least squares; points of weight 0
+    take no part (the weights returned are over the others). Worked on integers over one
+    power-of-two denominator (x_j - x_anchor times dx, y_j - y_anchor times dy), which is
+    exact and quick."""
     cols = order + 1
+    if weights is not None:
+        kept = [(j, w) for j, w in zip(points, weights) if w > 0]
+        points = [j for j, _ in kept]
+        weights = [w for _, w in kept]
+    else:
+        weights = [1] * len(points)
     if len({xs[j] for j in points}) < cols:
         return None
     du, dx = _ints([xs[j] for j in points] + [xs[anchor], xs[centre]])
@@ -51,26 +81,28 @@ def fit(xs, ys, points, anchor, centre, order, derivative):
     u = [v - ua for v in du[:-2]]  # x_j - x_anchor, times dx
     dv, dy = _ints([ys[j] for j in points] + [ys[anchor]])
     v = [val - dv[-1] for val in dv[:-1]]  # y_j - y_anchor, times dy
-    power = [sum(uj ** k for uj in u) for k in range(2 * order + 1)]
+    power = [sum(wj * uj ** k for wj, uj in zip(weights, u)) for k in range(2 * order + 1)]
     a = [[power[r + c] for c in range(cols)] for r in range(cols)]
     # g: the derivative-th derivative of t^m at t = x_centre - x_anchor, in u's units.
     t = uc - ua
     g = [0] * cols
     for m_ in range(derivative, cols):
         g[m_] = math.perm(m_, derivative) * t ** (m_ - derivative)
-    vty = [sum(uj ** m_ * vj for uj, vj in zip(u, v)) for m_ in range(cols)]
+    vty = [sum(wj * uj ** m_ * vj for wj, uj, vj in zip(weights, u, v)) for m_ in range(cols)]
     q, c = _solve(a, [g, vty])
     # The weights of y_j - y_anchor in the data's own units.
     units = fractions.Fraction(dx) ** derivative
-    weights = [sum(uj ** m_ * q[m_] for m_ in range(cols)) * units for uj in u]
+    kernel = weights
+    weights = [wj * sum(uj ** m_ * q[m_] for m_ in range(cols)) * units
+               for wj, uj in zip(kernel, u)]
     estimate = sum(wj * vj for wj, vj in zip(weights, v)) / dy
     if derivative == 0:
         estimate += fractions.Fraction(ys[anchor])
     n = len(u)
     error = None
     if n > cols:
-        rss = sum((vj - sum(cm * uj ** m_ for m_, cm in enumerate(c))) ** 2
-                  for uj, vj in zip(u, v))
+        rss = sum(wj * (vj - sum(cm * uj ** m_ for m_, cm in enumerate(c))) ** 2
+                  for wj, uj, vj in zip(kernel, u, v))
         variance = rss / (n - cols) * sum(gm * qm for gm, qm in zip(g, q)) * units ** 2 / dy ** 2
         error = math.sqrt(variance)
     return estimate, weights, error
@@ -86,15 +118,20 @@ def bound(ys, points, weights, about, derivative):
     return scale
 
 
-def exact(xs, ys, lo, hi, anchor, centre, order, derivative):
+def exact(xs, ys, lo, hi, anchor, centre, order, derivative, kernel=None, span=None):
     """The exact estimate over the points lo to hi, its error bound's scale (about the centre's
     y) and its standard error (None when there is no residual to measure), or None when the
-    window has fewer than order + 1 distinct x."""
+    window has fewer than order + 1 distinct x (of positive weight). With a kernel, the
+    weighted fit (span: the window's span, None for a window of points)."""
     points = range(lo, hi + 1)
-    got = fit(xs, ys, points, anchor, centre, order, derivative)
+    weights = None if kernel is None else kernel_weights(xs, points, anchor, kernel, span)
+    got = fit(xs, ys, points, anchor, centre, order, derivative, weights)
     if got is None:
         return None
     estimate, weights, error = got
+    if kernel is not None:
+        points = [j for j, w in zip(points, kernel_weights(xs, points, anchor, kernel, span))
+                  if w > 0]
     return estimate, bound(ys, points, weights, centre, derivative), error
 
 
