@@ -26,6 +26,14 @@ Fit:
                        and last points too, from the nearest full window's
                        polynomial; shrink: the window cut to the data there
       --stderr         each estimate's standard error in the column after it
+      --errors KIND    standard errors (as --stderr) of the kind classic
+                       (default), hc0 or hc3: these two hold when the noise
+                       varies along x
+      --kernel K       weights by distance from the centre: uniform (default),
+                       triangular, epanechnikov or tricube, 0 at the farthest
+                       point of a window (at S / 2 with --span)
+      --robust         each window's Tukey biweight fit, which a spike or a
+                       mistyped reading does not move; classic errors only
       --per UNIT       estimates per s, min, h or d rather than per second of x:
                        the D-th derivative times the unit's seconds to the D
       --max-gap G      a new series where x steps by more than G (in x units,
@@ -95,6 +103,8 @@ Examples:
   dydx --span 5min -x time -y temp,pressure data.csv  # 5-minute windows
   dydx -w 10 -x time -y temp --per h log.csv  # ISO 8601 time, slopes per hour
   dydx -w 10 --stderr data.csv  # each slope, then its standard error
+  dydx -w 6 --robust -x t -y temp spike.csv  # slopes through a spike
+  dydx -w 4 --errors hc3 -x t -y temp walk.csv  # errors for uneven noise
   dydx -w 10 --max-gap 600 -x time data.csv  # no window across a 10-minute gap
   dydx -w 10 -x time -g station -y temp data.csv  # one series per station
 )";

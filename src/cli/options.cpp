@@ -32,6 +32,9 @@ enum long_only : int {
     decimal_comma_option,
     per_option,
     max_gap_option,
+    kernel_option,
+    errors_option,
+    robust_option,
 };
 
 constexpr option long_options[] = {
@@ -51,6 +54,9 @@ constexpr option long_options[] = {
     {"delimiter", required_argument, nullptr, delimiter_option},
     {"decimal-comma", no_argument, nullptr, decimal_comma_option},
     {"max-gap", required_argument, nullptr, max_gap_option},
+    {"kernel", required_argument, nullptr, kernel_option},
+    {"errors", required_argument, nullptr, errors_option},
+    {"robust", no_argument, nullptr, robust_option},
     {"group", required_argument, nullptr, 'g'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -126,13 +132,12 @@ std::string fit_integer(std::string_view name, std::string_view text, int& value
     return {};
 }
 
-std::string edges_names() {
+// "a, b or c" of the names of a fit table.
+template <typename table>
+std::string names_of(const table& rows) {
     std::string names;
-    for (std::size_t i = 0; i < fit::edge_rule_names.size(); ++i)
-        names += (i == 0                                 ? ""
-                  : i + 1 == fit::edge_rule_names.size() ? " or "
-                                                         : ", ") +
-                 std::string(fit::edge_rule_names[i].name);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == rows.size() ? " or " : ", ") + std::string(rows[i].name);
     return names;
 }
 
@@ -227,7 +232,24 @@ std::string take(int code, std::string_view value, options& chosen) {
             chosen.fit.edges = *rule;
             return {};
         }
-        return "--edges: '" + std::string(value) + "' is not " + edges_names();
+        return "--edges: '" + std::string(value) + "' is not " + names_of(fit::edge_rule_names);
+    case kernel_option:
+        if (std::optional<fit::kernel_kind> kernel = fit::kernel_named(value)) {
+            chosen.fit.kernel = *kernel;
+            return {};
+        }
+        return "--kernel: '" + std::string(value) + "' is not " + names_of(fit::kernel_names);
+    case errors_option:
+        // A kind of standard error asks for them.
+        if (std::optional<fit::error_kind> kind = fit::error_kind_named(value)) {
+            chosen.fit.error_type = *kind;
+            chosen.fit.errors = true;
+            return {};
+        }
+        return "--errors: '" + std::string(value) + "' is not " + names_of(fit::error_kind_names);
+    case robust_option:
+        chosen.fit.robust = true;
+        return {};
     case order_option:
         return fit_integer("--order", value, chosen.fit.order);
     case derivative_option:

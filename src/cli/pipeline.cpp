@@ -178,6 +178,7 @@ class stream_run {
         if (error != 0) return failure_on(textio::failure::write_error, ends_.output_name, error);
         for (std::size_t k = 0; k < count; ++k) {
             lines_written_ = lines_written_ || !parts[k].empty();
+            unsettled_ += at(next_write_).space.unsettled;
             free_slot(at(next_write_));
         }
         return std::nullopt;
@@ -288,7 +289,13 @@ class stream_run {
         if (missing_y_ > 0)
             note += (note.empty() ? "" : " and ") +
                     count(missing_y_, " missing y value", " missing y values");
-        return note.empty() ? note : "left out " + note;
+        if (!note.empty()) note = "left out " + note;
+        if (unsettled_ > 0)
+            note += (note.empty() ? "" : "; ") +
+                    count(unsettled_, " robust window did not settle",
+                          " robust windows did not settle") +
+                    " (their last step kept)";
+        return note;
     }
 
     // The chunk's first x below the last of the chunks before: the parse checks the rest.
@@ -314,6 +321,7 @@ class stream_run {
     // at the first failure.
     std::optional<run_outcome> write_slot(slot& s) {
         if (std::optional<run_outcome> end = write_lines(s)) return end;
+        unsettled_ += s.space.unsettled;
         if (s.failure) return run_outcome{s.failure->status, s.failure->message, false};
         if (s.last) return finished();
         free_slot(s);
@@ -694,6 +702,7 @@ class stream_run {
     std::int64_t lines_ = 0;                     // lines of the chunks put in blocks
     std::int64_t points_ = 0;                    // their points
     std::int64_t missing_x_ = 0, missing_y_ = 0; // lines and values left out as missing
+    std::int64_t unsettled_ = 0;                 // robust windows that did not settle
     std::int64_t missing_key_ = 0;               // lines left out for an empty key
     std::optional<double> last_x_;               // the x of the last point pushed
     // The points of the batches taken and not yet written.

@@ -276,8 +276,18 @@ std::int64_t estimate_run(const fit_request& request, const points_view& view,
                           double* value, double* error, unsigned max_threads) {
     if (last <= first) return 0;
     if (!request.errors) error = nullptr;
-    if (is_weighted_fit(request))
+    if (request.robust || request.kernel != kernel_kind::uniform)
         return weighted_run(request, view, plan, first, last, value, error, max_threads);
+    if (is_weighted_fit(request)) {
+        // Sandwich errors beside today's estimates, which keep their bits: the estimates of
+        // the request without errors, the errors from the weighted windows.
+        fit_request plain = request;
+        plain.errors = false;
+        estimate_run(plain, view, plan, first, last, value, nullptr, max_threads);
+        std::vector<double> unused(static_cast<std::size_t>(last - first));
+        weighted_run(request, view, plan, first, last, unused.data(), error, max_threads);
+        return 0;
+    }
     if (!is_slope_fit(request)) {
         polynomial_run(request, view, plan, first, last, value, error, max_threads);
         return 0;

@@ -1,7 +1,8 @@
 """The chunks sequenced by whichever worker parses the next one in order: thousands of tiny
 chunks on 16 threads, run a few times over, give the bytes, the messages and the status of
 one whole read on one thread; on keys, on several y columns whose first missing value (which
-hands the run to the row sequencer) comes late, and on a bad line late in the input."""
+hands the run to the row sequencer) comes late, and on a bad line late in the input; with
+kernels, sandwich errors and robust fits (the note of the windows that did not settle too)."""
 
 import math
 import unittest
@@ -23,10 +24,11 @@ def keyed():
     return b"".join(lines)
 
 
-def plain(missing_at=None, bad_at=None):
+def plain(missing_at=None, bad_at=None, spikes=False):
     lines = []
     for i in range(ROWS):
-        y = repr(math.sin(i / 20) + i / 100)
+        y = repr(math.sin(i / 20) + i / 100 + (40 if spikes and i % 37 == 0 else 0)
+                 + (math.sin(i * 7.3) / 10 if spikes else 0))
         if i == missing_at:
             y = "NA"
         lines.append(f"{i / 4!r} {y} {math.cos(i / 30)!r}\n".encode())
@@ -43,6 +45,15 @@ CASES = [
      ["-w", "4", "--edges", "interp", "-y", "2,3"]),
     ("x going back late", plain(bad_at=2700), ["-w", "4", "-y", "2,3"]),
     ("x going back late, a span", plain(bad_at=2700), ["--span", "3", "-y", "2"]),
+    ("keys, a kernel, hc3 errors", keyed(),
+     ["-w", "9", "--order", "2", "-x", "t", "-g", "site", "-y", "a,b", "--kernel", "tricube",
+      "--errors", "hc3"]),
+    ("robust, a kernel, several y columns, the first missing value late",
+     plain(missing_at=2400, spikes=True),
+     ["-w", "8", "--robust", "--kernel", "epanechnikov", "--stderr", "--edges", "shrink",
+      "-y", "2,3"]),
+    ("robust, a span", plain(spikes=True),
+     ["--span", "4", "--robust", "--order", "2", "--derivative", "0", "--edges", "interp"]),
 ]
 
 

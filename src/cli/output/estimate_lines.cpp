@@ -6,6 +6,7 @@ namespace cli {
 
 std::size_t estimate_lines(const std::vector<fit::ring_batch>& batches, const line_style& style,
                            estimate_space& space, std::vector<char>& out) {
+    space.unsettled = 0;
     if (batches.empty() || batches[0].centres.empty()) return 0;
     const auto n = static_cast<std::size_t>(batches[0].centres.size());
     const bool errors = batches[0].request.errors;
@@ -16,7 +17,7 @@ std::size_t estimate_lines(const std::vector<fit::ring_batch>& batches, const li
         std::span<double> value(space.values.data() + k * n, n);
         std::span<double> error;
         if (errors) error = {space.errors.data() + k * n, n};
-        fit::estimate_batch(batches[k], value, error, 1);
+        space.unsettled += fit::estimate_batch(batches[k], value, error, 1);
     }
     const std::size_t per_line = columns * (errors ? 2 : 1);
     const std::size_t line_bytes = max_line_bytes(per_line, style.x_time);

@@ -6,6 +6,7 @@
 #include "fit/series_ring.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace cli {
@@ -13,6 +14,7 @@ namespace cli {
 // Scratch space of estimate_lines, reused from take to take.
 struct estimate_space {
     std::vector<double> values, errors, row;
+    std::int64_t unsettled = 0; // robust windows of the last take that did not settle
 };
 
 // The text of the lines of `batches` (one per y column, all of the same centres) at the front

@@ -72,6 +72,7 @@ std::string keyed_header_line(const line_style& style, std::string_view key_name
 
 std::size_t row_lines(const line_plan& plan, const line_style& style, estimate_space& space,
                       std::vector<char>& out) {
+    space.unsettled = 0;
     if (plan.lines.empty()) return 0;
     const bool errors = !plan.batches.empty() && plan.batches[0].request.errors;
     std::vector<std::size_t> starts;
@@ -87,7 +88,7 @@ std::size_t row_lines(const line_plan& plan, const line_style& style, estimate_s
         std::span<double> value(space.values.data() + starts[b], n);
         std::span<double> error;
         if (errors) error = {space.errors.data() + starts[b], n};
-        fit::estimate_batch(plan.batches[b], value, error, 1);
+        space.unsettled += fit::estimate_batch(plan.batches[b], value, error, 1);
     }
     const std::size_t per_line = plan.y_columns * (errors ? 2 : 1);
     space.row.resize(per_line);
