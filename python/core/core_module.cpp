@@ -55,7 +55,9 @@ PYBIND11_MODULE(_core, module) {
                slopes_doc);
     module.def("estimate", &dydx_python::estimate, py::arg("x"), py::arg("ys"), py::arg("window"),
                py::arg("span"), py::arg("order"), py::arg("deriv"), py::arg("edges"),
-               py::arg("errors"), py::arg("threads"),
-               "estimate(x, ys, window, span, order, deriv, edges, errors, threads)\n--\n\n"
+               py::arg("errors"), py::arg("threads"), py::kw_only(), py::arg("kernel") = "uniform",
+               py::arg("error_kind") = "classic", py::arg("robust") = false,
+               "estimate(x, ys, window, span, order, deriv, edges, errors, threads, *, "
+               "kernel='uniform', error_kind='classic', robust=False)\n--\n\n"
                "The fit of each row of ys; dydx.derivative is its public face.");
 }

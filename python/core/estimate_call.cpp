@@ -52,8 +52,25 @@ fit::edge_rule edge_rule_of(py::handle edges) {
     throw py::value_error("edges must be one of " + edge_names() + ", got \"" + text + "\"");
 }
 
+// The kind named `value` in one of the fit's tables of names (kernel_names, ...).
+template <typename table>
+auto kind_of(const table& names, py::handle value, const char* what) {
+    std::string choices;
+    for (const auto& entry : names)
+        choices += (choices.empty() ? "\"" : ", \"") + std::string(entry.name) + "\"";
+    if (!py::isinstance<py::str>(value))
+        throw py::type_error(
+            std::string(what) + " must be a str, one of " + choices + ", not " +
+            py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>());
+    const auto text = value.cast<std::string>();
+    for (const auto& entry : names)
+        if (entry.name == text) return entry;
+    throw py::value_error(std::string(what) + " must be one of " + choices + ", got \"" + text +
+                          "\"");
+}
+
 fit::fit_request request_of(py::handle window, py::handle span, py::handle order, py::handle deriv,
-                            py::handle edges, py::handle errors) {
+                            py::handle edges, py::handle errors, const weighting& weights) {
     fit::fit_request request;
     if (!window.is_none()) request.half_width = floor_half(whole_number(window, "window"));
     if (!span.is_none()) request.span = span.cast<double>();
@@ -61,6 +78,13 @@ fit::fit_request request_of(py::handle window, py::handle span, py::handle order
     request.derivative = small_integer(deriv, "deriv");
     request.edges = edge_rule_of(edges);
     request.errors = errors.cast<bool>();
+    request.kernel = kind_of(fit::kernel_names, weights.kernel, "kernel").kernel;
+    request.error_type = kind_of(fit::error_kind_names, weights.error_kind, "errors").kind;
+    if (!py::isinstance<py::bool_>(weights.robust))
+        throw py::type_error(
+            "robust must be a bool, not " +
+            py::str(py::type::handle_of(weights.robust).attr("__name__")).cast<std::string>());
+    request.robust = weights.robust.cast<bool>();
     if (const fit::request_fault fault = fit::validate(request); fault != fit::request_fault::none)
         throw py::value_error(std::string(fit::text_of(fault)));
     return request;
@@ -127,8 +151,10 @@ bool estimate_row(const fit::fit_request& request, std::span<const double> x,
 
 py::tuple estimate(py::handle x, py::handle ys, py::handle window, py::handle span,
                    py::handle order, py::handle deriv, py::handle edges, py::handle errors,
-                   py::handle threads) {
-    const fit::fit_request request = request_of(window, span, order, deriv, edges, errors);
+                   py::handle threads, py::handle kernel, py::handle error_kind,
+                   py::handle robust) {
+    const fit::fit_request request =
+        request_of(window, span, order, deriv, edges, errors, {kernel, error_kind, robust});
     const unsigned workers = thread_count(threads);
     const auto xs = py::cast<FloatVector>(x);
     const auto rows = py::cast<FloatMatrix>(ys);

@@ -13,9 +13,17 @@ namespace dydx_python {
 // name), `errors`; its faults raise ValueError with the library's own text. `threads` None:
 // the processors this process may use; at most 64 either way, as the command line. The GIL is
 // released while fitting, in blocks of centres with a check for Ctrl-C between them.
+// `kernel` and `error_kind` are names of the fit's tables, `robust` a bool.
 // Returns (estimates, errors), errors None unless asked for, each shaped as ys.
 pybind11::tuple estimate(pybind11::handle x, pybind11::handle ys, pybind11::handle window,
                          pybind11::handle span, pybind11::handle order, pybind11::handle deriv,
-                         pybind11::handle edges, pybind11::handle errors, pybind11::handle threads);
+                         pybind11::handle edges, pybind11::handle errors, pybind11::handle threads,
+                         pybind11::handle kernel, pybind11::handle error_kind,
+                         pybind11::handle robust);
+
+// The weighting keywords of estimate, as the caller gave them.
+struct weighting {
+    pybind11::handle kernel, error_kind, robust;
+};
 
 } // namespace dydx_python

@@ -9,7 +9,8 @@ MISSING = ("skip", "error")
 
 
 def derivative(x, y=None, *, window=None, span=None, order=1, deriv=1, edges="none",
-               missing="skip", stderr=False, per=None, threads=None):
+               missing="skip", stderr=False, per=None, threads=None, kernel="uniform",
+               errors="classic", robust=False):
     """Derivatives (or smoothed values) of sampled data by least squares in moving windows.
 
     At each point x[i] a polynomial of degree `order` is fitted by least squares to the
@@ -49,6 +50,16 @@ def derivative(x, y=None, *, window=None, span=None, order=1, deriv=1, edges="no
     threads : int, optional
         The most threads to fit on (default: the processors this process may use; at most
         64). The result does not depend on it.
+    kernel : {"uniform", "triangular", "epanechnikov", "tricube"}, default "uniform"
+        Each point weighted by its distance from the centre over the window's reach (half
+        the span, or the farthest point of a window of points): a weighted least-squares fit,
+        points of weight 0 taking no part.
+    errors : {"classic", "hc0", "hc3"}, default "classic"
+        The kind of the standard errors of stderr: hc0 and hc3 hold when the noise varies
+        along x.
+    robust : bool, default False
+        Each window's Tukey biweight M-estimate instead of least squares (outliers take no
+        part), with its own standard errors (errors "classic" only).
 
     Returns
     -------
@@ -96,22 +107,26 @@ def derivative(x, y=None, *, window=None, span=None, order=1, deriv=1, edges="no
     _check_choice(missing, "missing", MISSING)
     if not isinstance(stderr, (bool, np.bool_)):
         raise TypeError(f"stderr must be a bool, not {_arrays.type_name(stderr)}")
+    if not isinstance(robust, (bool, np.bool_)):
+        raise TypeError(f"robust must be a bool, not {_arrays.type_name(robust)}")
+    robust = bool(robust)
     xs, origin = _arrays.abscissae(x)
     ys = _arrays.ordinates(y, len(xs), missing)
     span_x = _arrays.span_value(span, origin is not None)
     factor = _arrays.per_factor(per, deriv, origin is not None)
     estimate, error = fit_arrays(xs, ys, window, span_x, order, deriv, edges, bool(stderr),
-                                 threads, factor)
+                                 threads, factor, kernel=kernel, errors=errors, robust=robust)
     if stderr:
         return wrap(estimate), wrap(error)
     return wrap(estimate)
 
 
-def fit_arrays(xs, ys, window, span, order, deriv, edges, stderr, threads, factor=1.0):
+def fit_arrays(xs, ys, window, span, order, deriv, edges, stderr, threads, factor=1.0,
+               kernel="uniform", errors="classic", robust=False):
     """The core's estimates of ys (1-D or one series per column) at xs, already converted."""
     rows = np.ascontiguousarray(ys[np.newaxis, :] if ys.ndim == 1 else ys.T)
     values, errors = _core.estimate(xs, rows, window, span, order, deriv, edges, stderr,
-                                    threads)
+                                    threads, kernel=kernel, error_kind=errors, robust=robust)
     if factor != 1.0:
         values *= factor
         if errors is not None:

@@ -18,7 +18,8 @@ from . import _arrays, _core, _derivative, _neighbours
 
 
 def derivative(x, y, *, window=None, span=None, order=1, deriv=1, edges="none",
-               missing="skip", stderr=False, per=None, threads=None):
+               missing="skip", stderr=False, per=None, threads=None, kernel="uniform",
+               errors="classic", robust=False):
     """dydx.derivative(x, y, ...) for a dask array y of one or two dimensions chunked along
     its first (x's) axis, x a one-dimensional dask or numpy array of real numbers or
     datetime64. The keywords are dydx.derivative's. Returns a dask array chunked as y (a pair
@@ -41,16 +42,20 @@ def derivative(x, y, *, window=None, span=None, order=1, deriv=1, edges="none",
     _derivative._check_choice(missing, "missing", _derivative.MISSING)
     if not isinstance(stderr, (bool, np.bool_)):
         raise TypeError(f"stderr must be a bool, not {_arrays.type_name(stderr)}")
+    if not isinstance(robust, (bool, np.bool_)):
+        raise TypeError(f"robust must be a bool, not {_arrays.type_name(robust)}")
+    robust = bool(robust)
     time_x = x.dtype.kind == "M"
     if not time_x and x.dtype.kind not in "fiuO":
         raise TypeError(f"x must hold real numbers, not {x.dtype}")
     span_x = _arrays.span_value(span, time_x)
     factor = _arrays.per_factor(per, deriv, time_x)
     settings = dict(window=window, span=span_x, order=order, deriv=deriv, edges=edges,
-                    stderr=bool(stderr), threads=threads, factor=factor)
+                    stderr=bool(stderr), threads=threads, factor=factor, kernel=kernel,
+                    errors=errors, robust=robust)
     # The fit library checks the settings now, on no points, rather than in every task.
     _core.estimate(np.empty(0), np.empty((1, 0)), window, span_x, order, deriv, edges,
-                   bool(stderr), threads)
+                   bool(stderr), threads, kernel=kernel, error_kind=errors, robust=robust)
 
     x = x.rechunk((y.chunks[0],))
     flat = y.ndim == 1

@@ -17,7 +17,8 @@ class DataArrayAccessor:
         self._array = array
 
     def derivative(self, dim, *, window=None, span=None, order=1, deriv=1, edges="none",
-                   missing="skip", stderr=False, per=None, threads=None):
+                   missing="skip", stderr=False, per=None, threads=None, kernel="uniform",
+                   errors="classic", robust=False):
         """dydx.derivative along `dim`: x is its coordinate (datetime64 read as seconds, as
         there; the positions 0, 1, ... without one), each other dimension's entries separate
         series. Returns a DataArray of the same dimensions, coordinates, attributes and name
@@ -30,7 +31,8 @@ class DataArrayAccessor:
         moved = array.transpose(dim, ...)
         rows = moved.data.reshape(moved.shape[0], -1)
         keywords = dict(window=window, span=span, order=order, deriv=deriv, edges=edges,
-                        missing=missing, stderr=stderr, per=per, threads=threads)
+                        missing=missing, stderr=stderr, per=per, threads=threads,
+                        kernel=kernel, errors=errors, robust=robust)
         if _is_dask(rows):
             from . import dask as dydx_dask
             result = dydx_dask.derivative(x, rows, **keywords)

@@ -106,7 +106,8 @@ class Module(unittest.TestCase):
         signature = inspect.signature(dydx.derivative)
         self.assertEqual(str(signature),
                          "(x, y=None, *, window=None, span=None, order=1, deriv=1, "
-                         "edges='none', missing='skip', stderr=False, per=None, threads=None)")
+                         "edges='none', missing='skip', stderr=False, per=None, threads=None, "
+                         "kernel='uniform', errors='classic', robust=False)")
         self.assertEqual(str(inspect.signature(dydx.slopes)),
                          "(x, y, window=2, *, edges='none', threads=None)")
 
