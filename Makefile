@@ -113,7 +113,8 @@ python:
 	@echo "The package dydx is in $(abspath $(BUILD))/python:" \
 	  "PYTHONPATH=$(abspath $(BUILD))/python python3 -c 'import dydx'"
 
-# docs/python.png, the picture of README's "From Python", drawn by docs/python_picture.py
+# docs/python.png, the picture of README's "From Python", drawn by docs/python_picture.py, and
+# docs/robust.png, least squares beside the robust fit through outliers (docs/robust_picture.py),
 # with matplotlib from the package built by `make python`'s configuration.
 .PHONY: docs
 docs:
@@ -121,6 +122,7 @@ docs:
 	cmake -S . -B $(BUILD) -G Ninja -DDYDX_PYTHON=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target dydx_python
 	PYTHONPATH=$(abspath $(BUILD))/python /usr/bin/python3 docs/python_picture.py docs/python.png
+	PYTHONPATH=$(abspath $(BUILD))/python /usr/bin/python3 docs/robust_picture.py docs/robust.png
 
 # ---- Windows: the native console build, cross-compiled and tested under Wine ------------
 # `make windows` builds $(WINDOWS_BUILD)/dydx.exe; `make test-windows` builds the unit tests
