@@ -174,13 +174,17 @@ std::int64_t chunk_of(std::int64_t cost) {
     return std::max<std::int64_t>(1024, 400000 / std::max<std::int64_t>(1, cost));
 }
 
+// The work of a weighted window and of a robust one beside a plain window's, for the count of
+// threads (bench/weighted_fit.sh: a kernel about 2x the uniform fit, a robust fit about 20x).
+constexpr std::int64_t weighted_window_cost = 2, robust_window_cost = 20;
+
 // A weighted request's centres, each window through its own weighted factorisation; returns
 // how many robust windows did not settle.
 std::int64_t weighted_run(const fit_request& request, const points_view& view,
                           const centre_plan& plan, std::int64_t first, std::int64_t last,
                           double* value, double* error, unsigned max_threads) {
-    // A robust window refits a few times: its cost is counted so, for the threads' sake.
-    const std::int64_t cost = window_cost(request, view, plan, first) * (request.robust ? 8 : 2);
+    const std::int64_t cost = window_cost(request, view, plan, first) *
+                              (request.robust ? robust_window_cost : weighted_window_cost);
     const unsigned workers = worker_count(last - first, cost, max_threads);
     std::atomic<std::int64_t> unsettled{0};
     share_chunks(last - first, chunk_of(cost), workers, [&](std::int64_t b, std::int64_t e) {
