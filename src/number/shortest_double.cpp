@@ -1,12 +1,12 @@
 // The shortest round-trip text from Dragonbox's public to_decimal (Debian's libdragonbox-dev,
 // header-only, so that no build links a library for it: the MinGW build has none), with its
 // full table of powers (no products to rebuild an entry) and inlined here. Dragonbox gives the
-// digits, without trailing zeros, and the exponent; the layout
-// is made here (bench/README.md, "Shortest numbers"): the significand scaled to 17 digits,
-// its first digit and two words of eight (the digit steps of number/simd/), the point
-// put into a word by shifts in a register, and whole words stored. A stored word may reach
-// past the text's end, never past shortest_double_bytes; no byte is stored and read back (a
-// load of bytes stored in pieces stalls the processor's store-to-load forwarding).
+// digits, without trailing zeros, and the exponent; the layout is made here (bench/README.md,
+// "Shortest numbers"): the significand scaled to 17 digits, its first digit and two words of
+// eight (the digit steps of number/simd/), the point put into a word by shifts in a register,
+// and whole words stored. A stored word may reach past the text's end, never past
+// shortest_double_bytes; no byte is stored and read back (a load of bytes stored in pieces
+// stalls the processor's store-to-load forwarding).
 #include "number/shortest_double.h"
 
 #include "number/decimal_digits.h"
