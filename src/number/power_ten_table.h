@@ -1,6 +1,7 @@
 // The powers of ten from 10^-342 to 10^308 as 128-bit mantissas, rounded down, worked out
-// exactly at compile time: the table behind the quick decimal-to-double conversion, and the
-// source of the exact powers that 64-bit integers and doubles hold.
+// exactly at compile time: the table behind the quick conversion of the time stamps' seconds
+// (number/short_decimal.h), and the source of the exact powers that 64-bit integers and
+// doubles hold.
 #pragma once
 
 #include <array>
