@@ -1,12 +1,8 @@
-// The one reader of decimal number texts: std::from_chars converts every usual text, correctly
-// rounded, in every syntax; each syntax only declines what it leaves to its own further rules.
-// Inline, for the loops of the line readers (bench/README.md, "One decimal reader").
+// The one reader of decimal number texts, in the data files' syntax or the free-form one: the
+// usual text converted correctly rounded, where it stands; each syntax only declines what it
+// leaves to its own further rules (strict_double.h, number_text.h).
 #pragma once
 
-#include "number/number_text.h"
-
-#include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -23,46 +19,28 @@ enum class decimal_syntax : std::uint8_t {
     free_form,
 };
 
-// The usual decimal number from `at` on: where it ends, with `value` set to the nearest double,
-// or null, leaving `value` alone, when the text starts otherwise or needs its reader's further
-// rules: a word (inf, nan), a value beyond the doubles' range, a plus sign before a minus; in
-// free form also an exponent that std::from_chars does not take (another letter, a letter
-// alone, a sign alone) and a number text of more than 27 characters (it may hold more
-// significant digits than count). The number text ends there only when the byte there ends
-// number texts: "1e5.0" ends after "1e5".
-[[gnu::always_inline]] inline const char* read_plain_decimal(const char* at, const char* end,
-                                                             decimal_syntax syntax, double& value) {
-    double converted;
-    std::from_chars_result read = std::from_chars(at, end, converted);
-    // std::from_chars takes a minus sign only: a plus sign, which must not come before one, is
-    // looked at only when it has refused the text, so that the usual text pays nothing for it.
-    if (read.ec == std::errc::invalid_argument && at != end && *at == '+' && ++at != end &&
-        *at != '-')
-        read = std::from_chars(at, end, converted);
-    if (read.ec != std::errc{} || !std::isfinite(converted)) return nullptr;
-    if (syntax == decimal_syntax::free_form &&
-        ((read.ptr != end && (is_exponent_letter(*read.ptr) || is_sign(*read.ptr))) ||
-         read.ptr - at > static_cast<std::ptrdiff_t>(significant_digits)))
-        return nullptr;
-    value = converted;
-    return read.ptr;
-}
+// The usual decimal number at the start of `text`: the length of its text, with `value` set
+// to the nearest double, or 0, leaving `value` alone, when the text starts otherwise or needs
+// its reader's further rules: a word (inf, nan), a value beyond the doubles' range, a plus
+// sign before a minus; in free form also a number text of more than 27 characters with more
+// than 19 significant digits (more may be written than count). The number text is all of the
+// length returned only when the byte after it ends number texts: "1e5.0" gives the length of
+// "1e5", and in the data files' syntax "1d5" that of "1".
+std::size_t read_plain_decimal(std::string_view text, decimal_syntax syntax, double& value);
 
-// The same at the start of `text`: the length of the number text, or 0.
-[[gnu::always_inline]] inline std::size_t read_plain_decimal(std::string_view text,
-                                                             decimal_syntax syntax, double& value) {
-    const char* stop = read_plain_decimal(text.data(), text.data() + text.size(), syntax, value);
-    return stop == nullptr ? 0 : static_cast<std::size_t>(stop - text.data());
+// The same from `at` on: where the number text ends, or null.
+inline const char* read_plain_decimal(const char* at, const char* end, decimal_syntax syntax,
+                                      double& value) {
+    const std::size_t length =
+        read_plain_decimal({at, static_cast<std::size_t>(end - at)}, syntax, value);
+    return length == 0 ? nullptr : at + length;
 }
 
 // True, with `value` set, when all of `text` is a usual number text; false, leaving `value`
 // alone, otherwise (the whole-text readers then apply their further rules).
-[[gnu::always_inline]] inline bool read_whole_decimal(std::string_view text, decimal_syntax syntax,
-                                                      double& value) {
-    const char* end = text.data() + text.size();
+inline bool read_whole_decimal(std::string_view text, decimal_syntax syntax, double& value) {
     double converted;
-    const char* stop = read_plain_decimal(text.data(), end, syntax, converted);
-    if (stop == nullptr || stop != end) return false;
+    if (text.empty() || read_plain_decimal(text, syntax, converted) != text.size()) return false;
     value = converted;
     return true;
 }

@@ -1,6 +1,7 @@
 // The one decimal reader: where each syntax's usual text ends and what it leaves to its reader's
 // further rules, and its value against the standard conversion at every count of digits.
 #include "number/decimal_reader.h"
+#include "number/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,13 @@ TEST(DecimalReader, LengthOfTheUsualText) {
         {"1.5*2", 3, 3}, // the free-form reader tells a repeat count by the asterisk
         {"1e5.0", 3, 3},
         {"1E+05", 5, 5},
-        {"2.5D+3)", 3, declined}, // the free-form exponent letters
-        {"7.q", 2, declined},
-        {"1e", 1, declined},  // a letter alone is 0 in free form
-        {"1+2", 1, declined}, // an exponent by its sign alone
+        {"2.5D+3)", 3, 6}, // the free-form exponent letters
+        {"7.q", 2, 3},
+        {"1e", 1, 2}, // a letter alone is 0 in free form
+        {"1e+", 1, declined},
+        {"1+2", 1, 3}, // an exponent by its sign alone
         {"1-", 1, declined},
+        {"2e+7", 4, 4},
         {".e5", declined, declined},
         {"T", declined, declined},
         {"", declined, declined},
@@ -44,7 +47,8 @@ TEST(DecimalReader, LengthOfTheUsualText) {
         {"0x1p3", 1, 1}, // no hexadecimal
         {"12345678901234567890", 20, 20},
         {"123456789012345678901234567", 27, 27},
-        {"1234567890123456789012345678", 28, declined}, // may hold more digits than count
+        {"1234567890123456789012345678", 28, declined}, // more digits than count
+        {"0.000000000000000000000000001", 29, 29},      // the quick steps' own
         {"1.2345678\xb5", 9, 9},
         {"1.2345678/", 9, 9},
     };
@@ -61,7 +65,7 @@ TEST(DecimalReader, LengthOfTheUsualText) {
 // A declined text leaves the value alone.
 TEST(DecimalReader, DeclinedTextLeavesTheValue) {
     double value = 7.0;
-    ASSERT_EQ(number::read_plain_decimal("1d3", decimal_syntax::free_form, value), 0u);
+    ASSERT_EQ(number::read_plain_decimal("1d+", decimal_syntax::free_form, value), 0u);
     EXPECT_EQ(value, 7.0);
     ASSERT_EQ(number::read_plain_decimal("nan", decimal_syntax::data, value), 0u);
     EXPECT_EQ(value, 7.0);
@@ -69,7 +73,7 @@ TEST(DecimalReader, DeclinedTextLeavesTheValue) {
 
 // Every count of digits before and after the point, with and without an exponent, at the end
 // of the text or with more after it: the standard conversion's value and the number text's
-// length, declined in free form only past 27 characters.
+// length, declined in free form only past 27 characters (all with more than 19 digits).
 TEST(DecimalReader, EveryDigitCount) {
     std::mt19937_64 random(20261219);
     auto digits = [&](int count) {

@@ -1,12 +1,12 @@
 // Decimal digits as words in SSE2 vector steps, on x86-64 only (a lane to a 64-bit register):
 // all sixteen digits of a number from the same few steps, byte for byte the digits of
-// digit_words_portable.h. Included by the dispatch (digit_words.h) and the tests alone.
+// digit_words_portable.h.
 #pragma once
 
 #include "number/simd/digit_words_portable.h"
+#include "number/simd/vector_steps.h"
 
-#if defined(__SSE2__) && defined(__x86_64__)
-#define DYDX_NUMBER_SSE2 1
+#if defined(DYDX_NUMBER_SSE2)
 #include <emmintrin.h>
 
 namespace number::simd_sse2 {
