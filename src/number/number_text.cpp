@@ -15,7 +15,8 @@ namespace {
 // no further keeps arbitrarily long exponents from overflowing.
 constexpr std::int64_t exponent_cap = 1'000'000'000'000'000;
 
-// The digits at `text[at]` on, as a value that stops growing at exponent_cap.
+// The digits at `text[at]` on, as a value that stops growing at exponent_cap (unlike the
+// one decimal reader's digits, which wrap).
 std::int64_t take_capped_digits(std::string_view text, std::size_t& at) {
     std::int64_t value = 0;
     for (; at < text.size() && is_digit(text[at]); ++at)

@@ -1,9 +1,10 @@
-// Strict number texts in one pass: the one decimal reader (std::from_chars, which reads
-// exactly the decimal syntax asked for: sign, digits with a point, e or E exponent) takes the
-// usual text whole; the words it also takes and the values beyond the range are checked here.
-// std::from_chars was measured faster than fast_float on data texts (bench/README.md, "The
-// strict numbers"). It refuses a value beyond the range without saying which end; fast_float,
-// which gives the infinity or the zero, tells them apart.
+// Strict number texts: the one decimal reader (decimal_reader.h) takes the usual text whole in
+// the data files' syntax; the rest goes to std::from_chars, which reads exactly the decimal
+// syntax asked for (sign, digits with a point, e or E exponent), and the words it also takes
+// and the values beyond the range are checked here. std::from_chars was measured faster than
+// fast_float on data texts (bench/README.md, "The strict numbers"). It refuses a value beyond
+// the range without saying which end; fast_float, which gives the infinity or the zero, tells
+// them apart.
 #include "number/strict_double.h"
 
 #include "number/decimal_reader.h"

@@ -7,9 +7,11 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -111,6 +113,38 @@ TEST(DecimalReader, EveryDigitCount) {
                 }
             }
         }
+    }
+}
+
+// Short random texts of number characters: in the data files' syntax the reader takes what
+// std::from_chars takes (a plus sign before a digit or point allowed, finite values only), to
+// the bit; in free form what it takes reads as the same double through read_double's own
+// conversion of the 27-digit text.
+TEST(DecimalReader, RandomTextsAgainstTheOtherConversions) {
+    std::mt19937_64 random(20270105);
+    constexpr std::string_view alphabet = "0123456789000111.eE+-dDqQ 9";
+    for (int i = 0; i < 300000; ++i) {
+        std::string text;
+        for (std::size_t n = 1 + random() % 14; n > 0; --n)
+            text += alphabet[random() % alphabet.size()];
+        SCOPED_TRACE(text);
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+        const char* at = begin + (*begin == '+' && text.size() > 1 && begin[1] != '-');
+        double expected = 0;
+        auto [stop, ec] = std::from_chars(at, end, expected);
+        const bool taken = *at != '+' && ec == std::errc{} && std::isfinite(expected);
+        double value = 7.0;
+        const std::size_t length = number::read_plain_decimal(text, decimal_syntax::data, value);
+        ASSERT_EQ(length, taken ? static_cast<std::size_t>(stop - begin) : 0u);
+        if (taken) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected));
+        }
+        const std::size_t free = number::read_plain_decimal(text, decimal_syntax::free_form, value);
+        if (free == 0) continue;
+        double again = 7.0;
+        ASSERT_EQ(number::read_double(text.substr(0, free), again), number::number_fault::none);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(again));
     }
 }
 
