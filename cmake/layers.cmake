@@ -67,8 +67,14 @@ if(CMAKE_CROSSCOMPILING)
   set(dragonbox_where NO_CMAKE_FIND_ROOT_PATH
                       PATHS /usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu/cmake)
 endif()
-find_package(dragonbox 1.1 CONFIG REQUIRED ${dragonbox_where})
-dydx_layer(number dragonbox::dragonbox)
+find_package(dragonbox 1.1 CONFIG ${dragonbox_where})
+if(dragonbox_FOUND)
+  dydx_layer(number dragonbox::dragonbox)
+else()
+  # Only the number layer's own files need it, not a build of the Python module alone.
+  message(STATUS "Dragonbox (libdragonbox-dev) not found: src/number will not compile")
+  dydx_layer(number)
+endif()
 if(CMAKE_CROSSCOMPILING)
   # fast_float (header-only too) is taken from the build machine, through a folder that
   # holds it alone, never the rest of the machine's own headers.
