@@ -1,14 +1,10 @@
-// The shortest round-trip text of the csv and tsv output, three ways, on two samples:
+// The shortest round-trip text of the csv and tsv output, two ways, on two samples:
 //   to_chars   libstdc++'s std::to_chars shortest scientific form, its digits set out again
-//              without the exponent where the magnitude is plain (the writer before {fmt})
-//   fmt        {fmt}'s shortest form (Dragonbox), `fmt::format_to(out, FMT_COMPILE("{}"), d)`,
-//              header-only, bare: it writes this layout already, except 1e-5 <= |d| < 1e-4,
-//              which it writes with an exponent
-//   written    number::write_shortest_double as built: Dragonbox's digits and exponent from
-//              {fmt}, the layout written in place
-// and, as the floor of `written`, Dragonbox's digits and exponent alone, no text (`dragonbox`).
-// {fmt} is built with its full table of powers here as in the writer: one definition of
-// Dragonbox in the program.
+//              without the exponent where the magnitude is plain (the writer before Dragonbox)
+//   written    number::write_shortest_double as built: the digits and exponent from
+//              Dragonbox's public to_decimal (libdragonbox-dev), the layout written in place
+// and, as the floor of `written`, Dragonbox's digits and exponent alone, no text (`dragonbox`),
+// with the writer's policies (no sign, no trailing zeros, the full table of powers).
 // Samples: the centres and slopes of the large-input benchmark (x = 1.7e9 + 0.01 i, a sine
 // as y, slopes over 9 points), and doubles of random bit patterns (finite ones).
 //   build/bench/shortest_double_bench
@@ -25,9 +21,7 @@
 #include <random>
 #include <vector>
 
-#define FMT_HEADER_ONLY
-#define FMT_USE_FULL_CACHE_DRAGONBOX 1
-#include <fmt/compile.h>
+#include <dragonbox/dragonbox.h>
 
 namespace {
 
@@ -64,7 +58,7 @@ std::vector<double> random_values() {
 const std::vector<double> data = data_values();
 const std::vector<double> random_doubles = random_values();
 
-// The writer before {fmt}: std::to_chars's shortest scientific form, set out again.
+// The writer before Dragonbox: std::to_chars's shortest scientific form, set out again.
 char* with_to_chars(char* out, double value) {
     if (std::isnan(value)) return std::copy_n("nan", 3, out);
     if (value == 0)
@@ -97,14 +91,11 @@ char* with_to_chars(char* out, double value) {
     return std::copy_n(digits + whole, count - whole, out);
 }
 
-// {fmt}'s text alone, without the setting out of exponent -5.
-char* with_fmt(char* out, double value) {
-    return fmt::format_to(out, FMT_COMPILE("{}"), value);
-}
-
 // Dragonbox alone: its significand stored, the end moved by its exponent so that it is used.
 char* dragonbox_alone(char* out, double value) {
-    const auto decimal = fmt::detail::dragonbox::to_decimal(std::fabs(value));
+    namespace policy = jkj::dragonbox::policy;
+    const auto decimal = jkj::dragonbox::to_decimal(
+        std::fabs(value), policy::sign::ignore, policy::trailing_zero::remove, policy::cache::full);
     std::memcpy(out, &decimal.significand, sizeof decimal.significand);
     return out + (decimal.exponent & 7);
 }
@@ -126,11 +117,9 @@ void write_all(benchmark::State& state) {
 }
 
 BENCHMARK(write_all<with_to_chars, data>)->Name("to_chars/data");
-BENCHMARK(write_all<with_fmt, data>)->Name("fmt/data");
 BENCHMARK(write_all<written, data>)->Name("written/data");
 BENCHMARK(write_all<dragonbox_alone, data>)->Name("dragonbox/data");
 BENCHMARK(write_all<with_to_chars, random_doubles>)->Name("to_chars/random");
-BENCHMARK(write_all<with_fmt, random_doubles>)->Name("fmt/random");
 BENCHMARK(write_all<written, random_doubles>)->Name("written/random");
 BENCHMARK(write_all<dragonbox_alone, random_doubles>)->Name("dragonbox/random");
 

@@ -1,13 +1,14 @@
-// The strict numbers of the command line: three ways to turn a data text into a double, on
-// the texts of the large-input benchmark (x = 1.7e9 + 0.01 i and a sine, written shortest).
-//   strict       number::strict_double as built: std::from_chars, the sign and the words
-//                checked around it
+// Decimal texts to doubles, on the texts of the large-input benchmark (x = 1.7e9 + 0.01 i and
+// a sine, written shortest): the strict numbers of the command line three ways, and the
+// free-form reader's whole conversion.
+//   strict       number::strict_double as built: the one decimal reader (std::from_chars),
+//                the sign and the words checked around it
 //   from_chars   the same checks around std::from_chars, in this file
 //   fast_float   the same checks around fast_float::from_chars (Debian's libfast-float-dev)
-//   quick_path   the free-form reader's own quick path (number::read_plain_double), bare: it
-//                takes D and Q exponents too, so a strict reader would need a check beside it
+//   free_form    number::read_double as built, the dialogue's numbers: the one decimal
+//                reader in the free-form syntax
 //   build/bench/strict_double_bench
-#include "number/plain_double.h"
+#include "number/number_text.h"
 #include "number/strict_double.h"
 
 #include <benchmark/benchmark.h>
@@ -69,9 +70,10 @@ double with_fast_float(const std::string& text) {
     });
 }
 
-double quick_path(const std::string& text) {
+double free_form(const std::string& text) {
     double value = 0;
-    return number::read_plain_double(text, value) == text.size() ? value : -1;
+    number::read_double(text, value);
+    return value;
 }
 
 template <double (*convert)(const std::string&)>
@@ -85,7 +87,7 @@ void convert_all(benchmark::State& state) {
 BENCHMARK(convert_all<strict>)->Name("strict");
 BENCHMARK(convert_all<with_from_chars>)->Name("from_chars");
 BENCHMARK(convert_all<with_fast_float>)->Name("fast_float");
-BENCHMARK(convert_all<quick_path>)->Name("quick_path");
+BENCHMARK(convert_all<free_form>)->Name("free_form");
 
 } // namespace
 

@@ -61,17 +61,27 @@ function(dydx_layer name)
 endfunction()
 
 dydx_layer(platform ${platform_libraries})
-dydx_layer(number)
+# Dragonbox (Debian's libdragonbox-dev) is used header-only: its package's folder of headers
+# holds them alone, so a cross build takes it from the build machine's package as it is.
 if(CMAKE_CROSSCOMPILING)
-  # fast_float and {fmt} (which src/number uses header-only, FMT_HEADER_ONLY) are taken from
-  # the build machine, through a folder that holds them alone, never the rest of the
-  # machine's own headers.
+  set(dragonbox_where NO_CMAKE_FIND_ROOT_PATH
+                      PATHS /usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu/cmake)
+endif()
+find_package(dragonbox 1.1 CONFIG ${dragonbox_where})
+if(dragonbox_FOUND)
+  dydx_layer(number dragonbox::dragonbox)
+else()
+  # Only the number layer's own files need it, not a build of the Python module alone.
+  message(STATUS "Dragonbox (libdragonbox-dev) not found: src/number will not compile")
+  dydx_layer(number)
+endif()
+if(CMAKE_CROSSCOMPILING)
+  # fast_float (header-only too) is taken from the build machine, through a folder that
+  # holds it alone, never the rest of the machine's own headers.
   find_path(DYDX_FAST_FLOAT_DIR fast_float/fast_float.h NO_CMAKE_FIND_ROOT_PATH)
-  find_path(DYDX_FMT_DIR fmt/compile.h NO_CMAKE_FIND_ROOT_PATH)
   set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
   file(MAKE_DIRECTORY ${host_headers})
   file(CREATE_LINK ${DYDX_FAST_FLOAT_DIR}/fast_float ${host_headers}/fast_float SYMBOLIC)
-  file(CREATE_LINK ${DYDX_FMT_DIR}/fmt ${host_headers}/fmt SYMBOLIC)
   target_include_directories(dydx_number SYSTEM PUBLIC ${host_headers})
 endif()
 dydx_layer(textio dydx_platform dydx_number)

@@ -18,7 +18,7 @@ usage() {
 
 packages_of() {
   case $1 in
-  build) echo make cmake ninja-build g++ libfast-float-dev libfmt-dev ;;
+  build) echo make cmake ninja-build g++ libfast-float-dev libdragonbox-dev ;;
   demo) echo gnuplot-nox ;;
   test) echo libgtest-dev libgmock-dev libbenchmark-dev python3 mandoc dpkg-dev file lintian \
     python3-numpy python3-scipy python3-statsmodels ;;
@@ -55,7 +55,7 @@ has_sign() {
   libgmock-dev) test -f /usr/include/gmock/gmock.h ;;
   libbenchmark-dev) test -f /usr/include/benchmark/benchmark.h ;;
   libfast-float-dev) test -f /usr/include/fast_float/fast_float.h ;;
-  libfmt-dev) test -f /usr/include/fmt/compile.h ;;
+  libdragonbox-dev) ls /usr/include/dragonbox-*/dragonbox/dragonbox.h ;;
   # The same path as clang's -fsanitize=fuzzer looks for.
   libclang-rt-dev) ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a ;;
   g++-mingw-w64-x86-64-posix) command -v x86_64-w64-mingw32-g++-posix ;;

@@ -1,7 +1,7 @@
 // Number texts: the syntax check, the integer rules and the correctly rounded double.
 #include "number/number_text.h"
 
-#include "number/plain_double.h"
+#include "number/decimal_reader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,7 +16,7 @@ namespace {
 constexpr std::int64_t exponent_cap = 1'000'000'000'000'000;
 
 // The digits at `text[at]` on, as a value that stops growing at exponent_cap (unlike the
-// quick path's digits, which wrap).
+// one decimal reader's digits, which wrap).
 std::int64_t take_capped_digits(std::string_view text, std::size_t& at) {
     std::int64_t value = 0;
     for (; at < text.size() && is_digit(text[at]); ++at)
@@ -168,12 +168,9 @@ bool is_number_text(std::string_view text) {
 }
 
 number_fault read_double(std::string_view text, double& value) {
-    // The quick path only when it takes the whole text, so a refused text leaves `value`.
-    double quick;
-    if (std::size_t plain = read_plain_double(text, quick); plain != 0 && plain == text.size()) {
-        value = quick;
-        return number_fault::none;
-    }
+    // The usual text as the one reader converts it, when it takes the whole text (a refused
+    // text leaves `value`); the rest of the free-form syntax and its faults here.
+    if (read_whole_decimal(text, decimal_syntax::free_form, value)) return number_fault::none;
     decimal_text d;
     if (!split_decimal(text, d))
         return is_number_text(text) ? number_fault::conversion : number_fault::syntax;

@@ -1,6 +1,7 @@
 // The powers of ten from 10^-342 to 10^308 as 128-bit mantissas, rounded down, worked out
-// exactly at compile time: the table behind the quick decimal-to-double conversion, and the
-// source of the exact powers that 64-bit integers and doubles hold.
+// exactly at compile time: the table behind the quick conversion of the time stamps' seconds
+// (number/short_decimal.h), and the source of the exact powers that 64-bit integers and
+// doubles hold.
 #pragma once
 
 #include <array>
@@ -25,7 +26,7 @@ constexpr int binary_exponent(int q) {
     return (217706 * q) >> 16;
 }
 
-namespace power_table_detail {
+namespace power_table_build {
 
 // A non-negative integer of up to 32 * 32 bits, least significant limb first: enough for
 // 2^960, the dividend of the negative powers (5^342 has 795 bits).
@@ -106,10 +107,10 @@ constexpr bool binary_exponents_hold() {
 
 static_assert(binary_exponents_hold());
 
-} // namespace power_table_detail
+} // namespace power_table_build
 
 inline constexpr std::array<power_ten, max_power_ten - min_power_ten + 1> power_ten_table =
-    power_table_detail::make_table();
+    power_table_build::make_table();
 
 static_assert(power_ten_table[0 - min_power_ten].high == 0x8000000000000000 &&
               power_ten_table[0 - min_power_ten].low == 0);
@@ -117,7 +118,7 @@ static_assert(power_ten_table[0 - min_power_ten].high == 0x8000000000000000 &&
 static_assert(power_ten_table[-1 - min_power_ten].high == 0xCCCCCCCCCCCCCCCC &&
               power_ten_table[-1 - min_power_ten].low == 0xCCCCCCCCCCCCCCCC);
 
-namespace power_table_detail {
+namespace power_table_build {
 
 // Up to 10^27, 5^27 < 2^63, an entry is 5^q shifted up to the top of `high` with nothing in
 // `low`, so 10^q = high * 2^(binary_exponent(q) - 63) exactly.
@@ -138,7 +139,7 @@ constexpr bool each_ten_times_the_last(const Powers& powers) {
     return powers[0] == 1;
 }
 
-} // namespace power_table_detail
+} // namespace power_table_build
 
 // 10^0 to 10^19: the powers of ten a 64-bit integer holds.
 inline constexpr auto integer_powers_of_ten = [] {
@@ -154,13 +155,13 @@ inline constexpr auto exact_powers_of_ten = [] {
     std::array<double, 23> powers{};
     for (int q = 0; q < static_cast<int>(powers.size()); ++q)
         powers[q] = static_cast<double>(power_ten_table[q - min_power_ten].high) *
-                    power_table_detail::exact_power_two(binary_exponent(q) - 63);
+                    power_table_build::exact_power_two(binary_exponent(q) - 63);
     return powers;
 }();
 
-static_assert(power_table_detail::each_ten_times_the_last(integer_powers_of_ten) &&
+static_assert(power_table_build::each_ten_times_the_last(integer_powers_of_ten) &&
               integer_powers_of_ten[19] == 10'000'000'000'000'000'000u);
-static_assert(power_table_detail::each_ten_times_the_last(exact_powers_of_ten) &&
+static_assert(power_table_build::each_ten_times_the_last(exact_powers_of_ten) &&
               exact_powers_of_ten[22] == 1e22);
 
 } // namespace number

@@ -1,6 +1,7 @@
 // The quick exact conversion of a decimal of at most 19 significant digits to a double: the
 // digits, normalised, times a 128-bit mantissa of the power of ten, rounded to 53 bits when
-// the product's error cannot change the result. Defined here so the reader's loop inlines it.
+// the product's error cannot change the result: the time stamps' seconds with their fraction
+// (number/decimal_seconds.h). Defined here so their readers inline it.
 #pragma once
 
 #include "number/power_ten_table.h"

@@ -1,11 +1,12 @@
-// The shortest round-trip text from {fmt}'s Dragonbox, header-only so that no build links a
-// library for it (the MinGW build has none), with its full table of powers (no products to
-// rebuild an entry) and inlined here. Dragonbox gives the digits and the exponent; the layout
-// is made here (bench/README.md, "Shortest numbers"): the significand scaled to 17 digits,
-// its first digit and two words of eight (the vector steps of decimal_digits.h), the point
-// put into a word by shifts in a register, and whole words stored. A stored word may reach
-// past the text's end, never past shortest_double_bytes; no byte is stored and read back (a
-// load of bytes stored in pieces stalls the processor's store-to-load forwarding).
+// The shortest round-trip text from Dragonbox's public to_decimal (Debian's libdragonbox-dev,
+// header-only, so that no build links a library for it: the MinGW build has none), with its
+// full table of powers (no products to rebuild an entry) and inlined here. Dragonbox gives the
+// digits, without trailing zeros, and the exponent; the layout is made here (bench/README.md,
+// "Shortest numbers"): the significand scaled to 17 digits, its first digit and two words of
+// eight (the digit steps of number/simd/), the point put into a word by shifts in a register,
+// and whole words stored. A stored word may reach past the text's end, never past
+// shortest_double_bytes; no byte is stored and read back (a load of bytes stored in pieces
+// stalls the processor's store-to-load forwarding).
 #include "number/shortest_double.h"
 
 #include "number/decimal_digits.h"
@@ -17,9 +18,7 @@
 #include <cstdint>
 #include <cstring>
 
-#define FMT_HEADER_ONLY
-#define FMT_USE_FULL_CACHE_DRAGONBOX 1
-#include <fmt/format.h>
+#include <dragonbox/dragonbox.h>
 
 namespace number {
 
@@ -177,13 +176,12 @@ char* write_plain_form(const digit_words& digits, int count, int point, char* ou
     }
     *out = '-';
     out += bits >> 63;
-    auto decimal = fmt::detail::dragonbox::to_decimal(std::bit_cast<double>(bits & ~sign));
-    std::uint64_t significand = decimal.significand;
-    int exponent = decimal.exponent;
-    while (significand % 10 == 0) { // the fewest digits: no trailing zeros
-        significand /= 10;
-        ++exponent;
-    }
+    namespace policy = jkj::dragonbox::policy;
+    const auto decimal =
+        jkj::dragonbox::to_decimal(std::bit_cast<double>(bits & ~sign), policy::sign::ignore,
+                                   policy::trailing_zero::remove, policy::cache::full);
+    const std::uint64_t significand = decimal.significand;
+    const int exponent = decimal.exponent;
     const scaled_significand scaled = scaled_to_17_digits(significand);
     const digit_words digits = digits_of(scaled.value);
     const int scientific = exponent + scaled.count - 1;

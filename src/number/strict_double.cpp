@@ -1,10 +1,13 @@
-// Strict number texts in one pass: std::from_chars reads exactly the decimal syntax asked for
-// (its general format: sign, digits with a point, e or E exponent), so a text it takes whole
-// is well formed; only the sign before it and the words it also takes are checked here. It
-// was measured faster than fast_float and than the free-form reader's quick path on data
-// texts (bench/README.md, "The strict numbers"). It refuses a value beyond the range without
-// saying which end; fast_float, which gives the infinity or the zero, tells them apart.
+// Strict number texts: the one decimal reader (decimal_reader.h) takes the usual text whole in
+// the data files' syntax; the rest goes to std::from_chars, which reads exactly the decimal
+// syntax asked for (sign, digits with a point, e or E exponent), and the words it also takes
+// and the values beyond the range are checked here. std::from_chars was measured faster than
+// fast_float on data texts (bench/README.md, "The strict numbers"). It refuses a value beyond
+// the range without saying which end; fast_float, which gives the infinity or the zero, tells
+// them apart.
 #include "number/strict_double.h"
+
+#include "number/decimal_reader.h"
 
 #include <charconv>
 #include <cmath>
@@ -25,6 +28,7 @@ bool is_word(const char* at, const char* end, std::string_view lower) {
 } // namespace
 
 strict_outcome strict_double(std::string_view text, double& value) {
+    if (read_whole_decimal(text, decimal_syntax::data, value)) return strict_outcome::ok;
     const char* at = text.data();
     const char* end = at + text.size();
     // fast_float takes a minus sign only; a plus sign is ours, and must not come before one.

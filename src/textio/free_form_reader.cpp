@@ -3,8 +3,8 @@
 // parenthesised pairs).
 #include "textio/free_form_reader.h"
 
+#include "number/decimal_reader.h"
 #include "number/number_text.h"
-#include "number/plain_double.h"
 #include "textio/failure_catalogue.h"
 #include "textio/reports.h"
 #include "textio/value_cursor.h"
@@ -162,8 +162,8 @@ std::size_t free_form_read::take_plain_values(std::span<const target> targets) {
             ++at;
         if (at == end || *at == '/' || *at == ',') break;
         double value;
-        std::size_t length =
-            number::read_plain_double({at, static_cast<std::size_t>(end - at)}, value);
+        std::size_t length = number::read_plain_decimal({at, static_cast<std::size_t>(end - at)},
+                                                        number::decimal_syntax::free_form, value);
         if (length == 0 || (at + length != end && !ends_plain_number(at[length]))) break;
         *static_cast<double*>(targets[filled].ref) = value;
         at += length;
@@ -291,7 +291,7 @@ bool free_form_read::read_pair_second() {
 bool free_form_read::read_plain_number(const target& t) {
     std::string_view rest = in_.rest();
     double value;
-    std::size_t length = number::read_plain_double(rest, value);
+    std::size_t length = number::read_plain_decimal(rest, number::decimal_syntax::free_form, value);
     if (length == 0 || (length < rest.size() && !ends_plain_number(rest[length]))) return false;
     *static_cast<double*>(t.ref) = value;
     in_.skip(length);

@@ -2,8 +2,6 @@
 // bit for bit, against the peer decimal-to-double vectors.
 #include "number/number_text.h"
 
-#include "number/plain_double.h"
-#include "number/short_decimal.h"
 #include "peer_vectors.h"
 
 #include <gtest/gtest.h>
@@ -159,73 +157,6 @@ TEST(NumberText, DoubleAgreesWithTheStandardConversion) {
             ASSERT_EQ(number::read_double(written, value), number_fault::none) << written;
             ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
                 << written;
-        }
-    }
-}
-
-// The quick path takes the usual texts where they start, and leaves every other one.
-TEST(NumberText, PlainDoubleLength) {
-    const struct {
-        const char* text;
-        std::size_t length;
-    } rows[] = {
-        {"1.5 2", 3},
-        {"-0.72908800722492262", 20},
-        {"0.123456789012345678,", 20}, // digits up to the end of a word, then a comma
-        {"1.5*2", 3},                  // the reader tells a repeat count by the asterisk
-        {"1e5.0", 3},
-        {"2.5D+3)", 6},
-        {"7.q", 3},
-        {"1+", 0},
-        {".e5", 0},
-        {"T", 0},
-        {"", 0},
-        {"12345678901234567890", 0}, // 20 significant digits take the full conversion
-        {"1e-400", 0},
-        {"1.2345678\xb5", 9}, // a byte above 0x7F ends the digits inside their chunk
-        {"1.2345678:", 9},    // the bytes next to the digits end them too
-        {"1.2345678/", 9},
-    };
-    for (const auto& row : rows) {
-        double value = 7.0;
-        EXPECT_EQ(number::read_plain_double(row.text, value), row.length) << row.text;
-    }
-}
-
-// Every count of digits before and after the point, in texts long enough for the digits to
-// be looked at sixteen bytes at a time and too short for it, at the end of the text or with
-// more after them: the quick path gives the standard conversion's value and the number
-// text's length, or declines only past 19 significant digits.
-TEST(NumberText, PlainDoubleAtEveryDigitCount) {
-    std::mt19937_64 random(20261219);
-    auto digits = [&](int count) {
-        std::string text;
-        for (int i = 0; i < count; ++i)
-            text += static_cast<char>('0' + (i == 0 ? 1 + random() % 9 : random() % 10));
-        return text;
-    };
-    for (int whole = 0; whole <= 8; ++whole) {
-        for (int fraction = whole == 0 ? 1 : 0; fraction <= 21; ++fraction) {
-            for (const char* sign : {"", "-"}) {
-                for (const char* exponent : {"", "e-3"}) {
-                    std::string number = sign + digits(whole) + "." + digits(fraction) + exponent;
-                    for (const char* after : {"", " 2.5", ",", "\xb5", " 0.125 0.25 0.5 1"}) {
-                        std::string text = number + after;
-                        SCOPED_TRACE(text);
-                        double value = 7.0;
-                        std::size_t length = number::read_plain_double(text, value);
-                        if (whole + fraction > number::short_decimal_digits) {
-                            EXPECT_EQ(length, 0u);
-                            continue;
-                        }
-                        double expected = 0;
-                        std::from_chars(number.data(), number.data() + number.size(), expected);
-                        ASSERT_EQ(length, number.size());
-                        EXPECT_EQ(std::bit_cast<std::uint64_t>(value),
-                                  std::bit_cast<std::uint64_t>(expected));
-                    }
-                }
-            }
         }
     }
 }

@@ -1,7 +1,7 @@
 // The shortest round-trip text: the layout of each range, the edges between the plain and the
 // exponent form, the round trip itself over many bit patterns, and the same bytes as the
-// layout of std::to_chars's digits (the writer before {fmt}) on random bit patterns and on the
-// doubles of the peer decimal-to-double vectors.
+// layout of std::to_chars's digits (the writer before Dragonbox) on random bit patterns and on
+// the doubles of the peer decimal-to-double vectors.
 #include "number/shortest_double.h"
 
 #include "number/peer_vectors.h"

@@ -1,13 +1,12 @@
 // The quick reading of a data line that is two plain numbers, as nearly every line of a
-// large file is: one pass that finds both fields and converts them, std::from_chars telling
-// where each number stops. A line it cannot vouch for is left to the general path, which
-// then reads it from its start, so the outcome of every line is the general path's.
+// large file is: one pass that finds both fields and converts them, the one decimal reader
+// telling where each number stops. A line it cannot vouch for is left to the general path,
+// which then reads it from its start, so the outcome of every line is the general path's.
 #pragma once
 
 #include "cli/input/fields.h"
+#include "number/decimal_reader.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstring>
 
 namespace cli {
@@ -19,15 +18,13 @@ namespace cli {
     return at;
 }
 
-// A number from `at`: where from_chars stopped, or null when it took nothing or gave no
-// finite value. What it takes whole is what number::strict_double takes (it is that reader's
-// own test), but for a plus sign, which it refuses; infinities, NaN and faults (out of range
-// included) are left to the general path, with its words and messages.
+// A number from `at`: where the one decimal reader stopped in the data files' syntax (the
+// strict numbers'), or null when it took nothing or gave no finite value; infinities, NaN
+// and faults (out of range included) are left to the general path, with its words and
+// messages.
 [[gnu::always_inline]] inline const char* quick_number(const char* at, const char* end,
                                                        double& value) {
-    auto [stop, ec] = std::from_chars(at, end, value);
-    if (ec != std::errc{} || !std::isfinite(value)) return nullptr;
-    return stop;
+    return number::read_plain_decimal(at, end, number::decimal_syntax::data, value);
 }
 
 // The line from `at` (a line start) when its first two fields are plain numbers, `sep`
