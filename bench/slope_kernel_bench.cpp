@@ -5,9 +5,9 @@
 #include "dialogue/run_state.h"
 #include "dialogue/slope_step.h"
 #include "fit/chosen_fit.h"
-#include "fit/instruction_set.h"
+#include "fit/simd/instruction_set.h"
+#include "fit/simd/vector_fit.h"
 #include "fit/threaded_fit.h"
-#include "fit/vector_fit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,20 +62,6 @@ void time_fit(benchmark::State& state, std::int32_t window_points, Fit fit) {
         benchmark::Counter(visits() * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-const char* name_of(instruction_set set) {
-    switch (set) {
-    case instruction_set::scalar:
-        return "scalar";
-    case instruction_set::sse2:
-        return "sse2";
-    case instruction_set::avx2:
-        return "avx2";
-    case instruction_set::avx512:
-        return "avx512";
-    }
-    return "?";
-}
-
 void add(const std::string& name, std::int32_t window_points, instruction_set set,
          unsigned workers) {
     benchmark::RegisterBenchmark(name.c_str(),
@@ -123,13 +109,12 @@ int main(int argc, char** argv) {
                                      })
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);
-        for (auto set : {instruction_set::scalar, instruction_set::sse2, instruction_set::avx2,
-                         instruction_set::avx512})
+        for (const auto& [set, name] : fit::instruction_set_names)
             if (fit::is_supported(set))
-                add(std::string("fast/") + name_of(set) + w + "/threads:1", window, set, 1);
+                add("fast/" + std::string(name) + w + "/threads:1", window, set, 1);
         const instruction_set best = fit::widest_supported();
-        add(std::string("fast/") + name_of(best) + w + "/threads:" + std::to_string(all), window,
-            best, all);
+        add("fast/" + std::string(fit::name_of(best)) + w + "/threads:" + std::to_string(all),
+            window, best, all);
         benchmark::RegisterBenchmark(("compute_slopes" + w).c_str(),
                                      [=](benchmark::State& state) {
                                          time_fit(state, window,

@@ -4,6 +4,8 @@
 // run and a third of the reading thread's.
 #include "cli/job_pool.h"
 
+#include "cli/simd/spin_pause.h"
+
 #include <chrono>
 #include <new>
 #include <system_error>
@@ -16,12 +18,6 @@ namespace {
 // Spinning longer was slower under the load of other processes (0.20 s for 10^7 points at
 // 200 microseconds and 1 ms against 0.17 s at 50): the spinning workers take their cores.
 constexpr auto spin_time = std::chrono::microseconds(50);
-
-void pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 } // namespace
 
@@ -94,7 +90,7 @@ void job_pool::wait_past(std::uint64_t seen) {
     const auto until = std::chrono::steady_clock::now() + spin_time;
     while (finished_.load() <= seen) {
         for (int i = 0; i < 64; ++i)
-            pause();
+            simd::spin_pause();
         if (std::chrono::steady_clock::now() >= until) break;
     }
     if (finished_.load() > seen) return;
@@ -141,7 +137,7 @@ bool job_pool::claim_soon() {
     for (;;) {
         for (int i = 0; i < 64; ++i) {
             if (queued_.load(std::memory_order_relaxed) != 0 && claim()) return true;
-            pause();
+            simd::spin_pause();
         }
         if (std::chrono::steady_clock::now() >= until) return false;
     }

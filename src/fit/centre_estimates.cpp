@@ -5,9 +5,9 @@
 // (kernel, robust, sandwich errors) takes the window alone, always.
 #include "fit/centre_estimates.h"
 
-#include "fit/lane_poly.h"
-#include "fit/reused_weights.h"
 #include "fit/shared_chunks.h"
+#include "fit/simd/lane_poly.h"
+#include "fit/simd/reused_weights.h"
 #include "fit/slope_fit.h"
 #include "fit/threaded_fit.h"
 #include "fit/weighted_window.h"
@@ -111,13 +111,13 @@ std::optional<centre_window> consecutive(const fit_request& request, const point
 // window factored in its own lane; false (nothing written) when their windows are not
 // consecutive runs of one length.
 bool lane_run(const fit_request& request, const points_view& view, const centre_plan& plan,
-              std::int64_t i, workspace& ws, lane_width lanes, double* value, double* error) {
+              std::int64_t i, workspace& ws, instruction_set set, double* value, double* error) {
     const auto head = consecutive(request, view, plan, i, poly_lanes);
     if (!head) return false;
     const std::int64_t at = head->lo - view.origin;
     estimate_lanes({view.x.data() + at, view.y.data() + at, i - head->lo, head->hi - head->lo + 1,
                     request.order, request.derivative, value, error},
-                   ws.lanes, lanes);
+                   ws.lanes, set);
     return true;
 }
 
@@ -218,7 +218,6 @@ void polynomial_run(const fit_request& request, const points_view& view, const c
     const unsigned workers = worker_count(last - first, cost, max_threads);
     const std::int64_t chunk = chunk_of(cost);
     const instruction_set set = widest_supported();
-    const lane_width lanes = widest_lanes();
     share_chunks(last - first, chunk, workers, [&](std::int64_t b, std::int64_t e) {
         // Evenly spaced windows sixteen at a time through one factorisation;
         // where two windows alone in a row each needed a factorisation of their own, the
@@ -234,7 +233,7 @@ void polynomial_run(const fit_request& request, const points_view& view, const c
                 continue;
             }
             if (fresh_in_row >= 2 && lane_steps < 32 && e - k >= poly_lanes &&
-                lane_run(request, view, plan, first + k, ws, lanes, value + k,
+                lane_run(request, view, plan, first + k, ws, set, value + k,
                          error ? error + k : nullptr)) {
                 k += poly_lanes;
                 ++lane_steps;

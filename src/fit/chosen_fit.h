@@ -2,7 +2,7 @@
 // and benchmarks that must hold one fixed: fit_slopes (slope_fit.h) makes its own choice.
 #pragma once
 
-#include "fit/instruction_set.h"
+#include "fit/simd/instruction_set.h"
 
 #include <cstdint>
 #include <span>

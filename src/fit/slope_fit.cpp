@@ -3,8 +3,8 @@
 #include "fit/slope_fit.h"
 
 #include "fit/chosen_fit.h"
+#include "fit/simd/vector_fit.h"
 #include "fit/threaded_fit.h"
-#include "fit/vector_fit.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The fit across threads: large work shared among threads in chunks of consecutive windows,
-// each chunk fitted by the vector lanes of vector_fit.h.
+// each chunk fitted by the vector lanes of simd/vector_fit.h.
 #include "fit/threaded_fit.h"
 
 #include <algorithm>

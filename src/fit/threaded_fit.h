@@ -2,8 +2,8 @@
 // of windows on that many.
 #pragma once
 
-#include "fit/instruction_set.h"
-#include "fit/vector_fit.h"
+#include "fit/simd/instruction_set.h"
+#include "fit/simd/vector_fit.h"
 
 #include <cstdint>
 

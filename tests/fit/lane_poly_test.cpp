@@ -1,7 +1,8 @@
-// The lanes of every vector width give the same bits, estimates and errors: eight windows on
-// SSE2 (two by two), AVX2 (four by four) and AVX-512, from the ordinary to windows without a fit.
-#include "fit/lane_poly.h"
-#include "fit/reused_weights.h"
+// The lanes of every vector set give the portable path's bits, estimates and errors: eight
+// windows two by two (portable, SSE2), four by four (AVX2) and eight at once (AVX-512), from
+// the ordinary to windows without a fit.
+#include "fit/simd/lane_poly.h"
+#include "fit/simd/reused_weights.h"
 #include "fit/window_poly.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,9 @@ TEST(lane_poly, EveryVectorWidthGivesTheSameBits) {
             y.push_back(trial % 7 == 0 && j == 3 ? std::numeric_limits<double>::infinity()
                                                  : std::sin(at) * 100);
         }
-        std::vector<std::uint64_t> first;
-        for (const auto set :
-             {fit::lane_width::sse2, fit::lane_width::avx2, fit::lane_width::avx512}) {
-            if (!fit::lanes_supported(set)) continue;
+        std::vector<std::uint64_t> first; // the portable path's, which comes first
+        for (const auto& [set, name] : fit::instruction_set_names) {
+            if (!fit::is_supported(set)) continue;
             double value[fit::poly_lanes], error[fit::poly_lanes];
             fit::lane_scratch scratch;
             fit::estimate_lanes({x.data(), y.data(), n / 2, n, order, order / 2, value, error},
@@ -46,7 +46,7 @@ TEST(lane_poly, EveryVectorWidthGivesTheSameBits) {
             if (first.empty())
                 first = bits;
             else
-                EXPECT_EQ(bits, first) << "trial " << trial;
+                EXPECT_EQ(bits, first) << "trial " << trial << ", " << name;
         }
     }
 }
@@ -81,11 +81,10 @@ TEST(reused_weights, EveryVectorWidthGivesTheSameSumsAndFindsAnyOtherAbscissa) {
         w.push_back(std::sin(static_cast<double>(j)));
     }
     // avx512 among them: the fit passes the widest set, which runs these sums four wide.
-    constexpr fit::instruction_set sets[] = {fit::instruction_set::sse2, fit::instruction_set::avx2,
-                                             fit::instruction_set::avx512};
-    std::vector<double> sums[3];
-    for (int k = 0; k < 3; ++k) {
-        const auto set = sets[k];
+    constexpr auto& sets = fit::instruction_set_names;
+    std::vector<double> sums[sets.size()];
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        const auto set = sets[k].set;
         sums[k].assign(lanes, 0);
         if (!fit::is_supported(set)) continue;
         EXPECT_TRUE(fit::sum_reused(
@@ -97,9 +96,10 @@ TEST(reused_weights, EveryVectorWidthGivesTheSameSumsAndFindsAnyOtherAbscissa) {
         EXPECT_FALSE(
             fit::sum_reused({moved.data(), y.data(), n / 2, n, du.data(), w.data(), unused}, set));
     }
-    for (int k = 1; k < 3; ++k) {
-        if (fit::is_supported(sets[k])) {
-            EXPECT_EQ(sums[0], sums[k]) << k;
+    ASSERT_EQ(sets[0].set, fit::instruction_set::portable);
+    for (std::size_t k = 1; k < sets.size(); ++k) {
+        if (fit::is_supported(sets[k].set)) {
+            EXPECT_EQ(sums[0], sums[k]) << sets[k].name;
         }
     }
 }

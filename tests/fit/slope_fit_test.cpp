@@ -5,7 +5,7 @@
 
 #include "fit/chosen_fit.h"
 #include "fit/defining_fit.h"
-#include "fit/instruction_set.h"
+#include "fit/simd/instruction_set.h"
 #include "fit/threaded_fit.h"
 
 #include <gtest/gtest.h>
@@ -128,8 +128,7 @@ std::vector<std::uint64_t> slope_bits(const points& p, std::int64_t half_width, 
 
 std::vector<instruction_set> supported_sets() {
     std::vector<instruction_set> sets;
-    for (auto s : {instruction_set::scalar, instruction_set::sse2, instruction_set::avx2,
-                   instruction_set::avx512})
+    for (const auto& [s, name] : fit::instruction_set_names)
         if (fit::is_supported(s)) sets.push_back(s);
     return sets;
 }

@@ -5,19 +5,26 @@
 #include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <xmmintrin.h>
 
 namespace {
 
 TEST(NumericEnvironment, ReplacesADisturbedEnvironment) {
-    // Round upward, flush-to-zero and denormals-are-zero on, x87 at its 64-bit default.
+    // Round upward; on x86 flush-to-zero and denormals-are-zero on, x87 at its 64-bit default
+    // (other processors have no such registers: zero controls).
     std::fesetround(FE_UPWARD);
-    _mm_setcsr(_mm_getcsr() | 0x8040);
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned int mxcsr = 0;
+    __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+    mxcsr |= 0x8040;
+    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+#endif
     platform::set_numeric_environment();
 
+#if defined(__x86_64__) || defined(__i386__)
     platform::numeric_controls controls = platform::read_numeric_controls();
     EXPECT_EQ(controls.mxcsr & 0xFFC0u, 0x1F80u);       // masks set, nearest, no FTZ, no DAZ
     EXPECT_EQ(controls.x87_control & 0x0F3Fu, 0x023Fu); // masks set, 53 bits, nearest
+#endif
     EXPECT_EQ(std::fegetround(), FE_TONEAREST);
 }
 

@@ -1,14 +1,12 @@
 // The fields of a data line: how they are separated, and the texts they hold.
 #pragma once
 
+#include "cli/input/simd/blank_scan.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace cli {
 
@@ -80,20 +78,9 @@ std::vector<std::string_view> split_fields(std::string_view line, separator sep,
                                            std::size_t needed = 0, char other = 0);
 
 // The first blank of `line` from `at` on, or its end; sixteen bytes at a time where the
-// processor has the vectors and the line the bytes.
+// build has the vectors and the line the bytes (simd/blank_scan.h).
 inline std::size_t blank_from(std::string_view line, std::size_t at) {
-#if defined(__SSE2__)
-    const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
-    for (; line.size() - at >= 16; at += 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
-        int found = _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab)));
-        if (found != 0) return at + static_cast<std::size_t>(__builtin_ctz(found));
-    }
-#endif
-    while (at < line.size() && !is_blank(line[at]))
-        ++at;
-    return at;
+    return simd::chosen_blank_scanner.scan(line, at);
 }
 
 // The next field of `line` from `at` on, blanks around it taken off; `at` moves past it and

@@ -3,8 +3,9 @@
 // step lane by lane: the scale as the largest |du|, the eight partial sums of each inner
 // product in their order, the same selects and divisions. Where one pass can do the work of
 // two without changing any operation (an update and the next inner product of what it
-// updates), it does: the time goes to loads and stores, not arithmetic.
-#include "fit/lane_poly.h"
+// updates), it does: the time goes to loads and stores, not arithmetic. The two-lane kernel
+// is the portable one, built everywhere; the wider ones only for x86-64.
+#include "fit/simd/kernels.h"
 
 #include "fit/window_poly.h"
 
@@ -12,7 +13,7 @@
 #include <cstring>
 #include <limits>
 
-namespace fit {
+namespace fit::simd {
 
 namespace {
 
@@ -489,56 +490,22 @@ template <class V>
         estimate_group<V>(lw, scratch, first);
 }
 
-[[gnu::flatten]] void estimate_sse2(const lane_windows& lw, lane_scratch& scratch) {
+} // namespace
+
+[[gnu::flatten]] void estimate_lanes_portable(const lane_windows& lw, lane_scratch& scratch) {
     estimate_all<lanes2>(lw, scratch);
 }
 
-[[gnu::target("avx2"), gnu::flatten]] void estimate_avx2(const lane_windows& lw,
-                                                         lane_scratch& scratch) {
+#if defined(__x86_64__)
+[[gnu::target("avx2"), gnu::flatten]] void estimate_lanes_avx2(const lane_windows& lw,
+                                                               lane_scratch& scratch) {
     estimate_all<lanes4>(lw, scratch);
 }
 
-[[gnu::target("avx512f"), gnu::flatten]] void estimate_avx512(const lane_windows& lw,
-                                                              lane_scratch& scratch) {
+[[gnu::target("avx512f"), gnu::flatten]] void estimate_lanes_avx512(const lane_windows& lw,
+                                                                    lane_scratch& scratch) {
     estimate_all<lanes8>(lw, scratch);
 }
-
-} // namespace
-
-bool lanes_supported(lane_width width) {
-    switch (width) {
-    case lane_width::sse2:
-        return true;
-    case lane_width::avx2:
-#if defined(__x86_64__)
-        return __builtin_cpu_supports("avx2");
-#else
-        return false;
 #endif
-    case lane_width::avx512:
-#if defined(__x86_64__)
-        return __builtin_cpu_supports("avx512f");
-#else
-        return false;
-#endif
-    }
-    return false;
-}
 
-lane_width widest_lanes() {
-    if (lanes_supported(lane_width::avx512)) return lane_width::avx512;
-    return lanes_supported(lane_width::avx2) ? lane_width::avx2 : lane_width::sse2;
-}
-
-void estimate_lanes(const lane_windows& windows, lane_scratch& scratch, lane_width width) {
-    switch (width) {
-    case lane_width::avx512:
-        return estimate_avx512(windows, scratch);
-    case lane_width::avx2:
-        return estimate_avx2(windows, scratch);
-    case lane_width::sse2:
-        return estimate_sse2(windows, scratch);
-    }
-}
-
-} // namespace fit
+} // namespace fit::simd

@@ -3,22 +3,17 @@
 // in their order, so each estimate has the bits of the one-window path.
 #pragma once
 
+#include "fit/simd/instruction_set.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace fit {
 
-// Windows per call: one vector of eight on AVX-512, two of four on AVX2, four of two on SSE2.
+// Windows per call: one vector of eight on AVX-512, two of four on AVX2, four of two on the
+// portable path (and SSE2). Every width does each lane's scalar operations in the same order
+// and never fuses a product with an addition, so all give the same bits.
 inline constexpr std::int64_t poly_lanes = 8;
-
-// The vectors the lanes can use: 2, 4 or 8 doubles. Every width does each lane's scalar
-// operations in the same order and never fuses a product with an addition, so all give the
-// same bits.
-enum class lane_width { sse2, avx2, avx512 };
-
-// Whether this processor (and its system) runs `width`; the widest that it does.
-bool lanes_supported(lane_width width);
-lane_width widest_lanes();
 
 // Lane k (k < poly_lanes) is the window of n entries from x + k, y + k, its centre entry
 // `centre` of them, fitted with a polynomial of degree `order`; value[k] receives the
@@ -40,7 +35,7 @@ struct lane_scratch {
     std::vector<double> a, w, r;
 };
 
-// `width` must be supported.
-void estimate_lanes(const lane_windows& windows, lane_scratch& scratch, lane_width width);
+// `set` must be supported.
+void estimate_lanes(const lane_windows& windows, lane_scratch& scratch, instruction_set set);
 
 } // namespace fit

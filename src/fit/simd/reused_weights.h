@@ -3,7 +3,7 @@
 // bit and sums its weights against its y differences, in the order of the one-window path.
 #pragma once
 
-#include "fit/instruction_set.h"
+#include "fit/simd/instruction_set.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,10 +1,11 @@
 // Sixteen windows at once, four vectors of four lanes (or their halves on SSE2), each lane
-// one window in the one-window order: v = y_j - y_c, sum = sum + w_j * v.
-#include "fit/reused_weights.h"
+// one window in the one-window order: v = y_j - y_c, sum = sum + w_j * v. The portable kernel
+// is built everywhere; the AVX2 one only for x86-64.
+#include "fit/simd/kernels.h"
 
 #include <cstring>
 
-namespace fit {
+namespace fit::simd {
 
 namespace {
 
@@ -108,38 +109,27 @@ constexpr int groups = reuse_lanes / 4;
     }
 }
 
-void residuals_sse2(const reuse_residuals& r, std::vector<double>& scratch) {
+} // namespace
+
+void residuals_reused_portable(const reuse_residuals& r, std::vector<double>& scratch) {
     residuals_all(r, scratch);
 }
 
-[[gnu::target("avx2"), gnu::flatten]] void residuals_avx2(const reuse_residuals& r,
-                                                          std::vector<double>& scratch) {
-    residuals_all(r, scratch);
-}
-
-bool sum_sse2(const reuse_block& b) {
-    return sum_all(b);
-}
-
-[[gnu::target("avx2"), gnu::flatten]] bool sum_avx2(const reuse_block& b) {
+bool sum_reused_portable(const reuse_block& b) {
     return sum_all(b);
 }
 
 // The sums here go four lanes wide at most: a processor with AVX-512 runs them with AVX2
-// (is_supported asks for both).
-bool has_avx2(instruction_set set) {
-    return set == instruction_set::avx2 || set == instruction_set::avx512;
+// (the dispatch table says so; is_supported asks for both).
+#if defined(__x86_64__)
+[[gnu::target("avx2"), gnu::flatten]] void residuals_reused_avx2(const reuse_residuals& r,
+                                                                 std::vector<double>& scratch) {
+    residuals_all(r, scratch);
 }
 
-} // namespace
-
-void residuals_reused(const reuse_residuals& r, std::vector<double>& scratch, instruction_set set) {
-    if (has_avx2(set)) return residuals_avx2(r, scratch);
-    residuals_sse2(r, scratch);
+[[gnu::target("avx2"), gnu::flatten]] bool sum_reused_avx2(const reuse_block& b) {
+    return sum_all(b);
 }
+#endif
 
-bool sum_reused(const reuse_block& b, instruction_set set) {
-    return has_avx2(set) ? sum_avx2(b) : sum_sse2(b);
-}
-
-} // namespace fit
+} // namespace fit::simd

@@ -3,7 +3,7 @@
 // bit for bit the defining one.
 #pragma once
 
-#include "fit/instruction_set.h"
+#include "fit/simd/instruction_set.h"
 
 #include <cstdint>
 

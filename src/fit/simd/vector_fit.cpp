@@ -2,13 +2,15 @@
 // window one entry after lane i - 1's, so step j of every lane reads one contiguous run of
 // entries; each lane takes its entries' differences from its own centre point, adds them in
 // ascending order and applies the formula grouped as in window_slope, so its slope has the
-// defining bits.
-#include "fit/vector_fit.h"
+// defining bits. The portable kernel is built everywhere; the x86 ones only for x86-64.
+#include "fit/simd/kernels.h"
 
 #include <cstring>
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
-namespace fit {
+namespace fit::simd {
 
 namespace {
 
@@ -31,6 +33,7 @@ struct subtract {
     }
 };
 
+#if defined(__x86_64__)
 // x - a as x * 1 - a in one fused step: x * 1 is x exactly, so the one rounding is that of
 // x - a and the bits are the subtraction's. Zen processors add on two pipes and multiply on
 // two others, so the fit's subtractions move beside its products instead of queueing behind
@@ -44,6 +47,7 @@ struct fused_subtract {
         u = lanes8(_mm512_fmsub_pd(__m512d(x), _mm512_set1_pd(1.0), __m512d(a)));
     }
 };
+#endif
 
 // Fits `groups` groups of lanes, windows `first` on. Each group has its own four sums, so
 // the additions of different groups overlap in the processor instead of waiting on one
@@ -109,39 +113,29 @@ template <class V, int groups, class Difference = subtract>
         fit_block<double, 1, subtract>(w, i);
 }
 
+} // namespace
+
 // Group counts chosen by measurement (bench/slope_kernel_bench.cpp): enough sums in flight
 // to cover the addition latency, few enough to stay in the vector registers (AVX2 holds a
 // vector of ones beside them, and three groups spilled their centres).
-void fit_scalar(const window_run& w) {
+void fit_windows_portable(const window_run& w) {
     fit_all<double, 4>(w);
 }
-void fit_sse2(const window_run& w) {
+
+#if defined(__x86_64__)
+void fit_windows_sse2(const window_run& w) {
     fit_all<lanes2, 3>(w);
 }
 // Flattened, so the fused subtraction is inlined where the AVX2 and FMA instructions are on.
-[[gnu::target("avx2,fma"), gnu::flatten]] void fit_avx2(const window_run& w) {
+[[gnu::target("avx2,fma"), gnu::flatten]] void fit_windows_avx2(const window_run& w) {
     fit_all<lanes4, 2, fused_subtract>(w);
 }
 // Eight lanes, twice the visits per cycle of AVX2 where the processor adds and multiplies
 // 512 bits at once; more groups measured no faster. Fewer than eight windows go four wide.
-[[gnu::target("avx512f,avx2,fma"), gnu::flatten]] void fit_avx512(const window_run& w) {
+[[gnu::target("avx512f,avx2,fma"), gnu::flatten]] void fit_windows_avx512(const window_run& w) {
     if (w.count < lane_count<lanes8>) return fit_all<lanes4, 1, fused_subtract>(w);
     fit_all<lanes8, 2, fused_subtract>(w);
 }
+#endif
 
-} // namespace
-
-void fit_windows(const window_run& w, instruction_set set) {
-    switch (set) {
-    case instruction_set::scalar:
-        return fit_scalar(w);
-    case instruction_set::sse2:
-        return fit_sse2(w);
-    case instruction_set::avx2:
-        return fit_avx2(w);
-    case instruction_set::avx512:
-        return fit_avx512(w);
-    }
-}
-
-} // namespace fit
+} // namespace fit::simd
