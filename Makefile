@@ -14,7 +14,7 @@ DEPS ?= scripts/install-deps.sh
 
 # All the parallel work is ninja's; the steps of a target run in order.
 .NOTPARALLEL:
-.PHONY: all build demo run install package test test-sanitize test-faults fuzz bench clean
+.PHONY: all build demo run install package test test-sanitize test-posix test-faults fuzz bench clean
 
 all: build
 
@@ -68,6 +68,16 @@ test-sanitize:
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
+# Every test on the POSIX platform alone (DYDX_PLATFORM=posix): without src/platform/linux/,
+# each call Linux adds taken by its portable stand-in, as on a system with no folder of its own.
+POSIX_BUILD ?= build-posix
+test-posix:
+	@$(DEPS) build test
+	cmake -S . -B $(POSIX_BUILD) -G Ninja -DBUILD_TESTING=ON -DDYDX_BENCH=OFF \
+	  -DDYDX_PLATFORM=posix $(CMAKE_FLAGS)
+	cmake --build $(POSIX_BUILD) -j $(JOBS)
+	ctest --test-dir $(POSIX_BUILD) --output-on-failure -j $(JOBS)
+
 # The fault sweep of the tests over a data file of 20000 points: every platform call and
 # every allocation of the run made to fail in turn (some minutes), JOBS runs side by side.
 test-faults:
@@ -98,7 +108,7 @@ fuzz:
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(POSIX_BUILD) $(FUZZ_BUILD)
 
 # The Python package `dydx` (python/) for Debian's python3, built in $(BUILD)/python with the
 # tests and the option on (later builds there keep it: `make test` then runs its tests too, and

@@ -23,18 +23,50 @@ endif()
 
 find_package(Threads REQUIRED)
 
-# The platform layer has one interface (the headers in src/platform/) and one implementation
-# folder per operating system, src/platform/posix/ or src/platform/win32/.
+# The platform layer has one interface (the headers in src/platform/) and its implementation
+# in folders: win32/ for Windows; posix/ for the other systems, with linux/ beside it for
+# Linux, whose files take the places of posix/'s files of the same name (the portable
+# stand-ins of the calls Linux adds: native_calls.h). DYDX_PLATFORM=posix builds posix/
+# alone, as on a system with no folder of its own (make test-posix).
 if(WIN32)
   set(DYDX_PLATFORM win32)
   set(platform_libraries Threads::Threads)
 else()
-  set(DYDX_PLATFORM posix)
+  if(CMAKE_SYSTEM_NAME STREQUAL Linux)
+    set(native_platform linux)
+  else()
+    set(native_platform posix)
+  endif()
+  set(DYDX_PLATFORM ${native_platform} CACHE STRING "The platform folders: linux or posix")
+  set_property(CACHE DYDX_PLATFORM PROPERTY STRINGS linux posix)
   set(platform_libraries Threads::Threads backtrace)
+endif()
+if(DYDX_PLATFORM STREQUAL win32 OR DYDX_PLATFORM STREQUAL posix)
+  set(DYDX_PLATFORM_FOLDERS ${DYDX_PLATFORM})
+else()
+  set(DYDX_PLATFORM_FOLDERS posix ${DYDX_PLATFORM})
 endif()
 if(DYDX_NO_STACK_WALK)
   list(REMOVE_ITEM platform_libraries backtrace)
 endif()
+
+# The platform's sources: its own, then each folder's, a later folder's file in the place of
+# an earlier one's of the same name.
+function(dydx_platform_sources result)
+  file(GLOB sources CONFIGURE_DEPENDS ${DYDX_ROOT}/src/platform/*.cpp)
+  set(taken)
+  foreach(folder ${DYDX_PLATFORM_FOLDERS})
+    file(GLOB own CONFIGURE_DEPENDS ${DYDX_ROOT}/src/platform/${folder}/*.cpp)
+    foreach(source ${own})
+      get_filename_component(file ${source} NAME)
+      string(REPLACE "." "\\." file ${file})
+      list(FILTER taken EXCLUDE REGEX "/${file}$")
+      list(APPEND taken ${source})
+    endforeach()
+  endforeach()
+  list(APPEND sources ${taken})
+  set(${result} ${sources} PARENT_SCOPE)
+endfunction()
 
 # One static library per layer; each layer's files are picked up from its folder and its
 # sub-folders (for the platform, only that of the operating system built for). A layer's
@@ -43,12 +75,12 @@ endif()
 # reaches up or sideways does not compile.
 function(dydx_layer name)
   if(name STREQUAL platform)
-    set(below ${DYDX_PLATFORM})
+    dydx_platform_sources(sources)
   else()
-    set(below *) # a layer that grows keeps its parts in sub-folders (cli/input/, cli/output/)
+    # A layer that grows keeps its parts in sub-folders (cli/input/, cli/output/).
+    file(GLOB sources CONFIGURE_DEPENDS ${DYDX_ROOT}/src/${name}/*.cpp
+                                        ${DYDX_ROOT}/src/${name}/*/*.cpp)
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${DYDX_ROOT}/src/${name}/*.cpp
-                                      ${DYDX_ROOT}/src/${name}/${below}/*.cpp)
   if(name STREQUAL platform AND DYDX_NO_STACK_WALK)
     list(FILTER sources EXCLUDE REGEX "/stack_walk\\.cpp$")
   endif()

@@ -360,12 +360,35 @@ std::string refused(char** argv) {
     return "unknown option '" + name + "'";
 }
 
+// getopt_long keeps its place between calls (inside the argument it reads, beside optind),
+// and POSIX gives no restart but optind = 1, which holds once that place is nowhere: each
+// scan is run to its end, then over a fixed list of one option, so that the place left is in
+// memory that stays (the tests parse many lists, each freed after).
+void end_option_scan(int argc, char** argv) {
+    while (getopt_long(argc, argv, short_options, long_options, nullptr) != -1) {
+    }
+    static char name[] = "dydx", quiet[] = "-q";
+    static char* fixed[] = {name, quiet, nullptr};
+    optind = 1;
+    while (getopt_long(2, fixed, short_options, long_options, nullptr) != -1) {
+    }
+    optind = 1;
+}
+
 } // namespace
 
+static parsed_options scan_options(int argc, char** argv);
+
 parsed_options parse_options(int argc, char** argv) {
-    parsed_options parsed;
     opterr = 0; // the problems are ours to word
-    optind = 0; // a fresh scan (GNU), also for a second call in the tests
+    optind = 1;
+    parsed_options parsed = scan_options(argc, argv);
+    end_option_scan(argc, argv);
+    return parsed;
+}
+
+parsed_options scan_options(int argc, char** argv) {
+    parsed_options parsed;
     int code = 0;
     while ((code = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1) {
         if (code == 'h' || code == 'V') {

@@ -244,6 +244,9 @@ int main(int argc, char** argv) {
         .ftruncate = logged_ftruncate,
         .poll = logged_poll,
         .exit = logged_exit,
+        .stat = real.stat,
+        .lstat = real.lstat,
+        .open_unnamed = real.open_unnamed,
         .linkat = real.linkat,
         .rename_noreplace = real.rename_noreplace,
         .rename = real.rename,
@@ -251,7 +254,7 @@ int main(int argc, char** argv) {
         .unlink = real.unlink,
         .usable_processors = real.usable_processors,
         .writev = real.writev,
-        .fallocate = real.fallocate,
+        .reserve_space = real.reserve_space,
     };
     counting_allocations = true;
     dialogue::start_dialogue(); // from here on as dydx

@@ -81,19 +81,15 @@ bool same_ordinary_file(int fd, int other_fd) {
 }
 
 bool same_ordinary_file(int fd, const char* path) {
-    int other = sys.open(path, O_PATH | O_CLOEXEC, 0);
-    if (other < 0) return false;
-    bool same = same_ordinary_file(fd, other);
-    sys.close(other);
-    return same;
+    struct stat a {
+    }, b{};
+    return sys.fstat(fd, &a) == 0 && sys.stat(path, &b) == 0 && same_ordinary(a, b);
 }
 
 bool names_folder(const char* path) {
-    // O_PATH asks for no access, so a folder that may not be read is still seen as one.
-    int fd = sys.open(path, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
-    if (fd < 0) return false;
-    sys.close(fd);
-    return true;
+    // A status asks for no access, so a folder that may not be read is still seen as one.
+    struct stat st {};
+    return sys.lstat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int close_file(int fd) {
@@ -290,10 +286,20 @@ std::string device_path(std::string_view word) {
     return word == "NUL" ? "/dev/null" : "";
 }
 
+namespace {
+// strerror_r has two forms, and the C library declares one: POSIX's fills the buffer and
+// returns 0; GNU's returns the text, which may be a static one instead of the buffer.
+[[maybe_unused]] const char* strerror_text(int status, const char* buffer) {
+    return status == 0 ? buffer : nullptr;
+}
+[[maybe_unused]] const char* strerror_text(const char* text, const char*) {
+    return text;
+}
+} // namespace
+
 std::string error_text(int code) {
-    // strerror_r (GNU form) may return a static text instead of filling the buffer.
-    char buffer[256];
-    const char* text = strerror_r(code, buffer, sizeof buffer);
+    char buffer[256] = "";
+    const char* text = strerror_text(strerror_r(code, buffer, sizeof buffer), buffer);
     if (text == nullptr || std::strncmp(text, "Unknown error", 13) == 0) return {};
     return text;
 }

@@ -1,7 +1,6 @@
-// Address-space limits on POSIX systems, and glibc's allocation arenas kept to one.
+// Address-space limits on POSIX systems.
 #include "platform/memory_limits.h"
 
-#include <malloc.h>
 #include <sys/resource.h>
 
 namespace platform {
@@ -23,12 +22,6 @@ std::size_t thread_stack_reserve() {
     if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return unlimited_stack_reserve;
     return static_cast<std::size_t>(limit.rlim_cur);
-}
-
-void share_one_allocation_pool() {
-#ifdef M_ARENA_MAX
-    mallopt(M_ARENA_MAX, 1);
-#endif
 }
 
 } // namespace platform

@@ -1,9 +1,10 @@
-// Result files on POSIX: an O_TMPFILE linked into place with linkat; where the file system
-// has no unnamed files, a hidden temporary renamed with RENAME_NOREPLACE, or linked and
-// unlinked where renameat2 is not supported either. A result that replaces a file takes its
-// place with a plain rename.
+// Result files on POSIX: an unnamed file given its name once it is whole, where the system
+// has them (native_calls.h); elsewhere, or where the file system has none, a hidden temporary
+// renamed by a rename that replaces nothing, or linked and unlinked where there is no such
+// rename. A result that replaces a file takes its place with a plain rename.
 #include "platform/result_file.h"
 
+#include "platform/posix/native_calls.h"
 #include "platform/posix/syscall_table.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -36,7 +36,7 @@ bool not_supported(int error) {
 }
 
 int open_unnamed(const std::string& path, result_file& file) {
-    int fd = sys.open(folder_of(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    int fd = sys.open_unnamed(folder_of(path).c_str());
     if (fd < 0) return errno;
     file.fd = fd;
     return 0;
@@ -98,14 +98,8 @@ int open_named(const std::string& path, result_file& file) {
     return 0;
 }
 
-// Links the unnamed file at `name`: through /proc, which needs no privilege; AT_EMPTY_PATH
-// where /proc is not mounted.
 int link_unnamed_at(const result_file& file, const std::string& name) {
-    std::string self = "/proc/self/fd/" + std::to_string(file.fd);
-    if (sys.linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return 0;
-    if (errno != ENOENT) return errno;
-    return sys.linkat(file.fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+    return native::link_unnamed(file.fd, name.c_str());
 }
 
 int link_unnamed(const result_file& file) {
@@ -146,15 +140,6 @@ int link_named(result_file& file) {
     return 0;
 }
 
-// Reserving pays where the file system allocates for each written page as it comes (ext4's
-// delayed allocation): a quarter of the writes' time. On tmpfs a reservation is memory
-// cleared in advance, which made a large run a third slower; others are not measured.
-bool reserving_pays(int fd) {
-    constexpr decltype(statfs::f_type) ext4 = 0xEF53; // also ext2 and ext3, which refuse it
-    struct statfs about {};
-    return ::fstatfs(fd, &about) == 0 && about.f_type == ext4;
-}
-
 // The space reserved beyond the bytes goes back to the file system. A refusal is let be:
 // the bytes are whole, and only the reserved space stays with the file.
 void give_back_reserved_space(const result_file& file) {
@@ -166,10 +151,8 @@ void give_back_reserved_space(const result_file& file) {
 } // namespace
 
 bool name_taken(const char* path) {
-    int fd = sys.open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
-    if (fd < 0) return errno != ENOENT && errno != ENOTDIR;
-    sys.close(fd);
-    return true;
+    struct stat st {};
+    return sys.lstat(path, &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 int begin_result_file(const std::string& path, result_file& file) {
@@ -182,22 +165,14 @@ int begin_result_file(const std::string& path, result_file& file) {
 
 name_check check_result_name(const char* path) {
     // The name itself first: a link at it is looked at, not followed.
-    int fd = sys.open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
-    if (fd < 0)
-        return errno == ENOENT ? name_check{name_use::free, 0} : name_check{name_use::free, errno};
     struct stat st {};
-    int error = sys.fstat(fd, &st) == 0 ? 0 : errno;
-    sys.close(fd);
-    if (error != 0) return {name_use::free, error};
+    if (sys.lstat(path, &st) != 0)
+        return errno == ENOENT ? name_check{name_use::free, 0} : name_check{name_use::free, errno};
     if (S_ISREG(st.st_mode)) return {name_use::ordinary_file, 0};
     if (!S_ISLNK(st.st_mode)) return {name_use::other, 0};
     // A link: what it leads to decides (/dev/stdout leads to the standard output's pipe or
     // terminal); a link that leads nowhere is a name taken.
-    fd = sys.open(path, O_PATH | O_CLOEXEC, 0);
-    if (fd < 0) return {name_use::ordinary_file, 0};
-    error = sys.fstat(fd, &st) == 0 ? 0 : errno;
-    sys.close(fd);
-    if (error != 0) return {name_use::free, error};
+    if (sys.stat(path, &st) != 0) return {name_use::ordinary_file, 0};
     return {S_ISREG(st.st_mode) ? name_use::ordinary_file : name_use::other, 0};
 }
 
@@ -208,11 +183,10 @@ std::size_t name_length_limit(const std::string& path) {
 }
 
 bool reserve_result_space(result_file& file, std::uint64_t written, std::uint64_t end) {
-    if (file.reserved_end == 0 && !reserving_pays(file.fd)) return false;
+    if (file.reserved_end == 0 && !native::reserving_pays(file.fd)) return false;
     const std::uint64_t from = std::max(written, file.reserved_end);
     if (end <= from) return true;
-    if (sys.fallocate(file.fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from),
-                      static_cast<off_t>(end - from)) != 0)
+    if (sys.reserve_space(file.fd, static_cast<off_t>(from), static_cast<off_t>(end - from)) != 0)
         return false;
     file.reserved_end = end;
     return true;

@@ -31,8 +31,15 @@ constexpr event_signal_pair console_signals[] = {
 // The other signals whose default ends the process, and that a run may take to end in its
 // own way (removing a temporary first). SIGPIPE and SIGXFSZ are ignored, so that a write
 // fails instead; the fault signals have their handlers; the real-time signals come below.
+// The last ones are not POSIX's and are taken where the system has them.
 constexpr int request_signals[] = {
-    SIGTERM,   SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGABRT,
+    SIGTERM,   SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -70,16 +77,15 @@ sigset_t console_signal_set() {
     return set;
 }
 
-// The end requests to take: those not ignored when the run began, the real-time signals
-// among them.
-sigset_t request_signal_set() {
-    sigset_t set;
-    sigemptyset(&set);
+// Adds the end requests to take to `set`: those not ignored when the run began, the
+// real-time signals among them.
+void add_request_signals(sigset_t& set) {
     for (int signal_number : request_signals)
         if (!is_ignored(signal_number)) sigaddset(&set, signal_number);
+#ifdef SIGRTMIN
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
         if (!is_ignored(signal_number)) sigaddset(&set, signal_number);
-    return set;
+#endif
 }
 
 // Set by the event thread once it has taken a SIGHUP, which is then no longer pending.
@@ -118,12 +124,14 @@ struct fault_registers {
     std::uintptr_t sp;
 };
 
+// The machine context's layout is the C library's: these are glibc's and musl's for Linux
+// (REG_RIP is declared with it); a system with another adds its own (ARCHITECTURE.md).
 fault_registers registers_of(const void* context) {
     const auto* uc = static_cast<const ucontext_t*>(context);
-#if defined(__x86_64__)
+#if defined(__x86_64__) && defined(REG_RIP)
     return {static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]),
             static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RSP])};
-#elif defined(__aarch64__)
+#elif defined(__aarch64__) && defined(__linux__)
     return {uc->uc_mcontext.pc, uc->uc_mcontext.sp};
 #else
     (void)uc;
@@ -155,10 +163,7 @@ void block_console_signals() {
 
 void start_console_event_thread(console_event_handler handler, end_request_handler on_request) {
     sigset_t set = console_signal_set();
-    if (on_request != nullptr) {
-        sigset_t requests = request_signal_set();
-        sigorset(&set, &set, &requests);
-    }
+    if (on_request != nullptr) add_request_signals(set);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     try {
         std::thread(take_console_events, set, handler, on_request).detach();

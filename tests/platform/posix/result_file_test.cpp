@@ -1,6 +1,7 @@
 // Result files: the file appears whole under its name or not at all, by each of the three ways
 // (an unnamed file linked, a hidden name renamed, a hidden name linked), and nothing is left
-// when placing fails or the file is discarded.
+// when placing fails or the file is discarded. Where the system has no unnamed files or no
+// rename that replaces nothing, its ways are those it falls back to.
 #include "platform/result_file.h"
 
 #include "platform/files.h"
@@ -22,23 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int refuse_unnamed(const char* path, int flags, mode_t mode) {
-    if ((flags & O_TMPFILE) == O_TMPFILE) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    return platform::real_syscalls.open(path, flags, mode);
-}
-int no_renameat2(const char*, const char*) {
-    errno = ENOSYS;
+int refuse_unnamed(const char*) {
+    errno = EOPNOTSUPP;
     return -1;
 }
-int no_proc(int old_dir, const char* old_path, int new_dir, const char* new_path, int flags) {
-    if (std::string(old_path).starts_with("/proc/")) {
-        errno = ENOENT;
-        return -1;
-    }
-    return platform::real_syscalls.linkat(old_dir, old_path, new_dir, new_path, flags);
+int no_exclusive_rename(const char*, const char*) {
+    errno = ENOSYS;
+    return -1;
 }
 
 struct way {
@@ -48,12 +39,11 @@ struct way {
 
 const way ways[] = {
     {"unnamed file", [] {}},
-    {"unnamed file without /proc", [] { platform::sys.linkat = no_proc; }},
-    {"renamed", [] { platform::sys.open = refuse_unnamed; }},
+    {"renamed", [] { platform::sys.open_unnamed = refuse_unnamed; }},
     {"linked and unlinked",
      [] {
-         platform::sys.open = refuse_unnamed;
-         platform::sys.rename_noreplace = no_renameat2;
+         platform::sys.open_unnamed = refuse_unnamed;
+         platform::sys.rename_noreplace = no_exclusive_rename;
      }},
 };
 
@@ -137,7 +127,7 @@ TEST_F(ResultFile, DiscardLeavesNothing) {
     });
 }
 
-int refuse_reserving(int, int, off_t, off_t) {
+int refuse_reserving(int, off_t, off_t) {
     errno = EOPNOTSUPP;
     return -1;
 }
@@ -148,7 +138,7 @@ TEST_F(ResultFile, ReservedSpaceGoesBackWhenPlaced) {
     constexpr std::uint64_t reserved = std::uint64_t{64} << 20;
     for (bool refused : {false, true}) {
         for_each_way([&](const char* way) {
-            if (refused) platform::sys.fallocate = refuse_reserving;
+            if (refused) platform::sys.reserve_space = refuse_reserving;
             platform::result_file file;
             ASSERT_EQ(platform::begin_result_file(path, file), 0) << way;
             const bool kept = platform::reserve_result_space(file, 0, reserved);
