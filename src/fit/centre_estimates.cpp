@@ -4,6 +4,7 @@
 // (evenly spaced data). Every way gives the bits of the window alone.
 #include "fit/centre_estimates.h"
 
+#include "fit/finite_slopes.h"
 #include "fit/lane_poly.h"
 #include "fit/reused_weights.h"
 #include "fit/shared_chunks.h"
@@ -199,15 +200,17 @@ void polynomial_run(const fit_request& request, const points_view& view, const c
     });
 }
 
-// Today's slopes: fit_slopes over the full centres, each edge centre its anchor's slope.
+// Today's slopes: fit_slopes (kept finite at extreme scales) over the full centres, each edge
+// centre its anchor's slope.
 void slope_run(const fit_request& request, const points_view& view, const centre_plan& plan,
                std::int64_t first, std::int64_t last, double* value, unsigned max_threads) {
     const std::int64_t h = *point_half_width(request);
     const auto slopes_of = [&](std::int64_t from, std::int64_t to, double* out) {
         const auto begin = static_cast<std::size_t>(from - h - view.origin);
         const auto count = static_cast<std::size_t>(to - from + 2 * h);
-        fit_slopes(view.x.subspan(begin, count), view.y.subspan(begin, count), h,
-                   std::span<double>(out, static_cast<std::size_t>(to - from)), max_threads);
+        fit_finite_slopes(view.x.subspan(begin, count), view.y.subspan(begin, count), h,
+                          std::span<double>(out, static_cast<std::size_t>(to - from)),
+                          max_threads);
     };
     const std::int64_t from = std::max(first, plan.full.first);
     const std::int64_t to = std::min(last, plan.full.last);

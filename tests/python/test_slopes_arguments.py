@@ -58,7 +58,9 @@ class Errors(unittest.TestCase):
         ((X, Y), {"edges": None}, TypeError, "edges must be a str"),
         ((X, Y), {"threads": 0}, ValueError, "threads must be at least 1"),
         ((X, Y), {"threads": 2.5}, TypeError, "threads must be an integer"),
-        ((X, Y, 2, "interp"), {}, TypeError, "incompatible function arguments"),
+        ((X, Y, 2, "interp"), {}, TypeError, "positional arguments but 4 were given"),
+        ((X, Y, True), {}, TypeError, "window must be an integer, not bool"),
+        ((X, Y), {"threads": True}, TypeError, "threads must be an integer, not bool"),
     ]
 
     def test_table(self):
