@@ -13,7 +13,7 @@ namespace dydx_python {
 // costs its points; a span the points within span / 2 of each centre (counted in one pass,
 // so that clustered x, where one window may hold most points, gives short blocks).
 class centre_costs {
-public:
+  public:
     // A window of 2 * half_width + 1 points, or (half_width < 0) every point within
     // half_span of the centre; x non-decreasing.
     centre_costs(std::span<const double> x, std::int64_t half_width, double half_span);
@@ -21,7 +21,7 @@ public:
     // `visits`: at least first + 1, at most the number of centres.
     std::int64_t end_of(std::int64_t first, double visits);
 
-private:
+  private:
     std::span<const double> x_;
     std::int64_t half_width_;
     double half_span_;
@@ -31,30 +31,30 @@ private:
 // The visits the next block is given: their time follows the blocks' own toward
 // block_seconds, whatever the machine, the kernel and the threads.
 class block_budget {
-public:
+  public:
     explicit block_budget(unsigned threads);
     double visits() const { return visits_; }
     void took(std::chrono::steady_clock::duration time);
 
-private:
+  private:
     double visits_;
 };
 
 // Whether it is time to look for Ctrl-C again: at most every block_seconds, so that many
 // small series (one per key or gap) do not each take the GIL.
 class interrupt_clock {
-public:
+  public:
     bool due();
 
-private:
+  private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
 // fit(first, last) over [0, count) in blocks sized by `costs` and the budget, asking
 // `interrupted` whenever `clock` says it is due; false (the rest not fitted) when it said so.
 template <class Fit, class Interrupted>
-bool fit_in_blocks(std::int64_t count, centre_costs costs, unsigned threads,
-                   interrupt_clock& clock, Fit&& fit, Interrupted&& interrupted) {
+bool fit_in_blocks(std::int64_t count, centre_costs costs, unsigned threads, interrupt_clock& clock,
+                   Fit&& fit, Interrupted&& interrupted) {
     block_budget budget(threads);
     for (std::int64_t first = 0; first < count;) {
         const std::int64_t last = costs.end_of(first, budget.visits());

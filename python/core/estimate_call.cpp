@@ -250,8 +250,8 @@ py::tuple estimate(py::handle x, py::handle ys, py::handle window, py::handle sp
             const std::span<const double> y(rows.data() + r * n, n);
             const std::span<double> value(values.mutable_data() + r * n, n);
             for (std::size_t g = 0; g + 1 < layout.starts.size() && finished; ++g)
-                finished = fit_series(call, layout, layout.starts[g], layout.starts[g + 1],
-                                      points, y, value, error, kept);
+                finished = fit_series(call, layout, layout.starts[g], layout.starts[g + 1], points,
+                                      y, value, error, kept);
         }
     }
     if (!finished) throw py::error_already_set();

@@ -70,8 +70,8 @@ py::array_t<double> slopes(py::handle x, py::handle y, py::handle window, py::ha
         py::gil_scoped_release unlocked;
         const std::span<const double> px(xs.data(), static_cast<std::size_t>(points));
         const std::span<const double> py_(ys.data(), static_cast<std::size_t>(points));
-        const std::span<double> slopes = all.subspan(static_cast<std::size_t>(first),
-                                                     static_cast<std::size_t>(full));
+        const std::span<double> slopes =
+            all.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(full));
         interrupt_clock clock;
         const auto run = [&](std::int64_t b, std::int64_t e) {
             const auto from = static_cast<std::size_t>(b);
@@ -85,8 +85,9 @@ py::array_t<double> slopes(py::handle x, py::handle y, py::handle window, py::ha
             return PyErr_CheckSignals() != 0;
         };
         // The windows' costs are their points: the x of the windows' first points stand in.
-        finished = fit_in_blocks(full, centre_costs(px.first(static_cast<std::size_t>(full)), half, 0),
-                                 max_threads, clock, run, interrupted);
+        finished =
+            fit_in_blocks(full, centre_costs(px.first(static_cast<std::size_t>(full)), half, 0),
+                          max_threads, clock, run, interrupted);
         if (finished && first > 0) {
             // Each edge point takes the line fitted through the nearest full window.
             std::fill(all.begin(), all.begin() + first, all[first]);

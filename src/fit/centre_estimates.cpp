@@ -209,8 +209,7 @@ void slope_run(const fit_request& request, const points_view& view, const centre
         const auto begin = static_cast<std::size_t>(from - h - view.origin);
         const auto count = static_cast<std::size_t>(to - from + 2 * h);
         fit_finite_slopes(view.x.subspan(begin, count), view.y.subspan(begin, count), h,
-                          std::span<double>(out, static_cast<std::size_t>(to - from)),
-                          max_threads);
+                          std::span<double>(out, static_cast<std::size_t>(to - from)), max_threads);
     };
     const std::int64_t from = std::max(first, plan.full.first);
     const std::int64_t to = std::min(last, plan.full.last);

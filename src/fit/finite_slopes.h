@@ -1,5 +1,5 @@
 // The slope fit with a fallback for extreme scales: the sums of today's slopes overflow or
-// underflow for x and y near 1e200 or 1e-300, where the window's QR (scaled x) stays finite.
+// underflow for x and y near 1e200 or 1e-160, where the window's QR (scaled x) does not.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +7,12 @@
 
 namespace fit {
 
-// fit_slopes (slope_fit.h), then each slope it left non-finite whose window's points are all
-// finite and whose x are not all equal, again by the least-squares line of the window's QR
-// (the general method of estimate_series.h). Every other slope keeps fit_slopes' bits.
+// fit_slopes (slope_fit.h), then by the least-squares line of the window's QR (the general
+// method of estimate_series.h) each slope of a window of finite points that it left
+// non-finite, or every such slope when the data's extents or x's finest step put the sums
+// outside the normal doubles (beyond 2^450 or below 2^-450). Every other slope keeps
+// fit_slopes' bits: a window that holds a NaN or an infinity, all data of ordinary scales.
 void fit_finite_slopes(std::span<const double> x, std::span<const double> y,
-                       std::int64_t half_width, std::span<double> slopes,
-                       unsigned max_threads = 0);
+                       std::int64_t half_width, std::span<double> slopes, unsigned max_threads = 0);
 
 } // namespace fit
