@@ -114,9 +114,10 @@ bool fit_pieces(call_settings& call, std::span<const double> x, std::span<const 
 
 // The points of the rows in the order of their series: every row in turn, or `positions`.
 struct series_layout {
-    std::span<const std::int64_t> positions; // empty: every row in turn
-    std::vector<std::int64_t> starts;        // each series' first place, then the end
-    std::int64_t at(std::int64_t j) const { return positions.empty() ? j : positions[j]; }
+    bool in_turn = true;                     // every row in turn, else `positions`
+    std::span<const std::int64_t> positions;
+    std::vector<std::int64_t> starts; // each series' first place, then the end
+    std::int64_t at(std::int64_t j) const { return in_turn ? j : positions[j]; }
 };
 
 // The kept points of one series of one row, and their estimates when they cannot be written
@@ -140,7 +141,7 @@ bool present(std::span<const double> x, std::span<const double> y, std::int64_t 
 bool fit_series(call_settings& call, const series_layout& layout, std::int64_t b, std::int64_t e,
                 std::span<const double> x, std::span<const double> y, std::span<double> value,
                 std::span<double> error, kept_points& kept) {
-    const bool in_turn = layout.positions.empty();
+    const bool in_turn = layout.in_turn;
     const auto part = [&](auto s) { return s.empty() ? s : s.subspan(b, e - b); };
     if (in_turn) {
         bool whole = true;
@@ -188,6 +189,7 @@ series_layout layout_of(py::handle positions, py::handle starts, std::int64_t n,
         layout.starts = {0, n};
         return layout;
     }
+    layout.in_turn = false;
     held = py::cast<IndexVector>(positions);
     const auto firsts = py::cast<IndexVector>(starts);
     const auto count = static_cast<std::int64_t>(held->size());
@@ -237,7 +239,7 @@ py::tuple estimate(py::handle x, py::handle ys, py::handle window, py::handle sp
                                py::gil_scoped_acquire locked;
                                return PyErr_CheckSignals() != 0;
                            }};
-        if (!layout.positions.empty()) {
+        if (!layout.in_turn) {
             std::fill_n(values.mutable_data(), k * n, nan);
             if (request.errors) std::fill_n(error_values.mutable_data(), k * n, nan);
         }

@@ -58,6 +58,9 @@ class Keys(unittest.TestCase):
                 for g, expected in zip(got, each_key_alone(KEYS, X, Y, **settings)):
                     self.assertEqual(bits(g), bits(expected))
                 self.assertTrue(np.isnan(got[0][17]).all())
+        # No row with a key: every estimate (and error) NaN.
+        for got in dydx.derivative(X, Y, by=[None] * N, window=5, stderr=True):
+            self.assertTrue(np.isnan(got).all())
 
     def test_one_key_against_the_exact_reference(self):
         rows = np.flatnonzero(KEYS == "east")
