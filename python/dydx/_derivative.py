@@ -16,8 +16,9 @@ def derivative(x, y=None, *, window=None, span=None, order=1, deriv=1, edges="no
     At each point x[i] a polynomial of degree `order` is fitted by least squares to the
     points of its window, centred on (x[i], y[i]) and scaled, and its `deriv`-th derivative
     at x[i] is the estimate. Large abscissae such as time stamps lose no accuracy. The
-    results are the same bits as the dydx command line's for the same points and settings,
-    on every machine and thread count.
+    results are the same bits as the dydx command line's for the same points and settings
+    (datetime x is fitted in exact nanoseconds, where the command line counts seconds:
+    within a rounding of its results), on every machine and thread count.
 
     Parameters
     ----------
