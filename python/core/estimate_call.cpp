@@ -150,6 +150,9 @@ bool fit_series(call_settings& call, const series_layout& layout, std::int64_t b
         if (whole) return fit_pieces(call, part(x), part(y), part(value), part(error));
     }
     kept.clear();
+    // Room for every point: only the pages the kept ones fill are touched.
+    kept.x.reserve(static_cast<std::size_t>(e - b));
+    kept.y.reserve(static_cast<std::size_t>(e - b));
     for (std::int64_t j = b; j < e; ++j) {
         const std::int64_t p = layout.at(j);
         if (!present(x, y, p)) continue;
