@@ -1,16 +1,20 @@
-// dydx._core.estimate: the fit request built from the caller's arguments and checked by
-// the fit library, then each row fitted (its missing points left out) block by block with the
-// GIL released, so that Ctrl-C is honoured between blocks.
+// dydx._core.estimate: the fit request built from the caller's arguments and checked by the
+// fit library; each row's series (keys, pieces between gaps, missing points left out) fitted
+// block by block with the GIL released, so that Ctrl-C is honoured between blocks. Missing
+// points cost two arrays of the kept points, the estimates moved into place where they stand.
 #include "estimate_call.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "blocks.h"
 #include "fit/estimate_series.h"
 #include "fit/fit_request.h"
 #include "float_input.h"
@@ -23,6 +27,9 @@ namespace dydx_python {
 namespace {
 
 using FloatMatrix = py::array_t<double, py::array::c_style>;
+using IndexVector = py::array_t<std::int64_t, py::array::c_style>;
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Python's floor division, so that a negative window gives a negative half width.
 std::int64_t floor_half(std::int64_t points) {
@@ -90,68 +97,151 @@ fit::fit_request request_of(py::handle window, py::handle span, py::handle order
     return request;
 }
 
-// About this many point visits per thread between two checks for Ctrl-C: some milliseconds.
-constexpr double visits_per_block = 1 << 22;
+// What every series of one call shares.
+struct call_settings {
+    const fit::fit_request& request;
+    std::optional<double> max_gap;
+    unsigned threads;
+    interrupt_clock clock;
+    std::function<bool()> interrupted;
+};
 
-// The points of one window, as an estimate of the work of one centre.
-double window_points(const fit::fit_request& request, std::span<const double> x) {
-    const auto n = static_cast<double>(x.size());
-    if (const auto h = fit::point_half_width(request))
-        return std::min(n, 2.0 * static_cast<double>(*h) + 1.0);
-    const double extent = x.back() - x.front();
-    if (!(extent > 0)) return n;
-    return std::min(n, n * *request.span / extent + 1.0);
+// One piece: its centres in blocks, false when Ctrl-C came.
+bool fit_piece(call_settings& call, std::span<const double> x, std::span<const double> y,
+               std::span<double> value, std::span<double> error) {
+    const auto half = fit::point_half_width(call.request);
+    const centre_costs costs(x, half ? *half : -1, half ? 0.0 : *call.request.span / 2);
+    return fit_in_blocks(
+        static_cast<std::int64_t>(x.size()), costs, call.threads, call.clock,
+        [&](std::int64_t first, std::int64_t last) {
+            fit::estimate_centres(call.request, x, y, first, last, value, error, call.threads);
+        },
+        call.interrupted);
 }
 
-// Calls `interrupted` between blocks of centres; false when it said so, the rest unwritten.
-template <class Interrupted>
-bool estimate_in_blocks(const fit::fit_request& request, std::span<const double> x,
-                        std::span<const double> y, std::span<double> value, std::span<double> error,
-                        unsigned threads, Interrupted&& interrupted) {
-    const auto n = static_cast<std::int64_t>(x.size());
-    if (n == 0) return true;
-    const double per_block = visits_per_block * threads / window_points(request, x);
-    const auto block = static_cast<std::int64_t>(std::clamp(per_block, 1.0, double(n)));
-    for (std::int64_t first = 0; first < n; first += block) {
-        const std::int64_t last = first + std::min(block, n - first);
-        fit::estimate_centres(request, x, y, first, last, value, error, threads);
-        if (last < n && interrupted()) return false;
+// A series of present points, cut into pieces where x jumps by more than max_gap.
+bool fit_pieces(call_settings& call, std::span<const double> x, std::span<const double> y,
+                std::span<double> value, std::span<double> error) {
+    const auto part = [](auto s, std::size_t from, std::size_t to) {
+        return s.empty() ? s : s.subspan(from, to - from);
+    };
+    std::size_t from = 0;
+    for (std::size_t i = 1; i <= x.size(); ++i) {
+        if (i < x.size() && !(call.max_gap && x[i] - x[i - 1] > *call.max_gap)) continue;
+        if (!fit_piece(call, part(x, from, i), part(y, from, i), part(value, from, i),
+                       part(error, from, i)))
+            return false;
+        from = i;
     }
     return true;
 }
 
-// One row: its points without the missing ones, fitted, the estimates put back in place.
-template <class Interrupted>
-bool estimate_row(const fit::fit_request& request, std::span<const double> x,
-                  std::span<const double> y, std::span<double> value, std::span<double> error,
-                  unsigned threads, Interrupted&& interrupted) {
-    if (std::none_of(y.begin(), y.end(), [](double v) { return std::isnan(v); }))
-        return estimate_in_blocks(request, x, y, value, error, threads, interrupted);
-    std::vector<std::size_t> kept;
-    std::vector<double> xs, ys;
-    for (std::size_t i = 0; i < y.size(); ++i)
-        if (!std::isnan(y[i])) {
-            kept.push_back(i);
-            xs.push_back(x[i]);
-            ys.push_back(y[i]);
+// The points of the rows in the order of their series: every row in turn, or `positions`.
+struct series_layout {
+    bool in_turn = true;                     // every row in turn, else `positions`
+    std::span<const std::int64_t> positions;
+    std::vector<std::int64_t> starts; // each series' first place, then the end
+    std::int64_t at(std::int64_t j) const { return in_turn ? j : positions[j]; }
+};
+
+// The kept points of one series of one row, and their estimates when they cannot be written
+// in place.
+struct kept_points {
+    std::vector<double> x, y, value, error;
+    std::vector<std::int64_t> at;
+    void clear() {
+        x.clear();
+        y.clear();
+        at.clear();
+    }
+};
+
+bool present(std::span<const double> x, std::span<const double> y, std::int64_t p) {
+    return !std::isnan(x[p]) && !std::isnan(y[p]);
+}
+
+// Series [b, e) of one row: fitted where it stands when it is consecutive rows with every
+// point present; else its present points gathered, fitted and put back.
+bool fit_series(call_settings& call, const series_layout& layout, std::int64_t b, std::int64_t e,
+                std::span<const double> x, std::span<const double> y, std::span<double> value,
+                std::span<double> error, kept_points& kept) {
+    const bool in_turn = layout.in_turn;
+    const auto part = [&](auto s) { return s.empty() ? s : s.subspan(b, e - b); };
+    if (in_turn) {
+        bool whole = true;
+        for (std::int64_t p = b; p < e && whole; ++p)
+            whole = present(x, y, p);
+        if (whole) return fit_pieces(call, part(x), part(y), part(value), part(error));
+    }
+    kept.clear();
+    // Room for every point: only the pages the kept ones fill are touched.
+    kept.x.reserve(static_cast<std::size_t>(e - b));
+    kept.y.reserve(static_cast<std::size_t>(e - b));
+    for (std::int64_t j = b; j < e; ++j) {
+        const std::int64_t p = layout.at(j);
+        if (!present(x, y, p)) continue;
+        kept.x.push_back(x[p]);
+        kept.y.push_back(y[p]);
+        if (!in_turn) kept.at.push_back(p);
+    }
+    const auto m = static_cast<std::int64_t>(kept.x.size());
+    if (in_turn) {
+        // The estimates written at the series' start, then moved back to their rows from the
+        // last one on: a kept point never stands after its row.
+        const auto head = [&](std::span<double> s) { return s.empty() ? s : s.subspan(b, m); };
+        if (!fit_pieces(call, kept.x, kept.y, head(value), head(error))) return false;
+        std::int64_t k = m;
+        for (std::int64_t p = e; p-- > b;) {
+            const bool here = present(x, y, p);
+            if (here) --k;
+            value[p] = here ? value[b + k] : nan;
+            if (!error.empty()) error[p] = here ? error[b + k] : nan;
         }
-    std::vector<double> values(kept.size()), errors(error.empty() ? 0 : kept.size());
-    if (!estimate_in_blocks(request, xs, ys, values, errors, threads, interrupted)) return false;
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    std::fill(value.begin(), value.end(), nan);
-    std::fill(error.begin(), error.end(), nan);
-    for (std::size_t k = 0; k < kept.size(); ++k) {
-        value[kept[k]] = values[k];
-        if (!error.empty()) error[kept[k]] = errors[k];
+        return true;
+    }
+    kept.value.resize(m);
+    kept.error.resize(error.empty() ? 0 : m);
+    if (!fit_pieces(call, kept.x, kept.y, kept.value, kept.error)) return false;
+    for (std::int64_t k = 0; k < m; ++k) {
+        value[kept.at[k]] = kept.value[k];
+        if (!error.empty()) error[kept.at[k]] = kept.error[k];
     }
     return true;
+}
+
+series_layout layout_of(py::handle positions, py::handle starts, std::int64_t n,
+                        std::optional<IndexVector>& held) {
+    series_layout layout;
+    if (positions.is_none()) {
+        layout.starts = {0, n};
+        return layout;
+    }
+    layout.in_turn = false;
+    held = py::cast<IndexVector>(positions);
+    const auto firsts = py::cast<IndexVector>(starts);
+    const auto count = static_cast<std::int64_t>(held->size());
+    layout.positions = {held->data(), static_cast<std::size_t>(count)};
+    for (std::int64_t p : layout.positions)
+        if (p < 0 || p >= n) throw py::value_error("positions must be rows of x");
+    layout.starts.assign(firsts.data(), firsts.data() + firsts.size());
+    layout.starts.push_back(count);
+    for (std::size_t g = 1; g < layout.starts.size(); ++g)
+        if (layout.starts[g - 1] < 0 || layout.starts[g] < layout.starts[g - 1])
+            throw py::value_error("starts must be ascending places of positions");
+    return layout;
+}
+
+std::optional<double> gap_of(py::handle max_gap) {
+    if (max_gap.is_none()) return std::nullopt;
+    return max_gap.cast<double>();
 }
 
 } // namespace
 
 py::tuple estimate(py::handle x, py::handle ys, py::handle window, py::handle span,
                    py::handle order, py::handle deriv, py::handle edges, py::handle errors,
-                   py::handle threads, py::handle kernel, py::handle error_kind,
+                   py::handle threads, py::handle max_gap, py::handle positions,
+                   py::handle starts, py::handle kernel, py::handle error_kind,
                    py::handle robust) {
     const fit::fit_request request =
         request_of(window, span, order, deriv, edges, errors, {kernel, error_kind, robust});
@@ -162,6 +252,8 @@ py::tuple estimate(py::handle x, py::handle ys, py::handle window, py::handle sp
         throw py::value_error("ys must hold rows as long as x");
     const auto n = static_cast<std::size_t>(xs.size());
     const auto k = static_cast<std::size_t>(rows.shape(0));
+    std::optional<IndexVector> held;
+    const series_layout layout = layout_of(positions, starts, static_cast<std::int64_t>(n), held);
     FloatMatrix values({k, n});
     py::object error_result = py::none();
     FloatMatrix error_values;
@@ -172,19 +264,25 @@ py::tuple estimate(py::handle x, py::handle ys, py::handle window, py::handle sp
     bool finished = true;
     {
         py::gil_scoped_release unlocked;
-        const auto interrupted = [] {
-            py::gil_scoped_acquire locked;
-            return PyErr_CheckSignals() != 0;
-        };
+        call_settings call{request, gap_of(max_gap), workers, {}, [] {
+                               py::gil_scoped_acquire locked;
+                               return PyErr_CheckSignals() != 0;
+                           }};
+        if (!layout.in_turn) {
+            std::fill_n(values.mutable_data(), k * n, nan);
+            if (request.errors) std::fill_n(error_values.mutable_data(), k * n, nan);
+        }
         const std::span<const double> points(xs.data(), n);
+        kept_points kept;
         for (std::size_t r = 0; r < k && finished; ++r) {
             const std::span<double> error =
                 request.errors ? std::span<double>(error_values.mutable_data() + r * n, n)
                                : std::span<double>();
-            finished =
-                estimate_row(request, points, {rows.data() + r * n, n},
-                             {values.mutable_data() + r * n, n}, error, workers, interrupted) &&
-                (r + 1 == k || !interrupted());
+            const std::span<const double> y(rows.data() + r * n, n);
+            const std::span<double> value(values.mutable_data() + r * n, n);
+            for (std::size_t g = 0; g + 1 < layout.starts.size() && finished; ++g)
+                finished = fit_series(call, layout, layout.starts[g], layout.starts[g + 1], points,
+                                      y, value, error, kept);
         }
     }
     if (!finished) throw py::error_already_set();

@@ -58,7 +58,10 @@ FloatVector float_vector(py::handle data, const char* name) {
 }
 
 std::int64_t whole_number(py::handle value, const char* name) {
-    py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+    // A bool has __index__ but is no count: window=True is a mistake, not one point.
+    py::object index = PyBool_Check(value.ptr())
+                           ? py::object()
+                           : py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
     if (!index) {
         PyErr_Clear();
         throw py::type_error(

@@ -14,8 +14,8 @@ using FloatVector = pybind11::array_t<double, pybind11::array::c_style>;
 // one-dimensional; TypeError when its values are not real numbers. `name` names it in messages.
 FloatVector float_vector(pybind11::handle data, const char* name);
 
-// An integer argument (anything with __index__): TypeError otherwise. Values beyond the range
-// of int64 are clamped to it, which no caller can tell from the range's ends.
+// An integer argument (anything with __index__ but a bool): TypeError otherwise. Values beyond the
+// range of int64 are clamped to it, which no caller can tell from the range's ends.
 std::int64_t whole_number(pybind11::handle value, const char* name);
 
 } // namespace dydx_python

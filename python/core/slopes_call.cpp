@@ -1,5 +1,6 @@
-// dydx.slopes: every argument checked with the GIL held, then the fit with it released, written
-// straight into the result array (its edges filled in place), so no memory beyond the result.
+// dydx.slopes: every argument checked with the GIL held, then the fit with it released, in
+// blocks of windows with a check for Ctrl-C between them, written straight into the result
+// array (its edges filled in place), so no memory beyond the result.
 #include "slopes_call.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "blocks.h"
+#include "fit/finite_slopes.h"
 #include "fit/slope_fit.h"
 #include "float_input.h"
 #include "thread_count.h"
@@ -62,19 +65,36 @@ py::array_t<double> slopes(py::handle x, py::handle y, py::handle window, py::ha
     const std::int64_t first = (kind == Edges::interp && full > 0) ? half : 0;
     py::array_t<double> result(kind == Edges::interp && full > 0 ? points : full);
     const std::span<double> all(result.mutable_data(), static_cast<std::size_t>(result.size()));
+    bool finished = true;
     {
         py::gil_scoped_release unlocked;
-        fit::fit_slopes(
-            {xs.data(), static_cast<std::size_t>(points)},
-            {ys.data(), static_cast<std::size_t>(points)}, half,
-            all.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(full)),
-            max_threads);
-        if (first > 0) {
+        const std::span<const double> px(xs.data(), static_cast<std::size_t>(points));
+        const std::span<const double> py_(ys.data(), static_cast<std::size_t>(points));
+        const std::span<double> slopes =
+            all.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(full));
+        interrupt_clock clock;
+        const auto run = [&](std::int64_t b, std::int64_t e) {
+            const auto from = static_cast<std::size_t>(b);
+            const auto count = static_cast<std::size_t>(e - b + 2 * half);
+            fit::fit_finite_slopes(px.subspan(from, count), py_.subspan(from, count), half,
+                                   slopes.subspan(from, static_cast<std::size_t>(e - b)),
+                                   max_threads);
+        };
+        const auto interrupted = [] {
+            py::gil_scoped_acquire locked;
+            return PyErr_CheckSignals() != 0;
+        };
+        // The windows' costs are their points: the x of the windows' first points stand in.
+        finished =
+            fit_in_blocks(full, centre_costs(px.first(static_cast<std::size_t>(full)), half, 0),
+                          max_threads, clock, run, interrupted);
+        if (finished && first > 0) {
             // Each edge point takes the line fitted through the nearest full window.
             std::fill(all.begin(), all.begin() + first, all[first]);
             std::fill(all.end() - first, all.end(), all[first + full - 1]);
         }
     }
+    if (!finished) throw py::error_already_set();
     return result;
 }
 

@@ -9,22 +9,25 @@ MISSING = ("skip", "error")
 
 
 def derivative(x, y=None, *, window=None, span=None, order=1, deriv=1, edges="none",
-               missing="skip", stderr=False, per=None, threads=None, kernel="uniform",
-               errors="classic", robust=False):
+               missing="skip", stderr=False, per=None, x_unit=None, max_gap=None, by=None,
+               threads=None, kernel="uniform", errors="classic", robust=False):
     """Derivatives (or smoothed values) of sampled data by least squares in moving windows.
 
     At each point x[i] a polynomial of degree `order` is fitted by least squares to the
     points of its window, centred on (x[i], y[i]) and scaled, and its `deriv`-th derivative
     at x[i] is the estimate. Large abscissae such as time stamps lose no accuracy. The
-    results are the same bits as the dydx command line's for the same points and settings,
-    on every machine and thread count.
+    results are the same bits as the dydx command line's for the same points and settings
+    (datetime x is fitted in exact nanoseconds, where the command line counts seconds:
+    within a rounding of its results), on every machine and thread count.
 
     Parameters
     ----------
     x : array_like or pandas.Series or pandas.DataFrame
-        One-dimensional real numbers or datetime64 (read as seconds), increasing (equal
-        values allowed). A pandas Series or DataFrame with `y` None: its index is x and its
-        values are y.
+        One-dimensional real numbers or datetime64 (read as seconds; big-endian, months and
+        years as the instants they denote; a time zone's as UTC instants; pandas periods as
+        their start times), increasing (equal values allowed; within each key with `by`).
+        NaN or NaT is a missing x: its row is left out and gets NaN. A pandas Series or
+        DataFrame with `y` None: its index is x and its values are y.
     y : array_like, optional
         One series as long as x, or a two-dimensional array with one series per column.
         NaN, pandas ``<NA>`` and masked values of a masked array are missing.
@@ -42,11 +45,24 @@ def derivative(x, y=None, *, window=None, span=None, order=1, deriv=1, edges="no
         window's polynomial evaluated at the point's own x; or the window clipped to the
         data.
     missing : {"skip", "error"}, default "skip"
-        Missing values of y are left out of the windows (and get NaN), or raise ValueError.
+        Missing values of x and y are left out of the windows (and get NaN), or raise
+        ValueError.
     stderr : bool, default False
         Also return the standard error of each estimate.
     per : {"s", "min", "h", "d"}, optional
-        For datetime64 x, the time unit of the result (default per second).
+        The time unit of the result: for datetime64 x (default per second), or for other x
+        with `x_unit` (default per x's own unit); refused for other x without it.
+    x_unit : {"s", "min", "h", "d"}, optional
+        What x counts when it is not datetime64, so that `per` converts (day numbers with
+        per="h" give slopes per hour).
+    max_gap : float or numpy.timedelta64 or pandas.Timedelta, optional
+        A new series where consecutive x (of the points a column keeps) differ by more than
+        max_gap (positive; in x's units, or a time difference or seconds for datetime64 x):
+        each piece fitted alone, `edges` at both its ends. Equal x split nothing.
+    by : array_like or column name, optional
+        Keys, one per row (or the name of a column of the DataFrame given, which is then no
+        y column): each key's rows a series of its own, however the keys interleave, the
+        result in the input's row order. A missing key (None, NaN) leaves its row out.
     threads : int, optional
         The most threads to fit on (default: the processors this process may use; at most
         64). The result does not depend on it.
@@ -72,10 +88,11 @@ def derivative(x, y=None, *, window=None, span=None, order=1, deriv=1, edges="no
     ------
     ValueError
         A bad value: window and span both or neither, deriv above order, an unknown edge
-        rule, x not increasing or not finite (with its index), a missing value with
-        missing="error", unequal lengths.
+        rule, x not increasing or infinite (with its index), a missing value with
+        missing="error", unequal lengths, per on x that is not datetime64 without x_unit.
     TypeError
-        A bad type: strings, None, a generator, booleans, complex numbers.
+        A bad type: strings, None, a generator, booleans (window=True among them),
+        complex numbers.
     OverflowError
         A value beyond the range of a double.
 
@@ -101,6 +118,7 @@ def derivative(x, y=None, *, window=None, span=None, order=1, deriv=1, edges="no
     2026-01-01 00:03:00    60.0
     Freq: T, Name: m, dtype: float64
     """
+    x, y, by = _key_column(x, y, by)
     x, y, wrap = _pandas_sides(x, y)
     if window is None and span is None:
         raise ValueError("give one of window (points) or span (x units)")
@@ -110,23 +128,89 @@ def derivative(x, y=None, *, window=None, span=None, order=1, deriv=1, edges="no
     if not isinstance(robust, (bool, np.bool_)):
         raise TypeError(f"robust must be a bool, not {_arrays.type_name(robust)}")
     robust = bool(robust)
-    xs, origin = _arrays.abscissae(x)
+    xs, origin = _arrays.abscissae(x, ordered=by is None)
+    time_x = origin is not None
     ys = _arrays.ordinates(y, len(xs), missing)
-    span_x = _arrays.span_value(span, origin is not None)
-    factor = _arrays.per_factor(per, deriv, origin is not None)
+    if missing == "error" and np.isnan(xs).any():
+        raise ValueError(f"x[{int(np.argmax(np.isnan(xs)))}] is missing (missing=\"error\")")
+    span_x = _arrays.span_value(span, time_x)
+    gap = _arrays.gap_value(max_gap, time_x)
+    factor = _arrays.per_factor(per, deriv, time_x, x_unit)
+    positions, starts = _series_of(by, xs, x)
     estimate, error = fit_arrays(xs, ys, window, span_x, order, deriv, edges, bool(stderr),
-                                 threads, factor, kernel=kernel, errors=errors, robust=robust)
+                                 threads, factor, gap, positions, starts, kernel=kernel,
+                                 errors=errors, robust=robust)
     if stderr:
         return wrap(estimate), wrap(error)
     return wrap(estimate)
 
 
+def _key_column(x, y, by):
+    """by as keys: a column name takes that column of the DataFrame given out of y."""
+    if by is None or hasattr(by, "__len__") and not isinstance(by, (str, bytes, tuple)):
+        return x, y, by
+    frame_is_x = y is None and _pandas_kind(x) == "DataFrame"
+    frame = x if frame_is_x else y
+    if _pandas_kind(frame) != "DataFrame":
+        raise TypeError(f"by is a column name ({by!r}) but no pandas DataFrame was given")
+    if by not in frame.columns:
+        raise ValueError(f"by: {by!r} is not a column of the DataFrame, whose columns are "
+                         f"{list(frame.columns)}")
+    keys = frame[by].to_numpy()
+    rest = frame.drop(columns=[by])
+    return (rest, None, keys) if frame_is_x else (x, rest, keys)
+
+
+def _series_of(by, xs, shown):
+    """The rows in series order and where each series starts (None, None: one series),
+    x checked to increase within each key."""
+    if by is None:
+        return None, None
+    keys, _ = _arrays.as_array(by, "by")
+    if keys.ndim != 1 or len(keys) != len(xs):
+        raise ValueError(f"by must be one key per row of x, got shape {keys.shape} for "
+                         f"{len(xs)} rows")
+    codes, names = _key_codes(keys)
+    order = np.argsort(codes, kind="stable")
+    left_out = int(np.searchsorted(codes[order], 0))
+    positions = order[left_out:].astype(np.int64)
+    sorted_codes = codes[positions]
+    starts = np.flatnonzero(np.diff(sorted_codes)) + 1
+    starts = np.concatenate([[0], starts]).astype(np.int64) if len(positions) else \
+        np.zeros(0, dtype=np.int64)
+    _arrays.check_keyed_abscissae(xs, np.asarray(shown) if not hasattr(shown, "iloc") else
+                                  shown.to_numpy(), positions, sorted_codes, names)
+    return positions, starts
+
+
+def _key_codes(keys):
+    """Each key's number in the order of first appearance (-1 for a missing key), and the
+    keys by number."""
+    try:
+        import pandas
+    except ImportError:
+        pandas = None
+    if pandas is not None:
+        codes, names = pandas.factorize(keys, use_na_sentinel=True)
+        return codes.astype(np.int64), np.asarray(names, dtype=object)
+    present = np.array([k is not None and k == k for k in keys.tolist()])
+    names, first, codes = np.unique(keys[present], return_index=True, return_inverse=True)
+    rank = np.empty(len(names), dtype=np.int64)
+    rank[np.argsort(first, kind="stable")] = np.arange(len(names))
+    all_codes = np.full(len(keys), -1, dtype=np.int64)
+    all_codes[present] = rank[codes]
+    return all_codes, names[np.argsort(first, kind="stable")]
+
+
 def fit_arrays(xs, ys, window, span, order, deriv, edges, stderr, threads, factor=1.0,
-               kernel="uniform", errors="classic", robust=False):
-    """The core's estimates of ys (1-D or one series per column) at xs, already converted."""
+               max_gap=None, positions=None, starts=None, kernel="uniform", errors="classic",
+               robust=False):
+    """The core's estimates of ys (1-D or one series per column) at xs, already converted;
+    the rows in `positions` order, each series from its `starts` (None: one series)."""
     rows = np.ascontiguousarray(ys[np.newaxis, :] if ys.ndim == 1 else ys.T)
     values, errors = _core.estimate(xs, rows, window, span, order, deriv, edges, stderr,
-                                    threads, kernel=kernel, error_kind=errors, robust=robust)
+                                    threads, max_gap, positions, starts, kernel=kernel,
+                                    error_kind=errors, robust=robust)
     if factor != 1.0:
         values *= factor
         if errors is not None:

@@ -5,6 +5,7 @@
 // (kernel, robust, sandwich errors) takes the window alone, always.
 #include "fit/centre_estimates.h"
 
+#include "fit/finite_slopes.h"
 #include "fit/shared_chunks.h"
 #include "fit/simd/lane_poly.h"
 #include "fit/simd/reused_weights.h"
@@ -247,15 +248,16 @@ void polynomial_run(const fit_request& request, const points_view& view, const c
     });
 }
 
-// Today's slopes: fit_slopes over the full centres, each edge centre its anchor's slope.
+// Today's slopes: fit_slopes (kept finite at extreme scales) over the full centres, each edge
+// centre its anchor's slope.
 void slope_run(const fit_request& request, const points_view& view, const centre_plan& plan,
                std::int64_t first, std::int64_t last, double* value, unsigned max_threads) {
     const std::int64_t h = *point_half_width(request);
     const auto slopes_of = [&](std::int64_t from, std::int64_t to, double* out) {
         const auto begin = static_cast<std::size_t>(from - h - view.origin);
         const auto count = static_cast<std::size_t>(to - from + 2 * h);
-        fit_slopes(view.x.subspan(begin, count), view.y.subspan(begin, count), h,
-                   std::span<double>(out, static_cast<std::size_t>(to - from)), max_threads);
+        fit_finite_slopes(view.x.subspan(begin, count), view.y.subspan(begin, count), h,
+                          std::span<double>(out, static_cast<std::size_t>(to - from)), max_threads);
     };
     const std::int64_t from = std::max(first, plan.full.first);
     const std::int64_t to = std::min(last, plan.full.last);

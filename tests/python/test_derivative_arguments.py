@@ -43,12 +43,26 @@ class Errors(unittest.TestCase):
         ((X, np.ones((10, 2, 2))), dict(window=5), ValueError, "y must be one- or two-dim"),
         (([0.0, 1.0, 3.0, 2.0, 4.0], [1.0] * 5), dict(window=3), ValueError,
          "x must be increasing: x[3] = 2.0 is below x[2] = 3.0"),
-        (([0.0, 1.0, np.nan], [1.0] * 3), dict(window=3), ValueError,
-         "x[2] is not a finite number: nan"),
+        (([0.0, 1.0, np.nan], [1.0] * 3), dict(window=3, missing="error"), ValueError,
+         'x[2] is missing (missing="error")'),
         (([0.0, np.inf], [1.0] * 2), dict(window=3), ValueError, "x[1] is not a finite number"),
-        ((np.array(["2026-01-01", "NaT"], dtype="datetime64[s]"), [1.0, 2.0]), dict(window=3),
-         ValueError, "x[1] is NaT"),
-        ((X, Y), dict(window=5, per="min"), ValueError, "per is for datetime64 x only"),
+        (([0.0, 2.0, np.nan, 1.0], [1.0] * 4), dict(window=3), ValueError,
+         "x must be increasing: x[3] = 1.0 is below x[1] = 2.0"),
+        ((np.array(["2026-01-01", "NaT"], dtype="datetime64[s]"), [1.0, 2.0]),
+         dict(window=3, missing="error"), ValueError, "x[1] is missing"),
+        ((X, Y), dict(window=5, per="min"), ValueError, "per needs datetime64 x, or x_unit"),
+        ((X, Y), dict(window=5, per="min", x_unit="week"), ValueError,
+         "x_unit must be one of s, min, h, d"),
+        ((np.array(["2026-01-01"], dtype="datetime64[s]"), [1.0]), dict(window=3, x_unit="s"),
+         ValueError, "x_unit is for x that are not datetime64"),
+        ((X, Y), dict(window=5, max_gap=0), ValueError, "max_gap must be a positive number"),
+        ((X, Y), dict(window=5, max_gap=np.nan), ValueError, "max_gap must be a positive"),
+        ((X, Y), dict(window=5, max_gap="5"), TypeError, "max_gap must be a real number"),
+        ((X, Y), dict(window=5, by=[1, 2]), ValueError, "by must be one key per row of x"),
+        ((X, Y), dict(window=5, by="station"), TypeError,
+         "by is a column name ('station') but no pandas DataFrame was given"),
+        (([0.0, 1.0, 0.5, 2.0], [1.0] * 4), dict(window=3, by=["a", "a", "a", "b"]), ValueError,
+         "x must be increasing within each key: x[2] = 0.5 is below x[1] = 1.0 (key 'a')"),
         ((X, Y), dict(window=5, per="week"), ValueError, "per must be one of s, min, h, d"),
         ((X, Y), dict(window=5, threads=0), ValueError, "threads must be at least 1"),
         # types
@@ -68,6 +82,10 @@ class Errors(unittest.TestCase):
          "y[1] is not a real number: '2'"),
         ((X, Y), dict(window=5.0), TypeError, "window must be an integer, not float"),
         ((X, Y), dict(window="5"), TypeError, "window must be an integer, not str"),
+        ((X, Y), dict(window=True), TypeError, "window must be an integer, not bool"),
+        ((X, Y), dict(window=5, order=True), TypeError, "order must be an integer, not bool"),
+        ((X, Y), dict(window=5, deriv=False), TypeError, "deriv must be an integer, not bool"),
+        ((X, Y), dict(window=5, threads=True), TypeError, "threads must be an integer, not bool"),
         ((X, Y), dict(span="5min"), TypeError, "span must be a real number or a time diff"),
         ((X, Y), dict(span=np.timedelta64(5, "s")), TypeError, "but x is not datetime64"),
         ((X, Y), dict(window=5, order=2.0), TypeError, "order must be an integer"),
@@ -106,8 +124,9 @@ class Module(unittest.TestCase):
         signature = inspect.signature(dydx.derivative)
         self.assertEqual(str(signature),
                          "(x, y=None, *, window=None, span=None, order=1, deriv=1, "
-                         "edges='none', missing='skip', stderr=False, per=None, threads=None, "
-                         "kernel='uniform', errors='classic', robust=False)")
+                         "edges='none', missing='skip', stderr=False, per=None, x_unit=None, "
+                         "max_gap=None, by=None, threads=None, kernel='uniform', "
+                         "errors='classic', robust=False)")
         self.assertEqual(str(inspect.signature(dydx.slopes)),
                          "(x, y, window=2, *, edges='none', threads=None)")
 

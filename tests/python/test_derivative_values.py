@@ -129,18 +129,19 @@ class ReshapingKeywords(unittest.TestCase):
         self.assertEqual(bits(dydx.derivative(self.X, masked, window=9)),
                          bits(dydx.derivative(self.X, y, window=9)))
 
-    def test_datetime_x_is_seconds_from_its_first_instant_and_per_scales(self):
+    def test_datetime_x_is_nanoseconds_from_its_first_instant_then_per_scales(self):
         start = np.datetime64("2026-03-01T00:00:00", "ns")
         steps = (self.X * 1e9).astype(np.int64)
         times = start + steps.astype("timedelta64[ns]")
+        nanos = (steps - steps[0]).astype(np.float64)
         seconds = (steps - steps[0]) / 1e9
         keywords = dict(window=7, order=3, deriv=2, edges="interp", stderr=True)
-        plain = dydx.derivative(seconds, self.Y, **keywords)
-        self.assertEqual(bits(dydx.derivative(times, self.Y, **keywords)[0]), bits(plain[0]))
+        plain = dydx.derivative(nanos, self.Y, **keywords)
         for per, factor in (("s", 1), ("min", 60), ("h", 3600), ("d", 86400)):
             with self.subTest(per=per):
                 values, errors = dydx.derivative(times, self.Y, per=per, **keywords)
-                self.assertEqual(bits(values), bits(plain[0] * float(factor) ** 2))
+                self.assertEqual(bits(values), bits(plain[0] * (1e9 * factor) ** 2))
+                self.assertEqual(bits(errors), bits(plain[1] * (1e9 * factor) ** 2))
                 check_against_reference(self, seconds.tolist(), self.Y.tolist(), values, errors,
                                         keywords, factor=factor ** 2)
         # numpy's integers are integers here too.
@@ -148,16 +149,16 @@ class ReshapingKeywords(unittest.TestCase):
                                               deriv=np.int64(2))),
                          bits(dydx.derivative(times, self.Y, per="min", window=7, order=3,
                                               deriv=2)))
-        # A span as a time difference is that many seconds.
+        # A span as a time difference is that many nanoseconds.
         self.assertEqual(
             bits(dydx.derivative(times, self.Y, span=np.timedelta64(4, "s"))),
-            bits(dydx.derivative(seconds, self.Y, span=4.0)))
+            bits(dydx.derivative(nanos, self.Y, span=4e9) * 1e9))
         # Coarser units count from the first instant as well.
         days = np.datetime64("2026-01-01") + np.arange(30).astype("timedelta64[D]")
         self.assertEqual(bits(dydx.derivative(days, np.arange(30.0) ** 2, window=3,
                                               per="d")),
-                         bits(dydx.derivative(np.arange(30.0) * 86400, np.arange(30.0) ** 2,
-                                              window=3) * 86400.0))
+                         bits(dydx.derivative(np.arange(30.0) * 86400e9, np.arange(30.0) ** 2,
+                                              window=3) * 86400e9))
 
     def test_every_thread_count_gives_the_same_bits(self):
         x = np.cumsum(np.random.default_rng(3).uniform(0.5, 1.5, 300_000))

@@ -14,7 +14,7 @@ rng = np.random.default_rng(7)
 X = np.cumsum(rng.uniform(0.2, 1.0, 80))
 Y = np.sin(X) + 0.01 * rng.standard_normal(80)
 TIMES = pd.Timestamp("2026-06-01 12:00") + pd.to_timedelta(np.round(X * 1e9), unit="ns")
-SECONDS = (TIMES - TIMES[0]).to_numpy().astype(np.int64) / 1e9
+NANOS = (TIMES - TIMES[0]).to_numpy().astype(np.int64).astype(np.float64)
 
 
 def bits(values):
@@ -32,17 +32,17 @@ class Series(unittest.TestCase):
                 self.assertTrue(got.index.equals(series.index))
                 self.assertEqual(bits(got), bits(dydx.derivative(X, Y, **keywords)))
 
-    def test_datetime_index_in_seconds_and_per_unit(self):
+    def test_datetime_index_in_nanoseconds_and_per_unit(self):
         for index in (pd.DatetimeIndex(TIMES), pd.DatetimeIndex(TIMES).tz_localize("Europe/Paris")):
             with self.subTest(tz=index.tz):
                 series = pd.Series(Y, index=index, name="level")
                 got = dydx.derivative(series, window=7, order=2, per="h")
                 self.assertTrue(got.index.equals(index))
-                self.assertEqual(bits(got), bits(dydx.derivative(SECONDS, Y, window=7, order=2)
-                                                 * 3600.0))
+                self.assertEqual(bits(got), bits(dydx.derivative(NANOS, Y, window=7, order=2)
+                                                 * 3600e9))
                 spanned = dydx.derivative(series, span=pd.Timedelta("4s"), edges="interp")
-                self.assertEqual(bits(spanned), bits(dydx.derivative(SECONDS, Y, span=4.0,
-                                                                     edges="interp")))
+                self.assertEqual(bits(spanned), bits(dydx.derivative(NANOS, Y, span=4e9,
+                                                                     edges="interp") * 1e9))
 
     def test_standard_errors_as_a_pair_of_series(self):
         series = pd.Series(Y, index=X, name="v")

@@ -3,6 +3,7 @@ for what it cannot fit, its version and its documented example."""
 
 import doctest
 import os
+import pydoc
 import unittest
 from fractions import Fraction
 
@@ -58,7 +59,9 @@ class Errors(unittest.TestCase):
         ((X, Y), {"edges": None}, TypeError, "edges must be a str"),
         ((X, Y), {"threads": 0}, ValueError, "threads must be at least 1"),
         ((X, Y), {"threads": 2.5}, TypeError, "threads must be an integer"),
-        ((X, Y, 2, "interp"), {}, TypeError, "incompatible function arguments"),
+        ((X, Y, 2, "interp"), {}, TypeError, "positional arguments but 4 were given"),
+        ((X, Y, True), {}, TypeError, "window must be an integer, not bool"),
+        ((X, Y), {"threads": True}, TypeError, "threads must be an integer, not bool"),
     ]
 
     def test_table(self):
@@ -77,6 +80,13 @@ class Errors(unittest.TestCase):
 class Module(unittest.TestCase):
     def test_version_is_the_projects(self):
         self.assertEqual(dydx.__version__, os.environ["DYDX_VERSION"])
+
+    def test_help_shows_the_signature_and_the_parameters(self):
+        text = pydoc.render_doc(dydx.slopes, renderer=pydoc.plaintext)
+        self.assertIn("slopes(x, y, window=2, *, edges='none', threads=None)", text)
+        for part in ("Parameters", "window : int, default 2", "Raises", "KeyboardInterrupt"):
+            self.assertIn(part, text)
+        self.assertNotIn("\n--\n", text)
 
     def test_documented_example_runs_as_shown(self):
         finder = doctest.DocTestFinder()

@@ -1,0 +1,19 @@
+// The slope fit with a fallback for extreme scales: the sums of today's slopes overflow or
+// underflow for x and y near 1e200 or 1e-160, where the window's QR (scaled x) does not.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace fit {
+
+// fit_slopes (slope_fit.h), then by the least-squares line of the window's QR (the general
+// method of estimate_series.h) each slope of a window of finite points that it left
+// non-finite, or every such slope when x's extent (above 2^450) or its least nonzero
+// magnitude (below 2^-397) could put the sums outside the normal doubles. Every other slope
+// keeps fit_slopes' bits: a window that holds a NaN or an infinity, all data of ordinary
+// scales.
+void fit_finite_slopes(std::span<const double> x, std::span<const double> y,
+                       std::int64_t half_width, std::span<double> slopes, unsigned max_threads = 0);
+
+} // namespace fit
