@@ -51,6 +51,11 @@ def _column_needs(valid, x, margin, from_end):
     return min(needed, n)
 
 
+def holds(block, margin, from_end):
+    """Whether `block` holds the margin of a run after it (from_end) or before it."""
+    return _column_needs(~np.isnan(block[2]), block[1], margin, from_end) is not None
+
+
 def tail(block, margin):
     """The last rows of `block` (start, x, y) that a run right after it needs."""
     start, x, y = block
@@ -76,3 +81,50 @@ def join(first, second):
     if len(second[1]) == 0:
         return first
     return first[0], np.concatenate([first[1], second[1]]), np.concatenate([first[2], second[2]])
+
+
+def join_all(blocks):
+    """Blocks of consecutive rows, in order, as one."""
+    nonempty = [b for b in blocks if len(b[1])]
+    if len(nonempty) < 2:
+        return nonempty[0] if nonempty else blocks[0]
+    return (nonempty[0][0], np.concatenate([b[1] for b in nonempty]),
+            np.concatenate([b[2] for b in nonempty]))
+
+
+def empty_block(start, width):
+    """No rows, at row `start`, of `width` columns."""
+    return start, np.empty(0), np.empty((0, width))
+
+
+def rows_of(block, first, last):
+    """Rows first..last-1 of `block`, counted from its own first row."""
+    start, x, y = block
+    return start + first, x[first:last], y[first:last]
+
+
+def rows_before(sizes, c, reach):
+    """The rows of the chunks before chunk c (of `sizes` rows each) within `reach` rows of
+    it: (chunk, first, last) in row order, nearest chunk last."""
+    pieces = []
+    k = c - 1
+    while reach > 0 and k >= 0:
+        taken = min(int(sizes[k]), reach)
+        if taken:
+            pieces.append((k, int(sizes[k]) - taken, int(sizes[k])))
+        reach -= taken
+        k -= 1
+    return pieces[::-1]
+
+
+def rows_after(sizes, c, reach):
+    """The rows of the chunks after chunk c within `reach` rows of it, in row order."""
+    pieces = []
+    k = c + 1
+    while reach > 0 and k < len(sizes):
+        taken = min(int(sizes[k]), reach)
+        if taken:
+            pieces.append((k, 0, taken))
+        reach -= taken
+        k += 1
+    return pieces
