@@ -31,26 +31,28 @@ def derivative(x, y=None, *, window=None, span=None, order=1, deriv=1, edges="no
     value with missing="error") are raised when it is computed, with the whole arrays' indices
     (of the first chunk to fail, which on a cluster need not be the first of the array).
 
-    A dask DataFrame or Series as x with y None, sorted by its index (x, datetime64 or real),
-    is fitted per column: the result is a dask DataFrame or Series of the same index,
-    partitions and columns. Its partitions' lengths are counted first (one pass over the
-    data, as ``to_dask_array(lengths=True)``)."""
-    frame = _dask_frame_kind(x)
-    if frame is None and _dask_frame_kind(y) is not None:
-        raise TypeError("y is a dask DataFrame or Series: give it as x, with y None (its "
-                        "index is x), or give dask arrays x and y with known chunk sizes "
-                        "(frame.index.to_dask_array(lengths=True), "
-                        "frame.to_dask_array(lengths=True))")
+    A dask DataFrame or Series as x with y None (or as y with x its own ``.index``), sorted
+    by its index (x: datetime64 or real numbers) with known divisions, is fitted per column:
+    the result is a dask DataFrame or Series of the same index, partitions and columns. Its
+    partitions' lengths are counted first (one pass over the data, as
+    ``to_dask_array(lengths=True)``)."""
     keywords = dict(window=window, span=span, order=order, deriv=deriv, edges=edges,
                     missing=missing, stderr=stderr, per=per, threads=threads)
-    if frame is not None:
-        if y is not None:
-            raise TypeError("x is a dask DataFrame or Series: its index is x, so y must be "
-                            f"None, not {_arrays.type_name(y)}")
-        return _frame_derivative(x, frame, keywords)
+    x_kind, y_kind = _dask_frame_kind(x), _dask_frame_kind(y)
+    if y is None and x_kind in ("Series", "DataFrame"):
+        return _frame_derivative(x, x_kind, keywords)
+    if y_kind is not None:
+        if x_kind == "Index" and x._name == y.index._name:
+            return _frame_derivative(y, y_kind, keywords)
+        raise TypeError(f"y is a dask {y_kind}: give it as x with y None (its index is x), or "
+                        "give x and y as dask arrays of known chunk sizes "
+                        "(frame.index.to_dask_array(lengths=True), "
+                        "frame.to_dask_array(lengths=True))")
     if y is None:
         raise TypeError(f"y is None: give y, or a dask DataFrame or Series as x (x is "
                         f"{_arrays.type_name(x)})")
+    if x_kind is not None:
+        x = x.to_dask_array(lengths=True)
     return _array_derivative(x, y, **keywords)
 
 
@@ -258,8 +260,9 @@ def _fit_block(before, block, after, settings):
 
 
 def _dask_frame_kind(value):
+    """"DataFrame", "Series" or "Index" for dask's, else None."""
     for cls in type(value).__mro__:
-        if cls.__module__.startswith("dask.dataframe") and cls.__name__ in ("Series",
+        if cls.__module__.startswith("dask.dataframe") and cls.__name__ in ("Index", "Series",
                                                                             "DataFrame"):
             return cls.__name__
     return None
