@@ -8,7 +8,9 @@ edge centre's whole window under interp 2h); for spans, per column two spans in 
 the run (a window reaches half a span; the first or last whole window, which an edge centre
 under interp takes, lies within the first span and the span after it). A column with too few
 values on a side keeps that whole side. The margins are found here on the data itself, so a
-span's reach in points, and missing values, need no guess."""
+span's reach in points, and missing values, need no guess; where no value can be missing, a
+window's margin is a number of rows, and rows_before and rows_after name the neighbouring
+chunks' rows within it from the chunks' sizes alone."""
 
 import numpy as np
 
