@@ -8,7 +8,9 @@ edge centre's whole window under interp 2h); for spans, per column two spans in 
 the run (a window reaches half a span; the first or last whole window, which an edge centre
 under interp takes, lies within the first span and the span after it). A column with too few
 values on a side keeps that whole side. The margins are found here on the data itself, so a
-span's reach in points, and missing values, need no guess."""
+span's reach in points, and missing values, need no guess; where no value can be missing, a
+window's margin is a number of rows, and rows_before and rows_after name the neighbouring
+chunks' rows within it from the chunks' sizes alone."""
 
 import numpy as np
 
@@ -51,6 +53,11 @@ def _column_needs(valid, x, margin, from_end):
     return min(needed, n)
 
 
+def holds(block, margin, from_end):
+    """Whether `block` holds the margin of a run after it (from_end) or before it."""
+    return _column_needs(~np.isnan(block[2]), block[1], margin, from_end) is not None
+
+
 def tail(block, margin):
     """The last rows of `block` (start, x, y) that a run right after it needs."""
     start, x, y = block
@@ -76,3 +83,50 @@ def join(first, second):
     if len(second[1]) == 0:
         return first
     return first[0], np.concatenate([first[1], second[1]]), np.concatenate([first[2], second[2]])
+
+
+def join_all(blocks):
+    """Blocks of consecutive rows, in order, as one."""
+    nonempty = [b for b in blocks if len(b[1])]
+    if len(nonempty) < 2:
+        return nonempty[0] if nonempty else blocks[0]
+    return (nonempty[0][0], np.concatenate([b[1] for b in nonempty]),
+            np.concatenate([b[2] for b in nonempty]))
+
+
+def empty_block(start, width):
+    """No rows, at row `start`, of `width` columns."""
+    return start, np.empty(0), np.empty((0, width))
+
+
+def rows_of(block, first, last):
+    """Rows first..last-1 of `block`, counted from its own first row."""
+    start, x, y = block
+    return start + first, x[first:last], y[first:last]
+
+
+def rows_before(sizes, c, reach):
+    """The rows of the chunks before chunk c (of `sizes` rows each) within `reach` rows of
+    it: (chunk, first, last) in row order, nearest chunk last."""
+    pieces = []
+    k = c - 1
+    while reach > 0 and k >= 0:
+        taken = min(int(sizes[k]), reach)
+        if taken:
+            pieces.append((k, int(sizes[k]) - taken, int(sizes[k])))
+        reach -= taken
+        k -= 1
+    return pieces[::-1]
+
+
+def rows_after(sizes, c, reach):
+    """The rows of the chunks after chunk c within `reach` rows of it, in row order."""
+    pieces = []
+    k = c + 1
+    while reach > 0 and k < len(sizes):
+        taken = min(int(sizes[k]), reach)
+        if taken:
+            pieces.append((k, 0, taken))
+        reach -= taken
+        k += 1
+    return pieces

@@ -1,8 +1,9 @@
 """dydx.dask.derivative on a distributed cluster of two worker processes: for chunkings of 7
 rows (smaller than most windows), uneven chunks and one chunk, the same bits as
 dydx.derivative on the whole arrays in memory, for windows of points and spans, every edge
-rule, missing values, standard errors, datetime x and 2-D y chunked both ways; the errors in
-the values raised at compute time with the whole array's indices."""
+rule, missing values, standard errors, datetime x and 2-D y chunked both ways, halos of a
+known reach (no value can be missing) and of the data's; the errors in the values raised at
+compute time with the whole array's indices."""
 
 import logging
 import re
@@ -25,14 +26,19 @@ Y[rng.integers(0, N, 40), 0] = np.nan
 Y[200:260, 1] = np.nan  # a gap wider than most windows
 CHUNKINGS = {"7": 7, "uneven": (1, 50, 3, 200, 2, 144), "one": N}
 
-# keywords of both calls
+# No value can be missing: each chunk's halo comes from the chunks within a window's reach.
+COMPLETE = np.column_stack([X ** 2, np.cos(X)])
+
+# y and the keywords of both calls
 ROWS = [
-    dict(window=5),
-    dict(window=101, order=2, edges="interp"),
-    dict(window=31, order=3, deriv=2, edges="shrink", stderr=True),
-    dict(span=12.0, order=2, edges="interp", stderr=True),
-    dict(span=2.5, order=1, edges="shrink"),
-    dict(span=40.0, order=4, deriv=1),
+    (Y, dict(window=5)),
+    (Y, dict(window=101, order=2, edges="interp")),
+    (Y, dict(window=31, order=3, deriv=2, edges="shrink", stderr=True)),
+    (Y, dict(span=12.0, order=2, edges="interp", stderr=True)),
+    (Y, dict(span=2.5, order=1, edges="shrink")),
+    (Y, dict(span=40.0, order=4, deriv=1)),
+    (COMPLETE, dict(window=31, order=2, edges="interp", missing="error")),
+    (COMPLETE, dict(window=5, order=3, deriv=2, edges="shrink", stderr=True, missing="error")),
 ]
 
 
@@ -60,13 +66,13 @@ class OnACluster(unittest.TestCase):
         return self.client.compute(result).result(timeout=120)
 
     def test_chunkings_give_the_in_memory_bits(self):
-        for keywords in ROWS:
-            expected = dydx.derivative(X, Y, **keywords)
+        for y, keywords in ROWS:
+            expected = dydx.derivative(X, y, **keywords)
             expected = expected if keywords.get("stderr") else (expected,)
             for name, chunks in CHUNKINGS.items():
                 with self.subTest(chunks=name, **keywords):
                     lazy = dydx.dask.derivative(da.from_array(X, chunks=chunks),
-                                                da.from_array(Y, chunks=(chunks, 2)),
+                                                da.from_array(y, chunks=(chunks, 2)),
                                                 **keywords)
                     lazy = lazy if keywords.get("stderr") else (lazy,)
                     for got, want in zip(lazy, expected):
