@@ -32,6 +32,7 @@ enum long_only : int {
     decimal_comma_option,
     per_option,
     max_gap_option,
+    x_unit_option,
 };
 
 constexpr option long_options[] = {
@@ -51,6 +52,7 @@ constexpr option long_options[] = {
     {"delimiter", required_argument, nullptr, delimiter_option},
     {"decimal-comma", no_argument, nullptr, decimal_comma_option},
     {"max-gap", required_argument, nullptr, max_gap_option},
+    {"x-unit", required_argument, nullptr, x_unit_option},
     {"group", required_argument, nullptr, 'g'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -237,6 +239,7 @@ std::string take(int code, std::string_view value, options& chosen) {
         // Beyond the double range is infinite, which the fit's validation refuses.
         std::string problem = x_length("--span", value, span);
         if (problem.empty()) chosen.fit.span = span;
+        chosen.span_text = value;
         return problem;
     }
     case per_option: {
@@ -246,12 +249,20 @@ std::string take(int code, std::string_view value, options& chosen) {
         chosen.per = seconds;
         return {};
     }
+    case x_unit_option: {
+        double seconds = 0;
+        if (!number::read_per_unit(value, seconds))
+            return "--x-unit: '" + std::string(value) + "' is not s, min, h or d";
+        chosen.x_unit = seconds;
+        return {};
+    }
     case max_gap_option: {
         double gap = 0;
         std::string problem = x_length("--max-gap", value, gap);
         if (problem.empty() && !(gap > 0))
             problem = "--max-gap: '" + std::string(value) + "' is not above 0";
         if (problem.empty()) chosen.max_gap = gap;
+        chosen.max_gap_text = value;
         return problem;
     }
     case 'g':
@@ -375,10 +386,6 @@ parsed_options parse_options(int argc, char** argv) {
         return parsed;
     }
     if (optind < argc) parsed.chosen.input = argv[optind];
-    // The d-th derivative per unit is the one per second times the unit's seconds to the d.
-    if (parsed.chosen.per)
-        parsed.chosen.style.estimate_scale =
-            std::pow(*parsed.chosen.per, parsed.chosen.fit.derivative);
     if (fit::request_fault fault = fit::validate(parsed.chosen.fit);
         fault != fit::request_fault::none) {
         parsed.what = request::usage_error;

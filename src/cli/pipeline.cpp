@@ -20,6 +20,7 @@
 #include "cli/output/row_lines.h"
 #include "cli/output/space_ahead.h"
 #include "cli/row_sequencer.h"
+#include "cli/x_units.h"
 #include "cli/run_end.h"
 #include "fit/series_ring.h"
 #include "number/shortest_double.h"
@@ -99,6 +100,7 @@ class stream_run {
           finder_(chosen.x, chosen.y.front(), {chosen.y.begin() + 1, chosen.y.end()},
                   chosen.reading, chosen.group),
           names_(estimate_names(chosen.fit, chosen.y)),
+          fit_(chosen.fit), max_gap_(chosen.max_gap),
           rings_(chosen.y.size(), fit::series_ring(chosen.fit)),
           slots_(slot_count(worker_count(threads))), pool_(worker_count(threads)) {
         if (chosen.group || chosen.max_gap) start_rows();
@@ -384,6 +386,7 @@ class stream_run {
                 std::int64_t line = lines_ + s.layout_lines + s.parsed.error->line;
                 s.failure = point_failure(ends_.input_name, line, *s.parsed.error);
             }
+            if (s.layout.x_decided && !x_units_applied_) apply_x_units(s.layout.x_time);
             missing_x_ += s.parsed.missing_x;
             missing_y_ += s.parsed.missing_y;
             missing_key_ += s.parsed.missing_key;
@@ -412,10 +415,26 @@ class stream_run {
         }
     }
 
+    // Once the first x is known, before any point: the span and the gap in x's units
+    // (x_units.h), the rings or the sequencer made again with them.
+    void apply_x_units(bool x_time) {
+        x_units_applied_ = true;
+        x_lengths lengths = in_x_units(chosen_, x_time);
+        fit_ = lengths.fit;
+        max_gap_ = lengths.max_gap;
+        if (rows_) {
+            start_rows();
+            return;
+        }
+        rings_.clear();
+        for (std::size_t k = 0; k < chosen_.y.size(); ++k)
+            rings_.emplace_back(fit_);
+    }
+
     // From here on the rows go through the sequencer, which takes over the rings' points.
     void start_rows() {
-        rows_ = std::make_unique<row_sequencer>(chosen_.fit, chosen_.y.size(),
-                                                chosen_.group.has_value(), chosen_.max_gap);
+        rows_ = std::make_unique<row_sequencer>(fit_, chosen_.y.size(), chosen_.group.has_value(),
+                                                max_gap_);
         adopted_.y_columns = chosen_.y.size();
         if (points_ > 0) rows_->adopt(rings_, last_x_, adopted_);
         rings_.clear();
@@ -481,7 +500,7 @@ class stream_run {
         if (taken > 0) last_x_ = s.parsed.x[taken - 1];
         // Its line comes before a bad line of the chunk, whose points all came before it.
         if (taken == count) return;
-        s.failure = x_back_failure(line_of_point(s, taken), s.parsed.x[taken]);
+        s.failure = x_back_failure(s.layout, line_of_point(s, taken), s.parsed.x[taken]);
     }
 
     // The absolute line of the chunk's point `k`: its data lines are those that are not
@@ -502,10 +521,11 @@ class stream_run {
         return std::string(digits, number::write_shortest_double(digits, value));
     }
 
-    input_failure x_back_failure(std::int64_t line, double x) const {
+    input_failure x_back_failure(const input_layout& layout, std::int64_t line, double x) const {
         std::string what = std::isnan(x) ? "x is nan"
-                                         : "x goes back from " + shortest(last_x_.value_or(0)) +
-                                               " to " + shortest(x);
+                                         : "x goes back from " +
+                                               x_text(layout, last_x_.value_or(0)) + " to " +
+                                               x_text(layout, x);
         return {textio::failure::syntax_error, ends_.input_name + ":" + std::to_string(line) +
                                                    ": " + what + "; a span needs x in order"};
     }
@@ -653,10 +673,21 @@ class stream_run {
             s.layout_lines = first.lines;
             s.problem = first.problem;
             settled_ = first.settled;
+            if (settled_) first_data_line_ = layout_lines_ + first.lines + 1;
             layout_lines_ += first.lines;
+        } else if (!finder_.layout().x_decided) {
+            look_for_first_x(finder_, {s.text.bytes.data(), s.text.size});
         }
         s.layout = finder_.layout();
-        s.style = settled_style(chosen_.style, s.layout.sep, s.layout.x_time);
+        s.style = settled_style(chosen_.style, s.layout.sep, s.layout.x_time, s.layout.x_origin);
+        s.style.estimate_scale = in_x_units(chosen_, s.layout.x_time).estimate_scale;
+        if (s.layout.x_decided && !x_checked_ && !s.problem) {
+            x_checked_ = true;
+            if (std::string why = x_unit_problem(chosen_, s.layout.x_time); !why.empty()) {
+                s.problem = layout_problem{first_data_line_, why};
+                s.parse_from = s.text.size;
+            }
+        }
         if (s.last || s.problem) input_ended_ = true;
     }
 
@@ -665,6 +696,11 @@ class stream_run {
     chunk_reader reader_;
     layout_finder finder_;
     const std::vector<std::string> names_; // of the header, after x
+    fit::fit_request fit_;                 // the request in x's units, once x is known
+    std::optional<double> max_gap_;        // likewise
+    bool x_units_applied_ = false;
+    bool x_checked_ = false;              // --per and --x-unit checked against the first x
+    std::int64_t first_data_line_ = 0;
     std::vector<fit::series_ring> rings_;  // one per y column, until rows_ takes them
     std::unique_ptr<row_sequencer> rows_;  // the rows one at a time, once they need it
     line_plan adopted_; // the lines of the centres the rings held when rows_ took them

@@ -13,6 +13,7 @@
 #include "cli/input/line_ends.h"
 #include "cli/input/quick_pair.h"
 #include "cli/input/several_columns.h"
+#include "cli/input/time_x.h"
 #include "number/decimal_comma.h"
 #include "number/missing_value.h"
 #include "number/shortest_double.h"
@@ -57,8 +58,11 @@ point_error error_at(point_fault fault, std::size_t column, std::string_view tex
                                                     number::time_stamp_outcome& stamp) {
     if (layout.x_time && column == layout.x_column) {
         if (number::is_missing_value(text)) return field_read::missing;
-        stamp = number::read_time_stamp_seconds(text, value);
-        return stamp == number::time_stamp_outcome::ok ? field_read::value : field_read::bad_stamp;
+        number::epoch_time time;
+        stamp = number::read_time_stamp(text, time);
+        if (stamp != number::time_stamp_outcome::ok) return field_read::bad_stamp;
+        value = x_of_stamp(layout.x_origin, time);
+        return field_read::value;
     }
     number::strict_outcome outcome = layout.decimal_comma
                                          ? number::strict_double_decimal_comma(text, value)
@@ -337,7 +341,8 @@ void parse_several_y(std::string_view text, const input_layout& layout, parsed_c
 
 std::string x_text(const input_layout& layout, double x) {
     char text[number::max_time_stamp_length];
-    std::size_t size = layout.x_time ? number::write_time_stamp(x, text) : 0;
+    std::size_t size =
+        layout.x_time ? number::write_time_stamp(stamp_of_x(layout.x_origin, x), text) : 0;
     if (size == 0) size = static_cast<std::size_t>(number::write_shortest_double(text, x) - text);
     return {text, size};
 }

@@ -1,7 +1,8 @@
 // Settling the layout: the first line that holds anything is a header when none of the
 // fields of the columns chosen by number holds a number or a time stamp there (a column
 // chosen by name always needs one); the first data line decides the separator (unless
-// --delimiter does) and whether x holds time stamps, and the header is split with it.
+// --delimiter does), the first x that is not missing whether x holds time stamps, and the
+// header is split with the separator.
 #include "cli/input/input_layout.h"
 
 #include "number/decimal_comma.h"
@@ -114,11 +115,25 @@ layout_finder::step layout_finder::settle(std::string_view data_line, std::int64
     layout_.sep = separator_in(data_line);
     std::int64_t named_at = header_ ? header_line_ : number;
     if (!resolve_all(named_at)) return step::failed;
-    std::vector<std::string_view> fields =
-        split_fields(data_line, layout_.sep, layout_.x_column + 1, layout_.other);
-    layout_.x_time =
-        fields.size() > layout_.x_column && number::looks_like_time_stamp(fields[layout_.x_column]);
+    decide_x(data_line);
     return step::data;
+}
+
+// A first x that is missing decides nothing: a column of stamps may start with a gap.
+bool layout_finder::decide_x(std::string_view line) {
+    if (layout_.x_decided) return true;
+    line = without_cr(line);
+    if (is_skipped_line(line)) return false;
+    std::vector<std::string_view> fields =
+        split_fields(line, layout_.sep, layout_.x_column + 1, layout_.other);
+    if (fields.size() <= layout_.x_column) return false;
+    std::string_view x = fields[layout_.x_column];
+    if (x.empty() || number::is_missing_value(x)) return false;
+    layout_.x_decided = true;
+    layout_.x_time = number::looks_like_time_stamp(x);
+    // A stamp that does not read is the error of its line; the origin then matters to none.
+    if (layout_.x_time) number::read_time_stamp(x, layout_.x_origin);
+    return true;
 }
 
 bool layout_finder::resolve_all(std::int64_t number) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/input/fields.h"
+#include "number/epoch_time.h"
 
 #include <cstdint>
 #include <optional>
@@ -37,7 +38,9 @@ struct input_layout {
     std::vector<std::size_t> more_y_columns; // the later ones, when -y names several
     std::optional<std::size_t> group_column; // -g: the column of the rows' keys
     std::string group_name; // its name in the header, or "group" in a file without one
-    bool x_time = false;    // x holds ISO 8601 time stamps, read as seconds since the epoch
+    bool x_time = false;    // x holds time stamps, read as nanoseconds after x_origin (time_x.h)
+    number::epoch_time x_origin; // with x_time: the first time stamp of x
+    bool x_decided = false;      // x's first value that is not missing was seen: x_time is known
     bool decimal_comma = false;
     missing_rule missing = missing_rule::skip;
 };
@@ -75,6 +78,10 @@ class layout_finder {
     // The start of the input was seen (and its byte-order mark taken off).
     void start() { started_ = true; }
     const layout_problem& problem() const { return problem_; }
+
+    // Until x_decided: whether the line's x, the first that is not missing, holds time stamps
+    // (and, if so, the first of them). True once decided.
+    bool decide_x(std::string_view line);
 
   private:
     step settle(std::string_view data_line, std::int64_t number);

@@ -54,10 +54,19 @@ layout_lines take_layout_lines(layout_finder& finder, std::string_view chunk,
         at = line.next;
     }
     out.parse_from = std::min(at, chunk.size());
+    if (out.settled) look_for_first_x(finder, chunk.substr(out.parse_from));
     if (last && !out.settled && !out.problem && finder.finish() == layout_finder::step::failed)
         out.problem = finder.problem();
     if (out.problem) out.parse_from = chunk.size();
     return out;
+}
+
+void look_for_first_x(layout_finder& finder, std::string_view lines) {
+    for (std::size_t at = 0; at < lines.size() && !finder.layout().x_decided;) {
+        text_line line = line_from(lines, at);
+        finder.decide_x(lines.substr(at, line.length));
+        at = line.next;
+    }
 }
 
 } // namespace cli

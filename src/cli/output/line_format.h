@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/input/fields.h"
+#include "number/epoch_time.h"
 #include "number/time_stamp_writer.h"
 
 #include <cstddef>
@@ -22,18 +23,22 @@ enum class output_format {
 struct line_style {
     output_format format = output_format::follow_input;
     bool crlf = false;
-    bool x_time = false;       // x is written as an ISO 8601 time stamp in UTC
+    bool x_time = false;       // x is written as a time stamp, x_origin and x nanoseconds
+    number::epoch_time x_origin;
     double estimate_scale = 1; // every estimate (and standard error) times this: --per
 };
 
 // The style that `style` comes to for an input that separates its fields with `sep`, whose x
-// are time stamps when `x_time`.
-line_style settled_style(const line_style& style, separator sep, bool x_time);
+// are time stamps after `x_origin` when `x_time`.
+line_style settled_style(const line_style& style, separator sep, bool x_time,
+                         number::epoch_time x_origin = {});
 
-// The most bytes one line of x and `estimates` numbers takes, its line end included. A time
-// stamp may need up to number::max_time_stamp_length characters.
+// The most characters of an x written as a time stamp.
+inline constexpr std::size_t max_time_x_length = number::max_exact_time_stamp_length;
+
+// The most bytes one line of x and `estimates` numbers takes, its line end included.
 constexpr std::size_t max_line_bytes(std::size_t estimates, bool x_time = false) {
-    return (x_time ? number::max_time_stamp_length + 1 : 24) + estimates * 25 + 2;
+    return (x_time ? max_time_x_length + 1 : 24) + estimates * 25 + 2;
 }
 
 // Writes the line of x and `estimates` in a settled style at `out` (within
