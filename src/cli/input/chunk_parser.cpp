@@ -130,6 +130,30 @@ bool is_fault(field_read got) {
     return {y_missing ? line_kind::no_y : line_kind::point, {}};
 }
 
+// In blank-separated data a blank ends a field: a date alone followed by a time of day (hh:)
+// is a stamp cut in two, whose date must not be read as midnight. `x` lies in the line.
+bool date_then_time(const input_layout& layout, std::string_view x, std::string_view line) {
+    if (!layout.x_time || layout.sep != separator::blanks || x.size() != 10) return false;
+    const char* at = x.data() + x.size();
+    const char* end = line.data() + line.size();
+    while (at != end && is_blank(*at))
+        ++at;
+    return end - at >= 3 && at[0] >= '0' && at[0] <= '9' && at[1] >= '0' && at[1] <= '9' &&
+           at[2] == ':';
+}
+
+line_outcome cut_stamp(const input_layout& layout, std::string_view x, std::string_view line) {
+    const char* end = line.data() + line.size();
+    const char* stop = x.data() + x.size();
+    while (stop != end && is_blank(*stop))
+        ++stop;
+    while (stop != end && !is_blank(*stop))
+        ++stop;
+    return {line_kind::none,
+            error_at(point_fault::date_then_time, layout.x_column,
+                     std::string_view(x.data(), static_cast<std::size_t>(stop - x.data())))};
+}
+
 // One line without its line end: the quick scan, or with `quotes` the quoted fields' scan.
 [[gnu::always_inline]] inline line_outcome
 parse_line(std::string_view line, const input_layout& layout, bool quotes, double& x, double& y) {
@@ -145,6 +169,8 @@ parse_line(std::string_view line, const input_layout& layout, bool quotes, doubl
         if (column == columns.first) first_text = field;
         if (column == columns.last) last_text = field;
     }
+    std::string_view x_text = layout.x_column == columns.first ? first_text : last_text;
+    if (date_then_time(layout, x_text, line)) return cut_stamp(layout, x_text, line);
     return convert(layout, column, first_text, last_text, x, y);
 }
 
@@ -186,6 +212,8 @@ line_outcome parse_several_line(std::string_view line, const input_layout& layou
          ++column)
         if (found < columns.sorted.size() && columns.sorted[found] == column)
             columns.texts[found++] = field;
+    if (found > columns.x_at && date_then_time(layout, columns.texts[columns.x_at], line))
+        return cut_stamp(layout, columns.texts[columns.x_at], line);
     constexpr std::size_t none = static_cast<std::size_t>(-1);
     std::size_t first_missing = none;
     bool x_missing = false, y_missing = false;

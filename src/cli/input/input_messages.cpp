@@ -36,6 +36,12 @@ input_failure point_failure(std::string_view name, std::int64_t line, const poin
     case point_fault::x_goes_back:
         return {textio::failure::syntax_error,
                 place + "x goes back, below the x of the point before (" + shown(error.text) + ")"};
+    case point_fault::date_then_time:
+        return {textio::failure::syntax_error,
+                place + "'" + shown(error.text) +
+                    "': a date and a time of day apart, where a blank ends a field; write them "
+                    "as one time stamp with a T between (2026-12-18T10:00:00), or separate the "
+                    "fields with commas, semicolons or tabs"};
     case point_fault::too_few_fields:
         break;
     }
