@@ -103,6 +103,7 @@ class stream_run {
           fit_(chosen.fit), max_gap_(chosen.max_gap),
           rings_(chosen.y.size(), fit::series_ring(chosen.fit)),
           slots_(slot_count(worker_count(threads))), pool_(worker_count(threads)) {
+        reader_.set_delimiter(chosen.reading.delimiter.value_or(0));
         if (chosen.group || chosen.max_gap) start_rows();
     }
 

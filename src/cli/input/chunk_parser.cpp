@@ -291,8 +291,13 @@ template <class take_one, class take_fast = no_quick_lines>
         return;
     }
     for (std::size_t at = 0; at < text.size();) {
-        text_line found = line_from(text, at);
+        text_line found = line_from(text, at, layout.other);
         ++out.lines;
+        // Only the last chunk can end inside quotes: they are never closed.
+        if (found.open_quote) {
+            out.error = point_error{point_fault::open_quote, out.lines, 0, {}, {}, 0};
+            return;
+        }
         if (!take_line(text.substr(at, found.length), true)) return;
         out.lines += found.lines - 1; // the line ends inside its quotes
         at = found.next;

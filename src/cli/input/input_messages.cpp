@@ -1,6 +1,7 @@
 // Wording the faults of input lines.
 #include "cli/input/input_messages.h"
 
+#include "cli/input/line_ends.h"
 #include "cli/run_outcome.h"
 #include "textio/status_code.h"
 
@@ -42,6 +43,9 @@ input_failure point_failure(std::string_view name, std::int64_t line, const poin
                     "': a date and a time of day apart, where a blank ends a field; write them "
                     "as one time stamp with a T between (2026-12-18T10:00:00), or separate the "
                     "fields with commas, semicolons or tabs"};
+    case point_fault::open_quote:
+        return {textio::failure::syntax_error, std::string(name) + ":" + std::to_string(line) +
+                                                   ": " + std::string(open_quote_text)};
     case point_fault::too_few_fields:
         break;
     }
