@@ -211,6 +211,7 @@ std::string take(int code, std::string_view value, options& chosen) {
         chosen.x = column_of(value);
         return {};
     case 'y':
+        chosen.y_text = value;
         if (std::string problem = column_list(value, chosen.y); !problem.empty())
             return "-y: " + problem;
         return {};
@@ -291,6 +292,7 @@ std::string take(int code, std::string_view value, options& chosen) {
     }
     case decimal_comma_option:
         chosen.reading.decimal_comma = true;
+        chosen.style.decimal_comma = true;
         return {};
     case 'q':
         chosen.quiet = true;

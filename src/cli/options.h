@@ -21,6 +21,7 @@ struct options {
     bool force = false;                // -o may replace an existing file
     column_choice x{1, {}};
     std::vector<column_choice> y{{2, {}}}; // one series each, in this order; never empty
+    std::string y_text;                    // -y as given (input_layout.h: one header name)
     std::optional<column_choice> group;    // -g: each key of that column a series of its own
     std::optional<double> max_gap;         // --max-gap: series split where x steps by more
     reader_settings reading;               // --delimiter, --decimal-comma, --missing

@@ -98,8 +98,7 @@ class stream_run {
                std::size_t read_bytes)
         : chosen_(chosen), ends_(ends), reader_(ends.input_fd, read_bytes),
           finder_(chosen.x, chosen.y.front(), {chosen.y.begin() + 1, chosen.y.end()},
-                  chosen.reading, chosen.group),
-          names_(estimate_names(chosen.fit, chosen.y)),
+                  chosen.reading, chosen.group, chosen.y_text),
           fit_(chosen.fit), max_gap_(chosen.max_gap),
           rings_(chosen.y.size(), fit::series_ring(chosen.fit)),
           slots_(slot_count(worker_count(threads))), pool_(worker_count(threads)) {
@@ -239,7 +238,8 @@ class stream_run {
         std::string_view lines(s.out.data(), s.out_size);
         if (!header_written_ && (!lines.empty() || (s.last && !s.failure))) {
             header_written_ = true;
-            std::vector<std::string_view> names(names_.begin(), names_.end());
+            const std::vector<std::string> owned = estimate_names(chosen_.fit, y_labels(s.layout));
+            std::vector<std::string_view> names(owned.begin(), owned.end());
             const std::string header = chosen_.group
                                            ? keyed_header_line(s.style, key_name(s.layout), names)
                                            : header_line(s.style, names);
@@ -387,7 +387,7 @@ class stream_run {
                 std::int64_t line = lines_ + s.layout_lines + s.parsed.error->line;
                 s.failure = point_failure(ends_.input_name, line, *s.parsed.error);
             }
-            if (s.layout.x_decided && !x_units_applied_) apply_x_units(s.layout.x_time);
+            if (s.layout.x_decided && !x_units_applied_) apply_x_units(s.layout);
             missing_x_ += s.parsed.missing_x;
             missing_y_ += s.parsed.missing_y;
             missing_key_ += s.parsed.missing_key;
@@ -418,9 +418,10 @@ class stream_run {
 
     // Once the first x is known, before any point: the span and the gap in x's units
     // (x_units.h), the rings or the sequencer made again with them.
-    void apply_x_units(bool x_time) {
+    void apply_x_units(const input_layout& layout) {
         x_units_applied_ = true;
-        x_lengths lengths = in_x_units(chosen_, x_time);
+        y_count_ = 1 + layout.more_y_columns.size(); // -y 'temp, C' may be one column
+        x_lengths lengths = in_x_units(chosen_, layout.x_time);
         fit_ = lengths.fit;
         max_gap_ = lengths.max_gap;
         if (rows_) {
@@ -428,15 +429,15 @@ class stream_run {
             return;
         }
         rings_.clear();
-        for (std::size_t k = 0; k < chosen_.y.size(); ++k)
+        for (std::size_t k = 0; k < y_count_; ++k)
             rings_.emplace_back(fit_);
     }
 
     // From here on the rows go through the sequencer, which takes over the rings' points.
     void start_rows() {
-        rows_ = std::make_unique<row_sequencer>(fit_, chosen_.y.size(), chosen_.group.has_value(),
+        rows_ = std::make_unique<row_sequencer>(fit_, y_count_, chosen_.group.has_value(),
                                                 max_gap_);
-        adopted_.y_columns = chosen_.y.size();
+        adopted_.y_columns = y_count_;
         if (points_ > 0) rows_->adopt(rings_, last_x_, adopted_);
         rings_.clear();
     }
@@ -446,11 +447,11 @@ class stream_run {
     void sequence_rows(slot& s) {
         line_plan& plan = s.plan;
         plan.clear();
-        plan.y_columns = chosen_.y.size();
+        plan.y_columns = y_count_;
         if (!adopted_.lines.empty()) std::swap(plan, adopted_);
         const parsed_chunk& p = s.parsed;
         const bool keyed = chosen_.group.has_value();
-        std::vector<double> ys(chosen_.y.size());
+        std::vector<double> ys(y_count_);
         for (std::size_t i = 0; i < p.x.size(); ++i) {
             ys[0] = p.y[i];
             for (std::size_t k = 1; k < ys.size(); ++k)
@@ -696,9 +697,9 @@ class stream_run {
     const stream_ends ends_;
     chunk_reader reader_;
     layout_finder finder_;
-    const std::vector<std::string> names_; // of the header, after x
     fit::fit_request fit_;                 // the request in x's units, once x is known
     std::optional<double> max_gap_;        // likewise
+    std::size_t y_count_ = chosen_.y.size(); // the layout's, once x is known
     bool x_units_applied_ = false;
     bool x_checked_ = false;              // --per and --x-unit checked against the first x
     std::int64_t first_data_line_ = 0;

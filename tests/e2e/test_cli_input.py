@@ -118,6 +118,8 @@ class FirstLine(unittest.TestCase):
             ("lone CR", lf.replace(b"\n", b"\r"), ["-w", "4"]),
             ("CR LF", lf.replace(b"\n", b"\r\n"), ["-w", "4"]),
             ("quoted", quoted, ["-w", "4", "-x", "time", "-y", '"temp, C"']),
+            # A -y that is exactly one name of the header names that column, comma and all.
+            ("one name", quoted, ["-w", "4", "-x", "time", "-y", "temp, C"]),
         ]
         for name, text, args in rows:
             with self.subTest(name):
@@ -146,12 +148,22 @@ class Separators(unittest.TestCase):
             (["--decimal-comma"], comma, "semicolons"),
             (["--decimal-comma"], comma.replace(b";", b"\t"), "tsv"),
             (["--decimal-comma"], comma.replace(b";", b" "), "tsv"),
+            (["--decimal-comma", "--format", "fields"], comma, "fields"),
+            (["--decimal-comma", "--format", "csv"], comma, "csv"),  # its commas separate
         ]
         for args, text, fmt in rows:
             with self.subTest(args=args, text=text[:12]):
                 r = run(args, text)
                 self.assertEqual((r.status, r.stderr), (0, b""))
-                self.assertEqual(r.stdout, cli_reference.lines(pts, 2, fmt))
+                # Decimal commas are written as they are read, but in csv.
+                expected = cli_reference.lines(pts, 2, fmt)
+                if "--decimal-comma" in args and fmt != "csv":
+                    expected = expected.replace(b".", b",")
+                self.assertEqual(r.stdout, expected)
+        # A decimal comma read without the option: the error says which option reads it.
+        r = run([], b"1;2\n2;2,5\n")
+        self.assertEqual((r.status, r.stderr), (59, b"dydx: in.csv:2:2: '2,5' is not a number "
+                                                    b"(a decimal comma? --decimal-comma reads it)\n"))
 
     def test_refusals(self):
         rows = [

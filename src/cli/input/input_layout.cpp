@@ -53,11 +53,18 @@ std::string unknown_column(const std::string& name, const std::vector<std::strin
     return message;
 }
 
+// A y column's label: its name in the header, or col<N> where the header is shorter.
+std::string label_in(const std::vector<std::string>& names, std::size_t column) {
+    return column < names.size() ? names[column] : "col" + std::to_string(column + 1);
+}
+
 } // namespace
 
 layout_finder::layout_finder(column_choice x, column_choice y, std::vector<column_choice> more_y,
-                             const reader_settings& settings, std::optional<column_choice> group)
-    : x_(std::move(x)), y_(std::move(y)), more_y_(std::move(more_y)), group_(std::move(group)) {
+                             const reader_settings& settings, std::optional<column_choice> group,
+                             std::string y_text)
+    : x_(std::move(x)), y_(std::move(y)), y_text_(std::move(y_text)), more_y_(std::move(more_y)),
+      group_(std::move(group)) {
     layout_.decimal_comma = settings.decimal_comma;
     layout_.missing = settings.missing;
     if (settings.delimiter) {
@@ -137,11 +144,26 @@ bool layout_finder::decide_x(std::string_view line) {
 }
 
 bool layout_finder::resolve_all(std::int64_t number) {
+    std::vector<std::string> names;
+    if (header_)
+        for (std::string_view name : split_fields(*header_, layout_.sep, 0, layout_.other))
+            names.push_back(unquoted_text(name));
+    // -y 'temp, C' when the header has that name: one column, not two.
+    if (!more_y_.empty() && std::find(names.begin(), names.end(), y_text_) != names.end()) {
+        y_ = {0, y_text_};
+        more_y_.clear();
+    }
     if (!resolve(x_, layout_.x_column, number) || !resolve(y_, layout_.y_column, number))
         return false;
     layout_.more_y_columns.assign(more_y_.size(), 0);
     for (std::size_t k = 0; k < more_y_.size(); ++k)
         if (!resolve(more_y_[k], layout_.more_y_columns[k], number)) return false;
+    layout_.y_names.clear();
+    if (header_) {
+        layout_.y_names.push_back(label_in(names, layout_.y_column));
+        for (std::size_t column : layout_.more_y_columns)
+            layout_.y_names.push_back(label_in(names, column));
+    }
     return !group_ || resolve_group(number);
 }
 

@@ -38,6 +38,7 @@ struct input_layout {
     std::vector<std::size_t> more_y_columns; // the later ones, when -y names several
     std::optional<std::size_t> group_column; // -g: the column of the rows' keys
     std::string group_name; // its name in the header, or "group" in a file without one
+    std::vector<std::string> y_names; // the header's names of y and more_y (none without one)
     bool x_time = false;    // x holds time stamps, read as nanoseconds after x_origin (time_x.h)
     number::epoch_time x_origin; // with x_time: the first time stamp of x
     bool x_decided = false;      // x's first value that is not missing was seen: x_time is known
@@ -56,9 +57,11 @@ struct layout_problem {
 class layout_finder {
   public:
     // `more_y`: the y columns after the first, when -y names several.
+    // `y_text`: -y as given, which names one column when it is exactly one name of the
+    // header (commas and all: -y 'temp, C').
     layout_finder(column_choice x, column_choice y, std::vector<column_choice> more_y = {},
                   const reader_settings& settings = {},
-                  std::optional<column_choice> group = std::nullopt);
+                  std::optional<column_choice> group = std::nullopt, std::string y_text = {});
 
     enum class step {
         more,   // the line holds no point: give the next one
@@ -93,6 +96,7 @@ class layout_finder {
     bool chosen_hold_values(std::string_view line) const;
 
     column_choice x_, y_;
+    std::string y_text_;
     bool started_ = false;
     bool forced_ = false; // --delimiter chose the separator
     std::vector<column_choice> more_y_;

@@ -3,6 +3,7 @@
 
 #include "cli/input/line_ends.h"
 #include "cli/run_outcome.h"
+#include "number/decimal_comma.h"
 #include "textio/status_code.h"
 
 namespace cli {
@@ -16,6 +17,15 @@ std::string shown(std::string_view text) {
     return std::string(text.substr(0, limit)) + "...";
 }
 
+// A number with a decimal comma (1,5) where the reading has none: the option that reads it.
+std::string comma_hint(std::string_view text) {
+    double value = 0;
+    if (text.find(',') == std::string_view::npos ||
+        number::strict_double_decimal_comma(text, value) != number::strict_outcome::ok)
+        return {};
+    return " (a decimal comma? --decimal-comma reads it)";
+}
+
 } // namespace
 
 input_failure point_failure(std::string_view name, std::int64_t line, const point_error& error) {
@@ -24,7 +34,7 @@ input_failure point_failure(std::string_view name, std::int64_t line, const poin
     switch (error.fault) {
     case point_fault::not_a_number:
         return {textio::failure::syntax_error,
-                place + "'" + shown(error.text) + "' is not a number"};
+                place + "'" + shown(error.text) + "' is not a number" + comma_hint(error.text)};
     case point_fault::out_of_range:
         return {textio::failure::conversion_error,
                 place + "'" + shown(error.text) + "' is out of the double range"};

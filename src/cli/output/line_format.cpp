@@ -106,19 +106,20 @@ char* format_line(double x, std::span<const double> estimates, const line_style&
             out = write_time_field(x, style, out);
         } else {
             write_number_field(x, out);
-            out += 24;
+            out = in_style(style, out, out + 24);
         }
         for (double estimate : estimates) {
             write_number_field(estimate * scale, out);
-            out += 24;
+            out = in_style(style, out, out + 24);
         }
         return write_line_end(style, out);
     }
     const char between = field_separator(style.format);
-    out = style.x_time ? write_time_x(x, style, out) : number::write_shortest_double(out, x);
+    out = style.x_time ? write_time_x(x, style, out)
+                       : in_style(style, out, number::write_shortest_double(out, x));
     for (double estimate : estimates) {
         *out++ = between;
-        out = number::write_shortest_double(out, estimate * scale);
+        out = in_style(style, out, number::write_shortest_double(out, estimate * scale));
     }
     return write_line_end(style, out);
 }

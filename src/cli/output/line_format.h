@@ -26,7 +26,16 @@ struct line_style {
     bool x_time = false;       // x is written as a time stamp, x_origin and x nanoseconds
     number::epoch_time x_origin;
     double estimate_scale = 1; // every estimate (and standard error) times this: --per
+    bool decimal_comma = false; // --decimal-comma: numbers with a comma, except in csv
 };
+
+// The number just written in [from, to) with a decimal comma where the style has one.
+inline char* in_style(const line_style& style, char* from, char* to) {
+    if (style.decimal_comma && style.format != output_format::csv)
+        for (char* at = from; at != to; ++at)
+            if (*at == '.') *at = ',';
+    return to;
+}
 
 // The style that `style` comes to for an input that separates its fields with `sep`, whose x
 // are time stamps after `x_origin` when `x_time`.
