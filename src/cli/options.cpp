@@ -5,6 +5,7 @@
 #include "cli/column_list.h"
 #include "number/duration_text.h"
 #include "number/strict_double.h"
+#include "number/time_format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -33,6 +34,7 @@ enum long_only : int {
     per_option,
     max_gap_option,
     x_unit_option,
+    time_format_option,
 };
 
 constexpr option long_options[] = {
@@ -53,6 +55,7 @@ constexpr option long_options[] = {
     {"decimal-comma", no_argument, nullptr, decimal_comma_option},
     {"max-gap", required_argument, nullptr, max_gap_option},
     {"x-unit", required_argument, nullptr, x_unit_option},
+    {"time-format", required_argument, nullptr, time_format_option},
     {"group", required_argument, nullptr, 'g'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -248,6 +251,15 @@ std::string take(int code, std::string_view value, options& chosen) {
         if (!number::read_per_unit(value, seconds))
             return "--per: '" + std::string(value) + "' is not s, min, h or d";
         chosen.per = seconds;
+        return {};
+    }
+    case time_format_option: {
+        number::time_format format;
+        std::string problem = number::read_time_format(value, format);
+        if (problem.empty() && number::max_formatted_length(format) > max_time_x_length)
+            problem = "is longer than " + std::to_string(max_time_x_length) + " characters";
+        if (!problem.empty()) return "--time-format: '" + std::string(value) + "' " + problem;
+        chosen.reading.time_format = std::make_shared<const number::time_format>(format);
         return {};
     }
     case x_unit_option: {

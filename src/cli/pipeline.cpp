@@ -682,6 +682,8 @@ class stream_run {
         }
         s.layout = finder_.layout();
         s.style = settled_style(chosen_.style, s.layout.sep, s.layout.x_time, s.layout.x_origin);
+        s.style.x_format = s.layout.x_format;
+        s.style.x_offset = s.layout.x_offset;
         s.style.estimate_scale = in_x_units(chosen_, s.layout.x_time).estimate_scale;
         if (s.layout.x_decided && !x_checked_ && !s.problem) {
             x_checked_ = true;

@@ -131,6 +131,77 @@ class FirstX(unittest.TestCase):
                 self.assertIn(b"a date and a time of day", r.stderr)
 
 
+class TimeFormats(unittest.TestCase):
+    # (format, Python's strptime format, step between readings)
+    FORMATS = [
+        ("%Y%m%d", "%Y%m%d", datetime.timedelta(days=1)),
+        ("%d/%m/%Y %H:%M", "%d/%m/%Y %H:%M", datetime.timedelta(minutes=37)),
+        ("%Y-%j %H:%M:%S%z", "%Y-%j %H:%M:%S%z", datetime.timedelta(hours=5, seconds=3)),
+        ("%m.%d.%Y %H:%M:%S.%f", "%m.%d.%Y %H:%M:%S.%f",
+         datetime.timedelta(seconds=1, microseconds=250)),
+    ]
+
+    def test_read_and_written_in_their_format(self):
+        # Written by Python's strftime, read by dydx and written back the same, the slopes
+        # per day against the exact fit of each window of three (instants by datetime).
+        rng = random.Random(3)
+        zone = datetime.timezone(datetime.timedelta(hours=-3, minutes=-30))
+        for fmt, python_fmt, step in self.FORMATS:
+            start = datetime.datetime(1958, 3, 29, 6 if "%H" in fmt else 0,
+                                      tzinfo=zone if "%z" in fmt else UTC)
+            whens = [start + i * step for i in range(30)]
+            texts = [w.strftime(python_fmt) for w in whens]
+            if "%f" in fmt:  # dydx writes the digits a fraction needs
+                texts = [t.rstrip("0").rstrip(".") for t in texts]
+            ys = [rng.uniform(-5, 5) for _ in whens]
+            sep = ";" if " " in fmt else " "
+            data = (f"t{sep}v\n" + "".join(f"{t}{sep}{y!r}\n" for t, y in zip(texts, ys))).encode()
+            with self.subTest(fmt=fmt):
+                r = run(["--time-format", fmt, "--per", "d"], data)
+                self.assertEqual((r.status, r.stderr), (0, b""))
+                out_sep = ";" if sep == ";" else "\t"
+                lines = [line.split(out_sep) for line in r.stdout.decode().splitlines()[1:]]
+                self.assertEqual([x for x, _ in lines], texts[1:-1])
+                for i, (_, slope) in enumerate(lines, start=1):
+                    days = [F(int((w - whens[0]).total_seconds() * 10**6), 86400 * 10**6)
+                            for w in whens[i - 1:i + 2]]
+                    exact = exact_slope(days, ys[i - 1:i + 2])
+                    self.assertAlmostEqual(float(slope) / float(exact), 1, delta=1e-12)
+                # Each reads back by Python's strptime as the instant it was.
+                for (x, _), when in zip(lines, whens[1:]):
+                    back = datetime.datetime.strptime(x, python_fmt)
+                    if back.tzinfo is None:
+                        back = back.replace(tzinfo=UTC)
+                    self.assertEqual(back, when)
+
+    def test_epoch_seconds(self):
+        # Every nanosecond within 104 days of the first stamp.
+        data = b"t v\n-1.5 1\n-1 2\n0.25 4\n8985600.123456789 5\n"
+        r = run(["--time-format", "%s.%f", "--edges", "interp"], data)
+        self.assertEqual((r.status, r.stderr), (0, b""))
+        self.assertEqual([line.split("\t")[0] for line in r.stdout.decode().splitlines()[1:]],
+                         ["-1.5", "-1", "0.25", "8985600.123456789"])
+
+    def test_refusals(self):
+        rows = [
+            (["--time-format", "%H:%M"], 2, b"names no date"),
+            (["--time-format", "%Y%m%d%Q"], 2, b"%Q is not one of"),
+            (["--time-format", "%s %Y"], 2, b"%s is the whole instant"),
+            (["--time-format", "%Y%Y%m%d"], 2, b"twice"),
+            (["--time-format", "%d/%m/%Y %H:%M"], 2, b"separates the fields"),  # blanks
+        ]
+        for args, status, text in rows:
+            with self.subTest(args=args):
+                r = run(args, b"18/12/2026 10:00 1\n18/12/2026 10:01 2\n18/12/2026 10:03 5\n")
+                self.assertEqual(r.status, status, r.stderr)
+                self.assertIn(text, r.stderr)
+        r = run(["--time-format", "%d/%m/%Y"], b"x;v\n18/12/2026;1\n31/02/2026;2\n")
+        self.assertEqual((r.status, r.stderr), (59, b"dydx: in.csv:3:1: '31/02/2026': no such date\n"))
+        r = run(["--time-format", "%d/%m/%Y"], b"x;v\n18/12/2026;1\n2026-12-19;2\n")
+        self.assertEqual((r.status, r.stderr), (59, b"dydx: in.csv:3:1: '2026-12-19': not a time "
+                                                    b"stamp of the time format\n"))
+
+
 class Units(unittest.TestCase):
     DAYS = b"day,v\n1,2\n2,4\n3,9\n"
 

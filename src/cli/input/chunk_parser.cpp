@@ -59,7 +59,9 @@ point_error error_at(point_fault fault, std::size_t column, std::string_view tex
     if (layout.x_time && column == layout.x_column) {
         if (number::is_missing_value(text)) return field_read::missing;
         number::epoch_time time;
-        stamp = number::read_time_stamp(text, time);
+        int offset = 0;
+        stamp = layout.x_format ? number::read_formatted_time(text, *layout.x_format, time, offset)
+                                : number::read_time_stamp(text, time);
         if (stamp != number::time_stamp_outcome::ok) return field_read::bad_stamp;
         value = x_of_stamp(layout.x_origin, time);
         return field_read::value;
@@ -133,7 +135,8 @@ bool is_fault(field_read got) {
 // In blank-separated data a blank ends a field: a date alone followed by a time of day (hh:)
 // is a stamp cut in two, whose date must not be read as midnight. `x` lies in the line.
 bool date_then_time(const input_layout& layout, std::string_view x, std::string_view line) {
-    if (!layout.x_time || layout.sep != separator::blanks || x.size() != 10) return false;
+    if (!layout.x_time || layout.x_format || layout.sep != separator::blanks || x.size() != 10)
+        return false;
     const char* at = x.data() + x.size();
     const char* end = line.data() + line.size();
     while (at != end && is_blank(*at))
@@ -374,8 +377,12 @@ void parse_several_y(std::string_view text, const input_layout& layout, parsed_c
 
 std::string x_text(const input_layout& layout, double x) {
     char text[number::max_time_stamp_length];
-    std::size_t size =
-        layout.x_time ? number::write_time_stamp(stamp_of_x(layout.x_origin, x), text) : 0;
+    std::size_t size = 0;
+    if (layout.x_format)
+        size = number::write_formatted_time(stamp_of_x(layout.x_origin, x), *layout.x_format,
+                                            layout.x_offset, text);
+    else if (layout.x_time)
+        size = number::write_time_stamp(stamp_of_x(layout.x_origin, x), text);
     if (size == 0) size = static_cast<std::size_t>(number::write_shortest_double(text, x) - text);
     return {text, size};
 }

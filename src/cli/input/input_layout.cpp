@@ -19,8 +19,14 @@ namespace {
 
 // True when a field holds a value: a number (beyond the range too: the line is data, and
 // its error is 64) or the shape of a time stamp (a bad one is an error of a data line).
-bool holds_value(std::string_view field, bool decimal_comma) {
+bool holds_value(std::string_view field, bool decimal_comma,
+                 const number::time_format* format = nullptr) {
     if (number::is_missing_value(field)) return false;
+    number::epoch_time time;
+    int offset = 0;
+    if (format != nullptr &&
+        number::read_formatted_time(field, *format, time, offset) == number::time_stamp_outcome::ok)
+        return true;
     double value = 0;
     number::strict_outcome outcome = decimal_comma
                                          ? number::strict_double_decimal_comma(field, value)
@@ -67,6 +73,7 @@ layout_finder::layout_finder(column_choice x, column_choice y, std::vector<colum
       group_(std::move(group)) {
     layout_.decimal_comma = settings.decimal_comma;
     layout_.missing = settings.missing;
+    layout_.x_format = settings.time_format;
     if (settings.delimiter) {
         forced_ = true;
         layout_.sep = separator::other;
@@ -92,7 +99,8 @@ bool layout_finder::chosen_hold_values(std::string_view line) const {
     std::vector<std::string_view> fields = split_fields(line, separator_in(line), 0, layout_.other);
     for (const column_choice* column : chosen)
         if (column->number <= fields.size() &&
-            holds_value(fields[column->number - 1], layout_.decimal_comma))
+            holds_value(fields[column->number - 1], layout_.decimal_comma,
+                        column == &x_ ? layout_.x_format.get() : nullptr))
             return true;
     return false;
 }
@@ -122,8 +130,25 @@ layout_finder::step layout_finder::settle(std::string_view data_line, std::int64
     layout_.sep = separator_in(data_line);
     std::int64_t named_at = header_ ? header_line_ : number;
     if (!resolve_all(named_at)) return step::failed;
+    if (format_holds_separator()) {
+        problem_ = {number, "--time-format: its format holds the character that separates the "
+                            "fields of this file; use another, such as T between a date and a "
+                            "time"};
+        return step::failed;
+    }
     decide_x(data_line);
     return step::data;
+}
+
+bool layout_finder::format_holds_separator() const {
+    if (!layout_.x_format) return false;
+    for (const number::time_format::piece& piece : layout_.x_format->pieces) {
+        if (piece.part != number::format_part::literal) continue;
+        if (layout_.sep == separator::blanks ? is_blank(piece.literal)
+                                             : piece.literal == separator_char(layout_.sep, layout_.other))
+            return true;
+    }
+    return false;
 }
 
 // A first x that is missing decides nothing: a column of stamps may start with a gap.
@@ -137,6 +162,11 @@ bool layout_finder::decide_x(std::string_view line) {
     std::string_view x = fields[layout_.x_column];
     if (x.empty() || number::is_missing_value(x)) return false;
     layout_.x_decided = true;
+    if (layout_.x_format) {
+        layout_.x_time = true;
+        number::read_formatted_time(x, *layout_.x_format, layout_.x_origin, layout_.x_offset);
+        return true;
+    }
     layout_.x_time = number::looks_like_time_stamp(x);
     // A stamp that does not read is the error of its line; the origin then matters to none.
     if (layout_.x_time) number::read_time_stamp(x, layout_.x_origin);

@@ -4,6 +4,9 @@
 
 #include "cli/input/fields.h"
 #include "number/epoch_time.h"
+#include "number/time_format.h"
+
+#include <memory>
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +30,7 @@ struct reader_settings {
     std::optional<char> delimiter; // --delimiter: the separator, whatever the lines hold
     bool decimal_comma = false;    // 20,5 is 20.5, and a comma separates nothing
     missing_rule missing = missing_rule::skip;
+    std::shared_ptr<const number::time_format> time_format; // --time-format: x's stamps
 };
 
 // The settled layout of the data lines.
@@ -42,6 +46,8 @@ struct input_layout {
     bool x_time = false;    // x holds time stamps, read as nanoseconds after x_origin (time_x.h)
     number::epoch_time x_origin; // with x_time: the first time stamp of x
     bool x_decided = false;      // x's first value that is not missing was seen: x_time is known
+    std::shared_ptr<const number::time_format> x_format; // --time-format: x holds such stamps
+    int x_offset = 0; // the zone offset of x's first stamp in x_format, in seconds east of UTC
     bool decimal_comma = false;
     missing_rule missing = missing_rule::skip;
 };
@@ -94,6 +100,7 @@ class layout_finder {
 
     separator separator_in(std::string_view line) const;
     bool chosen_hold_values(std::string_view line) const;
+    bool format_holds_separator() const;
 
     column_choice x_, y_;
     std::string y_text_;

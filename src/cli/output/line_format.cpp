@@ -39,7 +39,10 @@ constexpr struct {
 // The x of a time-stamped file as its time stamp; a number should it have none (never for
 // an x that was read from one).
 char* write_time_x(double x, const line_style& style, char* out) {
-    std::size_t length = number::write_time_stamp(stamp_of_x(style.x_origin, x), out);
+    const number::epoch_time stamp = stamp_of_x(style.x_origin, x);
+    std::size_t length =
+        style.x_format ? number::write_formatted_time(stamp, *style.x_format, style.x_offset, out)
+                       : number::write_time_stamp(stamp, out);
     return length > 0 ? out + length : number::write_shortest_double(out, x);
 }
 

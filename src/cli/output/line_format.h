@@ -3,9 +3,11 @@
 
 #include "cli/input/fields.h"
 #include "number/epoch_time.h"
+#include "number/time_format.h"
 #include "number/time_stamp_writer.h"
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +27,8 @@ struct line_style {
     bool crlf = false;
     bool x_time = false;       // x is written as a time stamp, x_origin and x nanoseconds
     number::epoch_time x_origin;
+    std::shared_ptr<const number::time_format> x_format; // its format; ISO 8601 in UTC for none
+    int x_offset = 0;                                    // the zone x_format writes
     double estimate_scale = 1; // every estimate (and standard error) times this: --per
     bool decimal_comma = false; // --decimal-comma: numbers with a comma, except in csv
 };
@@ -42,8 +46,9 @@ inline char* in_style(const line_style& style, char* from, char* to) {
 line_style settled_style(const line_style& style, separator sep, bool x_time,
                          number::epoch_time x_origin = {});
 
-// The most characters of an x written as a time stamp.
-inline constexpr std::size_t max_time_x_length = number::max_exact_time_stamp_length;
+// The most characters of an x written as a time stamp (a longer --time-format is refused).
+inline constexpr std::size_t max_time_x_length = 64;
+static_assert(number::max_exact_time_stamp_length <= max_time_x_length);
 
 // The most bytes one line of x and `estimates` numbers takes, its line end included.
 constexpr std::size_t max_line_bytes(std::size_t estimates, bool x_time = false) {
