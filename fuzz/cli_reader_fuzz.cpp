@@ -396,7 +396,10 @@ void check_within(const outcome& got, std::string_view data, const choice& chose
     check(std::find(wanted.begin(), wanted.end(), got.error_column - 1) != wanted.end());
     if (got.fault != static_cast<int>(cli::point_fault::x_goes_back))
         check(data.find(got.text) != std::string_view::npos);
-    check(chosen.more_y.size() == layout.more_y_columns.size());
+    // A -y of one header name (commas and all) is one column.
+    check(chosen.more_y.size() == layout.more_y_columns.size() ||
+          (layout.more_y_columns.empty() && layout.y_names.size() == 1 &&
+           layout.y_names.front() == chosen.y_text));
 }
 
 // The -y text of `text` into `chosen`, as the command line reads it; false when refused.
