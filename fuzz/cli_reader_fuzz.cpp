@@ -22,11 +22,11 @@
 #include "cli/input/input_messages.h"
 #include "cli/input/layout_lines.h"
 #include "cli/input/line_ends.h"
+#include "cli/input/time_x.h"
 #include "fuzz_support.h"
 #include "number/decimal_comma.h"
 #include "number/missing_value.h"
 #include "number/strict_double.h"
-#include "cli/input/time_x.h"
 #include "number/time_format.h"
 #include "number/time_stamp_reader.h"
 
@@ -82,8 +82,7 @@ struct choice {
 
 struct reader_state {
     explicit reader_state(const choice& chosen)
-        : finder(chosen.x, chosen.y, chosen.more_y, chosen.settings, chosen.group,
-                 chosen.y_text) {}
+        : finder(chosen.x, chosen.y, chosen.more_y, chosen.settings, chosen.group, chosen.y_text) {}
     cli::layout_finder finder;
     bool settled = false;
     std::int64_t lines = 0;

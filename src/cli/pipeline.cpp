@@ -20,8 +20,8 @@
 #include "cli/output/row_lines.h"
 #include "cli/output/space_ahead.h"
 #include "cli/row_sequencer.h"
-#include "cli/x_units.h"
 #include "cli/run_end.h"
+#include "cli/x_units.h"
 #include "fit/series_ring.h"
 #include "number/shortest_double.h"
 #include "platform/closed_pipe.h"
@@ -435,8 +435,8 @@ class stream_run {
 
     // From here on the rows go through the sequencer, which takes over the rings' points.
     void start_rows() {
-        rows_ = std::make_unique<row_sequencer>(fit_, y_count_, chosen_.group.has_value(),
-                                                max_gap_);
+        rows_ =
+            std::make_unique<row_sequencer>(fit_, y_count_, chosen_.group.has_value(), max_gap_);
         adopted_.y_columns = y_count_;
         if (points_ > 0) rows_->adopt(rings_, last_x_, adopted_);
         rings_.clear();
@@ -524,10 +524,10 @@ class stream_run {
     }
 
     input_failure x_back_failure(const input_layout& layout, std::int64_t line, double x) const {
-        std::string what = std::isnan(x) ? "x is nan"
-                                         : "x goes back from " +
-                                               x_text(layout, last_x_.value_or(0)) + " to " +
-                                               x_text(layout, x);
+        std::string what = std::isnan(x)
+                               ? "x is nan"
+                               : "x goes back from " + x_text(layout, last_x_.value_or(0)) +
+                                     " to " + x_text(layout, x);
         return {textio::failure::syntax_error, ends_.input_name + ":" + std::to_string(line) +
                                                    ": " + what + "; a span needs x in order"};
     }
@@ -699,14 +699,14 @@ class stream_run {
     const stream_ends ends_;
     chunk_reader reader_;
     layout_finder finder_;
-    fit::fit_request fit_;                 // the request in x's units, once x is known
-    std::optional<double> max_gap_;        // likewise
+    fit::fit_request fit_;                   // the request in x's units, once x is known
+    std::optional<double> max_gap_;          // likewise
     std::size_t y_count_ = chosen_.y.size(); // the layout's, once x is known
     bool x_units_applied_ = false;
-    bool x_checked_ = false;              // --per and --x-unit checked against the first x
+    bool x_checked_ = false; // --per and --x-unit checked against the first x
     std::int64_t first_data_line_ = 0;
-    std::vector<fit::series_ring> rings_;  // one per y column, until rows_ takes them
-    std::unique_ptr<row_sequencer> rows_;  // the rows one at a time, once they need it
+    std::vector<fit::series_ring> rings_; // one per y column, until rows_ takes them
+    std::unique_ptr<row_sequencer> rows_; // the rows one at a time, once they need it
     line_plan adopted_; // the lines of the centres the rings held when rows_ took them
     std::vector<slot> slots_;
     space_ahead space_{ends_.result};

@@ -22,7 +22,8 @@ double length_in(const options& chosen, bool x_time, const std::string& text, do
         return nanoseconds;
     }
     double plain = 0;
-    if (!chosen.x_unit || number::strict_double(text, plain) != number::strict_outcome::not_a_number)
+    if (!chosen.x_unit ||
+        number::strict_double(text, plain) != number::strict_outcome::not_a_number)
         return as_read;
     return as_read / *chosen.x_unit; // a duration, in seconds as read
 }
@@ -31,7 +32,8 @@ double length_in(const options& chosen, bool x_time, const std::string& text, do
 
 x_lengths in_x_units(const options& chosen, bool x_time) {
     x_lengths out{chosen.fit, chosen.max_gap, 1};
-    if (chosen.fit.span) out.fit.span = length_in(chosen, x_time, chosen.span_text, *chosen.fit.span);
+    if (chosen.fit.span)
+        out.fit.span = length_in(chosen, x_time, chosen.span_text, *chosen.fit.span);
     if (chosen.max_gap)
         out.max_gap = length_in(chosen, x_time, chosen.max_gap_text, *chosen.max_gap);
     const int d = chosen.fit.derivative;

@@ -60,7 +60,8 @@ duration_outcome read_duration_nanoseconds(std::string_view text, double& nanose
     std::size_t unit_at = text.size();
     while (unit_at > 0 && is_letter(text[unit_at - 1]))
         --unit_at;
-    const time_unit_word& unit = *find_time_unit(unit_at == text.size() ? "s" : text.substr(unit_at));
+    const time_unit_word& unit =
+        *find_time_unit(unit_at == text.size() ? "s" : text.substr(unit_at));
     // The unit in nanoseconds as a power of ten (moved into the number's exponent) and a factor.
     int shift = 9;
     for (std::uint32_t per = unit.per_second; per > 1; per /= 10)

@@ -38,8 +38,8 @@ constexpr wide_nanoseconds nanoseconds_between(epoch_time from, epoch_time to) {
 
 // The instant `offset` nanoseconds after `origin` (before it when negative).
 constexpr epoch_time after_nanoseconds(epoch_time origin, wide_nanoseconds offset) {
-    wide_nanoseconds total = wide_nanoseconds{origin.seconds} * 1'000'000'000 +
-                             origin.nanoseconds + offset;
+    wide_nanoseconds total =
+        wide_nanoseconds{origin.seconds} * 1'000'000'000 + origin.nanoseconds + offset;
     wide_nanoseconds seconds = total / 1'000'000'000, rest = total % 1'000'000'000;
     if (rest < 0) {
         rest += 1'000'000'000;

@@ -17,9 +17,9 @@ constexpr struct {
     char letter;
     format_part part;
 } directives[] = {
-    {'Y', format_part::year},         {'m', format_part::month},  {'d', format_part::day},
-    {'H', format_part::hour},         {'M', format_part::minute}, {'S', format_part::second},
-    {'j', format_part::day_of_year},  {'f', format_part::fraction}, {'z', format_part::zone},
+    {'Y', format_part::year},          {'m', format_part::month},    {'d', format_part::day},
+    {'H', format_part::hour},          {'M', format_part::minute},   {'S', format_part::second},
+    {'j', format_part::day_of_year},   {'f', format_part::fraction}, {'z', format_part::zone},
     {'s', format_part::epoch_seconds},
 };
 
@@ -141,8 +141,8 @@ time_stamp_outcome instant_of(const time_format& format, const read_parts& parts
         if (parts.hour > 23 || parts.minute > 59 || parts.second > 60)
             return time_stamp_outcome::no_such_time;
         if (parts.second == 60) return time_stamp_outcome::leap_second;
-        const std::int64_t seconds = days * 86400 + parts.hour * 3600 + parts.minute * 60 +
-                                     parts.second - parts.offset;
+        const std::int64_t seconds =
+            days * 86400 + parts.hour * 3600 + parts.minute * 60 + parts.second - parts.offset;
         total = wide_nanoseconds{seconds} * 1'000'000'000 + ns;
     }
     const epoch_time read = after_nanoseconds({0, 0}, total);
@@ -214,7 +214,8 @@ std::string read_time_format(std::string_view text, time_format& format) {
     }
     const bool epoch = read.has(format_part::epoch_seconds);
     const bool by_month = read.has(format_part::month) && read.has(format_part::day);
-    const bool dated = read.has(format_part::year) && (by_month != read.has(format_part::day_of_year));
+    const bool dated =
+        read.has(format_part::year) && (by_month != read.has(format_part::day_of_year));
     const bool any_civil = read.has(format_part::year) || read.has(format_part::month) ||
                            read.has(format_part::day) || read.has(format_part::day_of_year) ||
                            read.has(format_part::hour) || read.has(format_part::minute) ||

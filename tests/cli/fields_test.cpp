@@ -66,7 +66,6 @@ TEST(Fields, SkippedLines) {
         EXPECT_FALSE(cli::is_skipped_line(line)) << line;
 }
 
-
 // A quote opens quotes only at a field's start, as Python's csv module reads it: inside a
 // field it is a character, and the line scanner agrees, so no line end is swallowed.
 TEST(Fields, QuotesOnlyAtAFieldsStart) {
@@ -94,9 +93,9 @@ TEST(Fields, QuotesOnlyAtAFieldsStart) {
         std::int64_t lines;
         bool open;
     } lines[] = {
-        {"1,5\"3\n2,4\n", 5, 1, false},      // a quote inside a field opens nothing
+        {"1,5\"3\n2,4\n", 5, 1, false},     // a quote inside a field opens nothing
         {"1,\"a\nb\",2\n3\n", 9, 2, false}, // quotes at a field's start hold the LF
-        {"1,\"a\"\"\n\"\n2", 8, 2, false},   // a doubled quote stays inside
+        {"1,\"a\"\"\n\"\n2", 8, 2, false},  // a doubled quote stays inside
         {"1,\"a\n2,3\n", 9, 3, true},       // never closed
     };
     for (const auto& row : lines) {

@@ -29,13 +29,26 @@ TEST(TimeFormat, ReadAndWrittenBack) {
     } rows[] = {
         {"%Y%m%d", "19580329", {day_1958, 0}, 0, nullptr},
         {"%d/%m/%Y %H:%M", "29/03/1958 10:07", {day_1958 + 36420, 0}, 0, nullptr},
-        {"%d/%m/%Y %H:%M", "1/3/1958 0:07", {day_1958 - 28 * 86400 + 420, 0}, 0, "01/03/1958 00:07"},
+        {"%d/%m/%Y %H:%M",
+         "1/3/1958 0:07",
+         {day_1958 - 28 * 86400 + 420, 0},
+         0,
+         "01/03/1958 00:07"},
         {"%Y-%j", "1958-088", {day_1958, 0}, 0, nullptr},
-        {"%Y-%jT%H:%M:%S.%f%z", "1958-088T01:00:00.25+0100", {day_1958, 250'000'000}, 3600,
+        {"%Y-%jT%H:%M:%S.%f%z",
+         "1958-088T01:00:00.25+0100",
+         {day_1958, 250'000'000},
+         3600,
          nullptr},
-        {"%Y-%jT%H:%M:%S.%f%z", "1958-088T01:00:00+01:00", {day_1958, 0}, 3600,
+        {"%Y-%jT%H:%M:%S.%f%z",
+         "1958-088T01:00:00+01:00",
+         {day_1958, 0},
+         3600,
          "1958-088T01:00:00+0100"},
-        {"%H:%M:%S,%f %Y%m%d", "23:59:59,9999999995 19580328", {day_1958, 0}, 0,
+        {"%H:%M:%S,%f %Y%m%d",
+         "23:59:59,9999999995 19580328",
+         {day_1958, 0},
+         0,
          "00:00:00 19580329"}, // the tenth digit rounds, ties to even, into the next day
         {"%s.%f", "-1.5", {-2, 500'000'000}, 0, nullptr},
         {"%s", "86400", {86400, 0}, 0, nullptr},
@@ -80,7 +93,8 @@ TEST(TimeFormat, Faults) {
                   row.outcome)
             << row.text;
     }
-    for (const char* bad : {"%Y%m", "%H:%M", "%Y%m%d%", "%Y%m%d%q", "%s%Y", "%Y%j%m%d", "%d%d%m%Y"}) {
+    for (const char* bad :
+         {"%Y%m", "%H:%M", "%Y%m%d%", "%Y%m%d%q", "%s%Y", "%Y%j%m%d", "%d%d%m%Y"}) {
         number::time_format format;
         EXPECT_NE(number::read_time_format(bad, format), "") << bad;
     }

@@ -144,8 +144,9 @@ bool layout_finder::format_holds_separator() const {
     if (!layout_.x_format) return false;
     for (const number::time_format::piece& piece : layout_.x_format->pieces) {
         if (piece.part != number::format_part::literal) continue;
-        if (layout_.sep == separator::blanks ? is_blank(piece.literal)
-                                             : piece.literal == separator_char(layout_.sep, layout_.other))
+        if (layout_.sep == separator::blanks
+                ? is_blank(piece.literal)
+                : piece.literal == separator_char(layout_.sep, layout_.other))
             return true;
     }
     return false;

@@ -41,9 +41,9 @@ struct input_layout {
     std::size_t y_column = 1;                // the first y column
     std::vector<std::size_t> more_y_columns; // the later ones, when -y names several
     std::optional<std::size_t> group_column; // -g: the column of the rows' keys
-    std::string group_name; // its name in the header, or "group" in a file without one
+    std::string group_name;           // its name in the header, or "group" in a file without one
     std::vector<std::string> y_names; // the header's names of y and more_y (none without one)
-    bool x_time = false;    // x holds time stamps, read as nanoseconds after x_origin (time_x.h)
+    bool x_time = false; // x holds time stamps, read as nanoseconds after x_origin (time_x.h)
     number::epoch_time x_origin; // with x_time: the first time stamp of x
     bool x_decided = false;      // x's first value that is not missing was seen: x_time is known
     std::shared_ptr<const number::time_format> x_format; // --time-format: x holds such stamps

@@ -41,8 +41,8 @@ layout_lines take_layout_lines(layout_finder& finder, std::string_view chunk,
     while (at < chunk.size()) {
         text_line line = line_from(chunk, at, finder.layout().other);
         if (line.open_quote) {
-            out.problem = layout_problem{lines_before + out.lines + 1, std::string(open_quote_text),
-                                         true};
+            out.problem =
+                layout_problem{lines_before + out.lines + 1, std::string(open_quote_text), true};
             break;
         }
         layout_finder::step step =

@@ -18,8 +18,7 @@ std::vector<std::string> estimate_names(const fit::fit_request& fit,
     for (const std::string& label : labels) {
         // Appended rather than "d" + ..., which trips a false -Werror=restrict of g++ 12 at -O3.
         std::string name = "dydx";
-        if (!today)
-            name = std::string("d").append(std::to_string(fit.derivative)) + "_" + label;
+        if (!today) name = std::string("d").append(std::to_string(fit.derivative)) + "_" + label;
         names.push_back(name);
         if (fit.errors) names.push_back("se_" + name);
     }

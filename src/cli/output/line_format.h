@@ -25,11 +25,11 @@ enum class output_format {
 struct line_style {
     output_format format = output_format::follow_input;
     bool crlf = false;
-    bool x_time = false;       // x is written as a time stamp, x_origin and x nanoseconds
+    bool x_time = false; // x is written as a time stamp, x_origin and x nanoseconds
     number::epoch_time x_origin;
     std::shared_ptr<const number::time_format> x_format; // its format; ISO 8601 in UTC for none
     int x_offset = 0;                                    // the zone x_format writes
-    double estimate_scale = 1; // every estimate (and standard error) times this: --per
+    double estimate_scale = 1;  // every estimate (and standard error) times this: --per
     bool decimal_comma = false; // --decimal-comma: numbers with a comma, except in csv
 };
 
