@@ -10,20 +10,24 @@
 // The first byte chooses the size of a read (1 to 64 bytes); the second the columns of x and
 // y (1 to 4 each), whether y is chosen by the name "b" and x by "time", and --missing error;
 // the third --decimal-comma, a --delimiter of '|', and -g: a key column (1 to 4, or the name
-// "k"), a choice that the command line refuses (x's or a y's own) left out; the fourth, n
+// "k"), a choice that the command line refuses (x's or a y's own) left out, and its two high
+// bits a --time-format (none, "%d/%m/%Y %H:%M", "%Y%m%d" or "%s.%f"); the fourth, n
 // (0 to 31): when not 0, the next n bytes are the text of -y ("2,3", "2-4", "b,\"c, d\""),
-// read as the command line reads it. The rest is the data (a byte-order mark, quotes, CRs,
-// time stamps, missing words and quoted keys among what the seeds hold).
+// read as the command line reads it (a text that is one name of the header naming that one
+// column). The rest is the data (a byte-order mark, quotes inside fields and left open, CRs,
+// time stamps ISO and formatted, missing words and quoted keys among what the seeds hold).
 #include "cli/column_list.h"
 #include "cli/input/chunk_parser.h"
 #include "cli/input/chunk_reader.h"
 #include "cli/input/input_messages.h"
 #include "cli/input/layout_lines.h"
 #include "cli/input/line_ends.h"
+#include "cli/input/time_x.h"
 #include "fuzz_support.h"
 #include "number/decimal_comma.h"
 #include "number/missing_value.h"
 #include "number/strict_double.h"
+#include "number/time_format.h"
 #include "number/time_stamp_reader.h"
 
 #include <algorithm>
@@ -73,11 +77,12 @@ struct choice {
     std::vector<cli::column_choice> more_y;
     cli::reader_settings settings;
     std::optional<cli::column_choice> group;
+    std::string y_text;
 };
 
 struct reader_state {
     explicit reader_state(const choice& chosen)
-        : finder(chosen.x, chosen.y, chosen.more_y, chosen.settings, chosen.group) {}
+        : finder(chosen.x, chosen.y, chosen.more_y, chosen.settings, chosen.group, chosen.y_text) {}
     cli::layout_finder finder;
     bool settled = false;
     std::int64_t lines = 0;
@@ -143,6 +148,8 @@ bool take(reader_state& r, std::string_view piece, bool last, cli::parsed_chunk&
         r.settled = first.settled;
         r.lines += first.lines;
         from = first.parse_from;
+    } else {
+        cli::look_for_first_x(r.finder, piece); // as the pipeline reads a chunk
     }
     cli::parse_chunk(piece.substr(from), r.finder.layout(), parsed);
     check(parsed.y.size() == parsed.x.size() &&
@@ -193,6 +200,7 @@ outcome in_chunks(std::string_view data, std::size_t read_bytes, const choice& c
     fuzz::begin(data, 0);
     reader_state r(chosen);
     cli::chunk_reader reader(0, read_bytes);
+    reader.set_delimiter(chosen.settings.delimiter.value_or(0));
     cli::chunk_text text;
     cli::parsed_chunk parsed; // used again, as the pipeline's slots are
     for (bool last = false; !last;) {
@@ -210,9 +218,14 @@ read value_of(const cli::input_layout& layout, bool x, std::string_view text, do
     if (x && layout.x_time) {
         if (number::is_missing_value(text)) return read::missing;
         fault = cli::point_fault::bad_time_stamp;
-        return number::read_time_stamp_seconds(text, value) == number::time_stamp_outcome::ok
-                   ? read::value
-                   : read::fault;
+        number::epoch_time time;
+        int offset = 0;
+        number::time_stamp_outcome got =
+            layout.x_format ? number::read_formatted_time(text, *layout.x_format, time, offset)
+                            : number::read_time_stamp(text, time);
+        if (got != number::time_stamp_outcome::ok) return read::fault;
+        value = cli::x_of_stamp(layout.x_origin, time);
+        return read::value;
     }
     number::strict_outcome got = layout.decimal_comma
                                      ? number::strict_double_decimal_comma(text, value)
@@ -260,6 +273,21 @@ bool take_line(reader_state& r, std::string_view line, std::int64_t number) {
         r.result.text = std::string(text);
         return false;
     };
+    // Blank-separated ISO stamps: a date alone, then a field that starts as a time of day.
+    if (layout.x_time && !layout.x_format && layout.sep == cli::separator::blanks &&
+        fields.size() > layout.x_column && fields[layout.x_column].size() == 10) {
+        const std::size_t x = layout.x_column;
+        const bool next_time = x + 1 < fields.size() && fields[x + 1].size() >= 3 &&
+                               fields[x + 1][0] >= '0' && fields[x + 1][0] <= '9' &&
+                               fields[x + 1][1] >= '0' && fields[x + 1][1] <= '9' &&
+                               fields[x + 1][2] == ':';
+        if (next_time) {
+            const char* start = fields[x].data();
+            const char* stop = fields[x + 1].data() + fields[x + 1].size();
+            return fail(x, cli::point_fault::date_then_time,
+                        std::string_view(start, static_cast<std::size_t>(stop - start)));
+        }
+    }
     for (std::size_t column : order) {
         if (column >= fields.size()) return fail(column, cli::point_fault::too_few_fields, "");
         if (column == layout.group_column) continue; // a key is text, never a value
@@ -320,7 +348,8 @@ outcome by_lines(std::string_view data, const choice& chosen) {
         bool last = at >= data.size();
         // The first line starts after the byte-order mark.
         std::size_t from = at == 0 && data.starts_with(cli::byte_order_mark) ? 3 : at;
-        cli::text_line line = last ? cli::text_line{0, at, 1} : cli::line_from(data, from);
+        const char other = chosen.settings.delimiter.value_or(0);
+        cli::text_line line = last ? cli::text_line{0, at, 1} : cli::line_from(data, from, other);
         last = line.next >= data.size() && !r.settled;
         if (!r.settled) {
             // The layout takes the lines from the input's start: the mark is its to take off.
@@ -336,7 +365,14 @@ outcome by_lines(std::string_view data, const choice& chosen) {
             if (r.settled) at += first.parse_from;
         }
         if (at >= data.size()) break;
-        if (r.settled) line = cli::line_from(data, at);
+        if (r.settled) line = cli::line_from(data, at, other);
+        if (r.settled && line.open_quote) {
+            r.result.error_line = number;
+            r.result.fault = static_cast<int>(cli::point_fault::open_quote);
+            break;
+        }
+        if (r.settled && !r.finder.layout().x_decided)
+            r.finder.decide_x(data.substr(at, line.length));
         if (r.settled && !take_line(r, data.substr(at, line.length), number)) break;
         number += line.lines;
         at = line.next;
@@ -352,13 +388,17 @@ void check_within(const outcome& got, std::string_view data, const choice& chose
     std::int64_t most_lines =
         1 + std::count(data.begin(), data.end(), '\n') + std::count(data.begin(), data.end(), '\r');
     check(got.error_line >= 1 && got.error_line <= most_lines);
-    if (got.fault == layout_fault) return;
+    if (got.fault == layout_fault || got.fault == static_cast<int>(cli::point_fault::open_quote))
+        return;
     std::vector<std::size_t> wanted = wanted_columns(layout);
     if (layout.group_column) wanted.push_back(*layout.group_column);
     check(std::find(wanted.begin(), wanted.end(), got.error_column - 1) != wanted.end());
     if (got.fault != static_cast<int>(cli::point_fault::x_goes_back))
         check(data.find(got.text) != std::string_view::npos);
-    check(chosen.more_y.size() == layout.more_y_columns.size());
+    // A -y of one header name (commas and all) is one column.
+    check(chosen.more_y.size() == layout.more_y_columns.size() ||
+          (layout.more_y_columns.empty() && layout.y_names.size() == 1 &&
+           layout.y_names.front() == chosen.y_text));
 }
 
 // The -y text of `text` into `chosen`, as the command line reads it; false when refused.
@@ -370,6 +410,7 @@ bool y_columns(std::string_view text, choice& chosen) {
     if (columns.size() > 64) return false;
     chosen.y = columns.front();
     chosen.more_y.assign(columns.begin() + 1, columns.end());
+    chosen.y_text = text;
     return true;
 }
 
@@ -403,6 +444,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (bytes[1] & 0x20) chosen.settings.missing = cli::missing_rule::error;
     chosen.settings.decimal_comma = (bytes[2] & 1) != 0;
     if (bytes[2] & 2) chosen.settings.delimiter = '|';
+    static const char* const formats[] = {nullptr, "%d/%m/%Y %H:%M", "%Y%m%d", "%s.%f"};
+    if (const char* format = formats[bytes[2] >> 6]) {
+        number::time_format read;
+        check(number::read_time_format(format, read).empty());
+        chosen.settings.time_format = std::make_shared<const number::time_format>(read);
+    }
     std::size_t list = bytes[3] % 32u, skip = 4 + list;
     if (size < skip) return 0;
     std::string_view rest(reinterpret_cast<const char*>(bytes), size);

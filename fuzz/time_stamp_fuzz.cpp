@@ -1,10 +1,13 @@
 // Fuzz target for time stamps: any text is read both ways (the exact instant and the nearest
 // double) with the same outcome and agreeing values, a text read is one the writer writes
 // again, the writer's digits are those of std::to_chars (tests/number/time_stamp_reference.h),
-// and what it writes reads back to the very double. The first eight bytes are
-// also taken as the bits of a double for the writer, zeros filling a shorter input.
+// and what it writes reads back to the very double; the instant to the nanosecond is written
+// and read back the same. The first eight bytes are also taken as the bits of a double for
+// the writer, zeros filling a shorter input. The text read in time formats (time_format.h),
+// one chosen by its first byte: what one reads, written in it, reads back the same.
 #include "number/epoch_time.h"
 #include "number/time_stamp_reader.h"
+#include "number/time_format.h"
 #include "number/time_stamp_reference.h"
 #include "number/time_stamp_writer.h"
 
@@ -71,6 +74,12 @@ void check_read(std::string_view text) {
     if (outcome == number::time_stamp_outcome::ok) {
         check(time.seconds >= number::first_epoch_second &&
               time.seconds < number::end_epoch_second && time.nanoseconds < 1'000'000'000);
+        char exact[number::max_exact_time_stamp_length + 1];
+        std::size_t length = number::write_time_stamp(time, exact);
+        check(length > 0 && length <= number::max_exact_time_stamp_length);
+        number::epoch_time back;
+        check(number::read_time_stamp({exact, length}, back) == number::time_stamp_outcome::ok);
+        check(back.seconds == time.seconds && back.nanoseconds == time.nanoseconds);
         // A double from the nanoseconds is at most one rounding from the exact one.
         if (as_double == number::time_stamp_outcome::ok) {
             double from_time = number::to_seconds(time);
@@ -83,10 +92,39 @@ void check_read(std::string_view text) {
     if (as_double == number::time_stamp_outcome::ok) check_written(seconds);
 }
 
+void check_formatted(std::string_view text) {
+    static const char* const formats[] = {"%Y%m%d", "%d/%m/%Y %H:%M:%S.%f", "%Y-%jT%H:%M%z",
+                                          "%s.%f", "%m%d%Y%H%M%S,%f%z", "%%%Y-%m-%d"};
+    if (text.empty()) return;
+    number::time_format format;
+    const char* chosen = formats[static_cast<unsigned char>(text[0]) % std::size(formats)];
+    check(number::read_time_format(chosen, format).empty());
+    text.remove_prefix(1);
+    number::epoch_time time;
+    int offset = 0;
+    number::time_stamp_outcome outcome = number::read_formatted_time(text, format, time, offset);
+    check(!number::text_of(outcome).empty());
+    if (outcome != number::time_stamp_outcome::ok) return;
+    check(time.seconds >= number::first_epoch_second && time.seconds < number::end_epoch_second &&
+          time.nanoseconds < 1'000'000'000 && offset > -86400 && offset < 86400);
+    char out[80];
+    std::size_t length = number::write_formatted_time(time, format, offset, out);
+    check(length <= number::max_formatted_length(format));
+    // A local year beyond 0000 to 9999 of an instant within them is not written.
+    if (length == 0) return;
+    number::epoch_time back;
+    int back_offset = 0;
+    check(number::read_formatted_time({out, length}, format, back, back_offset) ==
+          number::time_stamp_outcome::ok);
+    check(back.seconds == time.seconds && back.nanoseconds == time.nanoseconds &&
+          back_offset == offset);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     check_read({reinterpret_cast<const char*>(bytes), size});
+    check_formatted({reinterpret_cast<const char*>(bytes), size});
     std::uint64_t bits = 0;
     std::memcpy(&bits, bytes, std::min(size, sizeof bits));
     check_written(std::bit_cast<double>(bits));

@@ -5,6 +5,7 @@
 #include "cli/column_list.h"
 #include "number/duration_text.h"
 #include "number/strict_double.h"
+#include "number/time_format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -35,6 +36,8 @@ enum long_only : int {
     kernel_option,
     errors_option,
     robust_option,
+    x_unit_option,
+    time_format_option,
 };
 
 constexpr option long_options[] = {
@@ -57,6 +60,8 @@ constexpr option long_options[] = {
     {"kernel", required_argument, nullptr, kernel_option},
     {"errors", required_argument, nullptr, errors_option},
     {"robust", no_argument, nullptr, robust_option},
+    {"x-unit", required_argument, nullptr, x_unit_option},
+    {"time-format", required_argument, nullptr, time_format_option},
     {"group", required_argument, nullptr, 'g'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
@@ -214,6 +219,7 @@ std::string take(int code, std::string_view value, options& chosen) {
         chosen.x = column_of(value);
         return {};
     case 'y':
+        chosen.y_text = value;
         if (std::string problem = column_list(value, chosen.y); !problem.empty())
             return "-y: " + problem;
         return {};
@@ -259,6 +265,7 @@ std::string take(int code, std::string_view value, options& chosen) {
         // Beyond the double range is infinite, which the fit's validation refuses.
         std::string problem = x_length("--span", value, span);
         if (problem.empty()) chosen.fit.span = span;
+        chosen.span_text = value;
         return problem;
     }
     case per_option: {
@@ -268,12 +275,29 @@ std::string take(int code, std::string_view value, options& chosen) {
         chosen.per = seconds;
         return {};
     }
+    case time_format_option: {
+        number::time_format format;
+        std::string problem = number::read_time_format(value, format);
+        if (problem.empty() && number::max_formatted_length(format) > max_time_x_length)
+            problem = "is longer than " + std::to_string(max_time_x_length) + " characters";
+        if (!problem.empty()) return "--time-format: '" + std::string(value) + "' " + problem;
+        chosen.reading.time_format = std::make_shared<const number::time_format>(format);
+        return {};
+    }
+    case x_unit_option: {
+        double seconds = 0;
+        if (!number::read_per_unit(value, seconds))
+            return "--x-unit: '" + std::string(value) + "' is not s, min, h or d";
+        chosen.x_unit = seconds;
+        return {};
+    }
     case max_gap_option: {
         double gap = 0;
         std::string problem = x_length("--max-gap", value, gap);
         if (problem.empty() && !(gap > 0))
             problem = "--max-gap: '" + std::string(value) + "' is not above 0";
         if (problem.empty()) chosen.max_gap = gap;
+        chosen.max_gap_text = value;
         return problem;
     }
     case 'g':
@@ -302,6 +326,7 @@ std::string take(int code, std::string_view value, options& chosen) {
     }
     case decimal_comma_option:
         chosen.reading.decimal_comma = true;
+        chosen.style.decimal_comma = true;
         return {};
     case 'q':
         chosen.quiet = true;
@@ -420,10 +445,6 @@ parsed_options scan_options(int argc, char** argv) {
         return parsed;
     }
     if (optind < argc) parsed.chosen.input = argv[optind];
-    // The d-th derivative per unit is the one per second times the unit's seconds to the d.
-    if (parsed.chosen.per)
-        parsed.chosen.style.estimate_scale =
-            std::pow(*parsed.chosen.per, parsed.chosen.fit.derivative);
     if (fit::request_fault fault = fit::validate(parsed.chosen.fit);
         fault != fit::request_fault::none) {
         parsed.what = request::usage_error;

@@ -21,11 +21,14 @@ struct options {
     bool force = false;                // -o may replace an existing file
     column_choice x{1, {}};
     std::vector<column_choice> y{{2, {}}}; // one series each, in this order; never empty
+    std::string y_text;                    // -y as given (input_layout.h: one header name)
     std::optional<column_choice> group;    // -g: each key of that column a series of its own
     std::optional<double> max_gap;         // --max-gap: series split where x steps by more
     reader_settings reading;               // --delimiter, --decimal-comma, --missing
-    line_style style;                      // its estimate_scale set from --per and the derivative
+    line_style style;                      // its estimate_scale set once x is known (x_units.h)
     std::optional<double> per;             // --per: the seconds of the unit slopes are given per
+    std::optional<double> x_unit;          // --x-unit: the seconds of what a plain x counts
+    std::string span_text, max_gap_text;   // --span and --max-gap as given, for x's units
     unsigned threads = 0;                  // 0: the processors the process may use
     bool quiet = false;
 };

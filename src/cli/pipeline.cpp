@@ -21,6 +21,7 @@
 #include "cli/output/space_ahead.h"
 #include "cli/row_sequencer.h"
 #include "cli/run_end.h"
+#include "cli/x_units.h"
 #include "fit/series_ring.h"
 #include "number/shortest_double.h"
 #include "platform/closed_pipe.h"
@@ -97,10 +98,11 @@ class stream_run {
                std::size_t read_bytes)
         : chosen_(chosen), ends_(ends), reader_(ends.input_fd, read_bytes),
           finder_(chosen.x, chosen.y.front(), {chosen.y.begin() + 1, chosen.y.end()},
-                  chosen.reading, chosen.group),
-          names_(estimate_names(chosen.fit, chosen.y)),
+                  chosen.reading, chosen.group, chosen.y_text),
+          fit_(chosen.fit), max_gap_(chosen.max_gap),
           rings_(chosen.y.size(), fit::series_ring(chosen.fit)),
           slots_(slot_count(worker_count(threads))), pool_(worker_count(threads)) {
+        reader_.set_delimiter(chosen.reading.delimiter.value_or(0));
         if (chosen.group || chosen.max_gap) start_rows();
     }
 
@@ -237,7 +239,8 @@ class stream_run {
         std::string_view lines(s.out.data(), s.out_size);
         if (!header_written_ && (!lines.empty() || (s.last && !s.failure))) {
             header_written_ = true;
-            std::vector<std::string_view> names(names_.begin(), names_.end());
+            const std::vector<std::string> owned = estimate_names(chosen_.fit, y_labels(s.layout));
+            std::vector<std::string_view> names(owned.begin(), owned.end());
             const std::string header = chosen_.group
                                            ? keyed_header_line(s.style, key_name(s.layout), names)
                                            : header_line(s.style, names);
@@ -392,6 +395,7 @@ class stream_run {
                 std::int64_t line = lines_ + s.layout_lines + s.parsed.error->line;
                 s.failure = point_failure(ends_.input_name, line, *s.parsed.error);
             }
+            if (s.layout.x_decided && !x_units_applied_) apply_x_units(s.layout);
             missing_x_ += s.parsed.missing_x;
             missing_y_ += s.parsed.missing_y;
             missing_key_ += s.parsed.missing_key;
@@ -420,11 +424,28 @@ class stream_run {
         }
     }
 
+    // Once the first x is known, before any point: the span and the gap in x's units
+    // (x_units.h), the rings or the sequencer made again with them.
+    void apply_x_units(const input_layout& layout) {
+        x_units_applied_ = true;
+        y_count_ = 1 + layout.more_y_columns.size(); // -y 'temp, C' may be one column
+        x_lengths lengths = in_x_units(chosen_, layout.x_time);
+        fit_ = lengths.fit;
+        max_gap_ = lengths.max_gap;
+        if (rows_) {
+            start_rows();
+            return;
+        }
+        rings_.clear();
+        for (std::size_t k = 0; k < y_count_; ++k)
+            rings_.emplace_back(fit_);
+    }
+
     // From here on the rows go through the sequencer, which takes over the rings' points.
     void start_rows() {
-        rows_ = std::make_unique<row_sequencer>(chosen_.fit, chosen_.y.size(),
-                                                chosen_.group.has_value(), chosen_.max_gap);
-        adopted_.y_columns = chosen_.y.size();
+        rows_ =
+            std::make_unique<row_sequencer>(fit_, y_count_, chosen_.group.has_value(), max_gap_);
+        adopted_.y_columns = y_count_;
         if (points_ > 0) rows_->adopt(rings_, last_x_, adopted_);
         rings_.clear();
     }
@@ -434,11 +455,11 @@ class stream_run {
     void sequence_rows(slot& s) {
         line_plan& plan = s.plan;
         plan.clear();
-        plan.y_columns = chosen_.y.size();
+        plan.y_columns = y_count_;
         if (!adopted_.lines.empty()) std::swap(plan, adopted_);
         const parsed_chunk& p = s.parsed;
         const bool keyed = chosen_.group.has_value();
-        std::vector<double> ys(chosen_.y.size());
+        std::vector<double> ys(y_count_);
         for (std::size_t i = 0; i < p.x.size(); ++i) {
             ys[0] = p.y[i];
             for (std::size_t k = 1; k < ys.size(); ++k)
@@ -489,7 +510,7 @@ class stream_run {
         if (taken > 0) last_x_ = s.parsed.x[taken - 1];
         // Its line comes before a bad line of the chunk, whose points all came before it.
         if (taken == count) return;
-        s.failure = x_back_failure(line_of_point(s, taken), s.parsed.x[taken]);
+        s.failure = x_back_failure(s.layout, line_of_point(s, taken), s.parsed.x[taken]);
     }
 
     // The absolute line of the chunk's point `k`: its data lines are those that are not
@@ -510,10 +531,11 @@ class stream_run {
         return std::string(digits, number::write_shortest_double(digits, value));
     }
 
-    input_failure x_back_failure(std::int64_t line, double x) const {
-        std::string what = std::isnan(x) ? "x is nan"
-                                         : "x goes back from " + shortest(last_x_.value_or(0)) +
-                                               " to " + shortest(x);
+    input_failure x_back_failure(const input_layout& layout, std::int64_t line, double x) const {
+        std::string what = std::isnan(x)
+                               ? "x is nan"
+                               : "x goes back from " + x_text(layout, last_x_.value_or(0)) +
+                                     " to " + x_text(layout, x);
         return {textio::failure::syntax_error, ends_.input_name + ":" + std::to_string(line) +
                                                    ": " + what + "; a span needs x in order"};
     }
@@ -661,10 +683,23 @@ class stream_run {
             s.layout_lines = first.lines;
             s.problem = first.problem;
             settled_ = first.settled;
+            if (settled_) first_data_line_ = layout_lines_ + first.lines + 1;
             layout_lines_ += first.lines;
+        } else if (!finder_.layout().x_decided) {
+            look_for_first_x(finder_, {s.text.bytes.data(), s.text.size});
         }
         s.layout = finder_.layout();
-        s.style = settled_style(chosen_.style, s.layout.sep, s.layout.x_time);
+        s.style = settled_style(chosen_.style, s.layout.sep, s.layout.x_time, s.layout.x_origin);
+        s.style.x_format = s.layout.x_format;
+        s.style.x_offset = s.layout.x_offset;
+        s.style.estimate_scale = in_x_units(chosen_, s.layout.x_time).estimate_scale;
+        if (s.layout.x_decided && !x_checked_ && !s.problem) {
+            x_checked_ = true;
+            if (std::string why = x_unit_problem(chosen_, s.layout.x_time); !why.empty()) {
+                s.problem = layout_problem{first_data_line_, why};
+                s.parse_from = s.text.size;
+            }
+        }
         if (s.last || s.problem) input_ended_ = true;
     }
 
@@ -672,9 +707,14 @@ class stream_run {
     const stream_ends ends_;
     chunk_reader reader_;
     layout_finder finder_;
-    const std::vector<std::string> names_; // of the header, after x
-    std::vector<fit::series_ring> rings_;  // one per y column, until rows_ takes them
-    std::unique_ptr<row_sequencer> rows_;  // the rows one at a time, once they need it
+    fit::fit_request fit_;                   // the request in x's units, once x is known
+    std::optional<double> max_gap_;          // likewise
+    std::size_t y_count_ = chosen_.y.size(); // the layout's, once x is known
+    bool x_units_applied_ = false;
+    bool x_checked_ = false; // --per and --x-unit checked against the first x
+    std::int64_t first_data_line_ = 0;
+    std::vector<fit::series_ring> rings_; // one per y column, until rows_ takes them
+    std::unique_ptr<row_sequencer> rows_; // the rows one at a time, once they need it
     line_plan adopted_; // the lines of the centres the rings held when rows_ took them
     std::vector<slot> slots_;
     space_ahead space_{ends_.result};

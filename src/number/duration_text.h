@@ -69,6 +69,11 @@ std::string_view text_of(duration_outcome outcome);
 // the caller's rule. `seconds` is set only for `ok`.
 duration_outcome read_duration(std::string_view text, double& seconds);
 
+// read_duration's text in nanoseconds, the number read once with its decimal point moved by
+// the unit's power of ten and then times 60, 3600 or 86400 for min, h and d: exact whenever
+// the nanoseconds are a whole number below 2^53 (`100ms`, `0.1s` and `1e8ns` alike).
+duration_outcome read_duration_nanoseconds(std::string_view text, double& nanoseconds);
+
 // The seconds of a unit word that `--per` takes (s, min, h, d); false for any other word,
 // leaving `seconds` alone.
 bool read_per_unit(std::string_view word, double& seconds);

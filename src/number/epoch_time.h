@@ -26,4 +26,26 @@ double nearest_seconds(std::int64_t seconds, std::string_view fraction);
 // The double nearest to the instant, ties to even.
 double to_seconds(epoch_time time);
 
+// A count of nanoseconds between instants of the years 0000 to 9999, exact: they span about
+// 3.2e20, beyond 64 bits.
+__extension__ typedef __int128 wide_nanoseconds;
+
+// The nanoseconds from `from` to `to`, negative when `to` is earlier.
+constexpr wide_nanoseconds nanoseconds_between(epoch_time from, epoch_time to) {
+    return (wide_nanoseconds{to.seconds} - from.seconds) * 1'000'000'000 +
+           (wide_nanoseconds{to.nanoseconds} - from.nanoseconds);
+}
+
+// The instant `offset` nanoseconds after `origin` (before it when negative).
+constexpr epoch_time after_nanoseconds(epoch_time origin, wide_nanoseconds offset) {
+    wide_nanoseconds total =
+        wide_nanoseconds{origin.seconds} * 1'000'000'000 + origin.nanoseconds + offset;
+    wide_nanoseconds seconds = total / 1'000'000'000, rest = total % 1'000'000'000;
+    if (rest < 0) {
+        rest += 1'000'000'000;
+        --seconds;
+    }
+    return {static_cast<std::int64_t>(seconds), static_cast<std::uint32_t>(rest)};
+}
+
 } // namespace number

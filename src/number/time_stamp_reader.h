@@ -31,6 +31,7 @@ enum class time_stamp_outcome : std::uint8_t {
     leap_second,      // second 60
     no_such_offset,   // an offset hour above 23 or minute above 59
     out_of_range,     // in UTC before 0000-01-01 or from 10000-01-01 on
+    not_in_format,    // a text that does not follow its time format (time_format.h)
 };
 
 struct time_stamp_outcome_text {
@@ -46,6 +47,7 @@ inline constexpr time_stamp_outcome_text time_stamp_outcome_texts[] = {
     {time_stamp_outcome::leap_second, "a leap second, which seconds since the epoch do not count"},
     {time_stamp_outcome::no_such_offset, "no such zone offset"},
     {time_stamp_outcome::out_of_range, "outside the years 0000 to 9999"},
+    {time_stamp_outcome::not_in_format, "not a time stamp of the time format"},
 };
 
 // What the outcome says, for a message about the text.

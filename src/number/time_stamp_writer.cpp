@@ -158,4 +158,22 @@ std::size_t write_time_stamp(double seconds, char* out) {
     return static_cast<std::size_t>(out - start);
 }
 
+std::size_t write_time_stamp(epoch_time time, char* out) {
+    if (time.seconds < first_epoch_second || time.seconds >= end_epoch_second) return 0;
+    char* start = out;
+    out = write_date_time(time.seconds, out);
+    if (time.nanoseconds != 0) {
+        char all[16];
+        write_16_digits(time.nanoseconds, all);
+        int count = 9;
+        while (all[16 - 9 + count - 1] == '0')
+            --count;
+        *out++ = '.';
+        std::memcpy(out, all + 16 - 9, static_cast<std::size_t>(count));
+        out += count;
+    }
+    *out++ = 'Z';
+    return static_cast<std::size_t>(out - start);
+}
+
 } // namespace number

@@ -2,6 +2,8 @@
 // digits the double needs and no more: 2026-12-18T10:00:00Z, 2026-12-18T10:00:00.25Z.
 #pragma once
 
+#include "number/epoch_time.h"
+
 #include <cstddef>
 
 namespace number {
@@ -16,5 +18,14 @@ inline constexpr std::size_t max_time_stamp_length = 361;
 // `seconds` again (a zero of either sign gives +0). Writes nothing and returns 0 when `seconds` is
 // not finite or lies outside the years 0000 to 9999.
 std::size_t write_time_stamp(double seconds, char* out);
+
+// `YYYY-MM-DDThh:mm:ss`, a point and at most nine fraction digits, and `Z`.
+inline constexpr std::size_t max_exact_time_stamp_length = 30;
+
+// Writes at most 30 characters to `out` (not terminated) and returns how many: the instant
+// to the nanosecond, its fraction's trailing zeros left out (none at all for a whole second),
+// so read_time_stamp gives `time` again. Writes nothing and returns 0 outside the years 0000
+// to 9999.
+std::size_t write_time_stamp(epoch_time time, char* out);
 
 } // namespace number

@@ -123,12 +123,12 @@ TEST(ChunkParser, MissingQuotedAndOtherSyntax) {
         {"-,5;3\n20,5;1,25\n", {cli::separator::semicolon, true}, {-0.5, 20.5}, {3, 1.25}, 0, 0, 2},
         {"1970-01-01T00:00:00.25+01:00 2\n1970-01-01T00:01:00Z 1\n", // blanks: no blank in a stamp
          {cli::separator::blanks, false, true},
-         {-3599.75, 60},
+         {-3599.75e9, 60e9}, // nanoseconds from the origin, here the epoch
          {2, 1},
          0,
          0,
          2},
-        {"\"1970-01-01 00:00:01\",1\n", {cli::separator::comma, false, true}, {1}, {1}, 0, 0, 1},
+        {"\"1970-01-01 00:00:01\",1\n", {cli::separator::comma, false, true}, {1e9}, {1}, 0, 0, 1},
     };
     for (const auto& row : rows) {
         cli::parsed_chunk c = parse_with(row.text, row.layout);
@@ -258,9 +258,10 @@ TEST(ChunkParser, SeveralYColumns) {
 
     cli::input_layout stamped = layout;
     stamped.x_time = true;
+    stamped.x_origin = {1, 0};
     cli::parse_chunk("1,1970-01-01T00:00:01Z,x,2\n2,1970-01-01T00:00:02.5Z,y,3\n", stamped, c);
     EXPECT_FALSE(c.error);
-    EXPECT_EQ(c.x, (std::vector<double>{1, 2.5}));
+    EXPECT_EQ(c.x, (std::vector<double>{0, 1.5e9})); // nanoseconds from the origin
     cli::input_layout comma = layout;
     comma.sep = cli::separator::semicolon;
     comma.decimal_comma = true;

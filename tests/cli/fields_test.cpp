@@ -1,5 +1,6 @@
 // Data lines: which separator a line shows, and the fields it splits into.
 #include "cli/input/fields.h"
+#include "cli/input/line_ends.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,46 @@ TEST(Fields, SkippedLines) {
         EXPECT_TRUE(cli::is_skipped_line(line)) << line;
     for (const char* line : {"1 2", " x", "1 # 2", "\r"})
         EXPECT_FALSE(cli::is_skipped_line(line)) << line;
+}
+
+// A quote opens quotes only at a field's start, as Python's csv module reads it: inside a
+// field it is a character, and the line scanner agrees, so no line end is swallowed.
+TEST(Fields, QuotesOnlyAtAFieldsStart) {
+    const struct {
+        const char* line;
+        separator sep;
+        std::vector<std::string> fields;
+    } rows[] = {
+        {"1,5\"3,O\"Brien", separator::comma, {"1", "5\"3", "O\"Brien"}},
+        {"1;a \"b;c\" d;2", separator::semicolon, {"1", "a \"b", "c\" d", "2"}},
+        {"1, \"a,b\" ,\"x\"\"y\"", separator::comma, {"1", "a,b", "x\"\"y"}},
+        {"12\"5 \"3 4\" 6", separator::blanks, {"12\"5", "3 4", "6"}},
+        {"a|\"b|c\"|d", separator::other, {"a", "b|c", "d"}},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string_view> got = cli::split_fields(row.line, row.sep, 0, '|');
+        EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), row.fields) << row.line;
+    }
+    EXPECT_EQ(cli::separator_of("1;5\"3,4"), separator::semicolon);
+    EXPECT_EQ(cli::separator_of("x,\"a;b\""), separator::comma);
+
+    const struct {
+        std::string_view text;
+        std::size_t length;
+        std::int64_t lines;
+        bool open;
+    } lines[] = {
+        {"1,5\"3\n2,4\n", 5, 1, false},     // a quote inside a field opens nothing
+        {"1,\"a\nb\",2\n3\n", 9, 2, false}, // quotes at a field's start hold the LF
+        {"1,\"a\"\"\n\"\n2", 8, 2, false},  // a doubled quote stays inside
+        {"1,\"a\n2,3\n", 9, 3, true},       // never closed
+    };
+    for (const auto& row : lines) {
+        cli::text_line line = cli::line_from(row.text, 0);
+        EXPECT_EQ(line.length, row.length) << row.text;
+        EXPECT_EQ(line.lines, row.lines) << row.text;
+        EXPECT_EQ(line.open_quote, row.open) << row.text;
+    }
 }
 
 } // namespace

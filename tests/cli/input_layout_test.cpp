@@ -98,11 +98,11 @@ TEST(InputLayout, SeparatorSettings) {
         cli::separator sep;
         char other;
     } rows[] = {
-        {{"1,5 2,5"}, {{}, true, {}}, 1, cli::separator::blanks, 0},
-        {{"t;v", "1,5;2"}, {{}, true, {}}, 2, cli::separator::semicolon, 0},
-        {{"1|2,5"}, {'|', false, {}}, 1, cli::separator::other, '|'},
-        {{"1;2", "3;4"}, {'\t', false, {}}, 2, cli::separator::tab, '\t'}, // no value: header
-        {{"\"a;b\",c", "1,2"}, {}, 2, cli::separator::comma, 0},           // ; inside quotes
+        {{"1,5 2,5"}, {{}, true, {}, {}}, 1, cli::separator::blanks, 0},
+        {{"t;v", "1,5;2"}, {{}, true, {}, {}}, 2, cli::separator::semicolon, 0},
+        {{"1|2,5"}, {'|', false, {}, {}}, 1, cli::separator::other, '|'},
+        {{"1;2", "3;4"}, {'\t', false, {}, {}}, 2, cli::separator::tab, '\t'}, // no value: header
+        {{"\"a;b\",c", "1,2"}, {}, 2, cli::separator::comma, 0},               // ; inside quotes
     };
     for (const auto& row : rows) {
         outcome o = settle_with(row.lines, row.settings);

@@ -1,5 +1,6 @@
 // The options: each one's value, grouping and the usage errors.
 #include "cli/options.h"
+#include "cli/x_units.h"
 
 #include <gtest/gtest.h>
 
@@ -54,23 +55,49 @@ TEST(Options, TheFit) {
     EXPECT_FALSE(p.chosen.fit.half_width);
     EXPECT_EQ(p.chosen.fit.edges, fit::edge_rule::shrink);
     EXPECT_TRUE(p.chosen.fit.errors);
-    // Durations are seconds of x; --per scales the d-th derivative by the unit's seconds^d.
+    // Durations are seconds of x as read; a time x counts nanoseconds, so once x is known
+    // they are read again in them (exactly), and --per scales the d-th derivative from per
+    // nanosecond by the unit's nanoseconds^d. A plain x counts what --x-unit says.
     const struct {
         std::vector<std::string> args;
-        double span, scale;
+        bool x_time;
+        double span, in_x, scale;
     } durations[] = {
-        {{"--span", "90s"}, 90, 1},
-        {{"--span", "5min", "--per", "min"}, 300, 60},
-        {{"--span", "2h", "--per", "h", "--order", "2", "--derivative", "2"}, 7200, 3600.0 * 3600},
-        {{"--span", "1d", "--per", "d", "--derivative", "0", "--order", "0"}, 86400, 1},
-        {{"--span", "250ms"}, 0.25, 1},
+        {{"--span", "90s"}, true, 90, 90e9, 1e9},
+        {{"--span", "5min", "--per", "min"}, true, 300, 300e9, 60e9},
+        {{"--span", "2h", "--per", "h", "--order", "2", "--derivative", "2"},
+         true,
+         7200,
+         7200e9,
+         3600e9 * 3600e9},
+        {{"--span", "1d", "--per", "d", "--derivative", "0", "--order", "0"},
+         true,
+         86400,
+         864e11,
+         1},
+        {{"--span", "250ms"}, true, 0.25, 2.5e8, 1e9},
+        {{"--span", "0.1s"}, true, 0.1, 1e8, 1e9},
+        {{"--span", "90"}, false, 90, 90, 1},
+        {{"--span", "2h", "--x-unit", "d", "--per", "h"}, false, 7200, 7200.0 / 86400, 1.0 / 24},
+        {{"--span", "3", "--x-unit", "d", "--per", "min", "--order", "2", "--derivative", "2"},
+         false,
+         3,
+         3,
+         3600.0 / (86400.0 * 86400)},
     };
     for (const auto& row : durations) {
         p = parse(row.args);
         ASSERT_EQ(p.what, request::run) << p.problem;
         EXPECT_EQ(p.chosen.fit.span, row.span);
-        EXPECT_EQ(p.chosen.style.estimate_scale, row.scale);
+        cli::x_lengths lengths = cli::in_x_units(p.chosen, row.x_time);
+        EXPECT_EQ(lengths.fit.span, row.in_x) << row.args[1];
+        EXPECT_EQ(lengths.estimate_scale, row.scale) << row.args[1];
+        EXPECT_EQ(cli::x_unit_problem(p.chosen, row.x_time), "") << row.args[1];
     }
+    // --per needs a unit of x, which time stamps have and plain numbers get from --x-unit.
+    EXPECT_NE(cli::x_unit_problem(parse({"--per", "h"}).chosen, false), "");
+    EXPECT_NE(cli::x_unit_problem(parse({"--x-unit", "h"}).chosen, true), "");
+    EXPECT_EQ(cli::in_x_units(parse({"--max-gap", "100ms"}).chosen, true).max_gap, 1e8);
     EXPECT_EQ(parse({"--max-gap", "10min"}).chosen.max_gap, 600);
     p = parse({"-q"}); // today's slopes
     EXPECT_FALSE(p.chosen.fit.half_width || p.chosen.fit.span || p.chosen.fit.errors);

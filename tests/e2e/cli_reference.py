@@ -35,20 +35,21 @@ def shortest(value):
         "e" + ("-" if e < 0 else "+") + str(abs(e)).zfill(2)
 
 
-def pairs(points, window=2, edges="none"):
-    """(x, slope) of every line, in order."""
+def pairs(points, window=2, edges="none", scale=1.0):
+    """(x, slope) of every line, in order; each slope times `scale` (one rounding), as dydx
+    scales a slope per nanosecond of a time x to one per second."""
     hw = window // 2
-    out = reference.centred_slopes(points, hw)
+    out = [(x, s * scale) for x, s in reference.centred_slopes(points, hw)]
     if edges == "interp" and out:
         out = ([(x, out[0][1]) for x, _ in points[:hw]] + out +
                [(x, out[-1][1]) for x, _ in points[len(points) - hw:]])
     return out
 
 
-def lines(points, window=2, fmt="fields", crlf=False, edges="none"):
+def lines(points, window=2, fmt="fields", crlf=False, edges="none", scale=1.0):
     """The bytes of standard output for these points and options."""
     end = b"\r\n" if crlf else b"\n"
-    rows = pairs(points, window, edges)
+    rows = pairs(points, window, edges, scale)
     if fmt == "fields":
         return b"".join(reference.double_field(x) + reference.double_field(s) + end
                         for x, s in rows)
@@ -67,6 +68,46 @@ def time_stamp(seconds):
     text = datetime.datetime.fromtimestamp(whole, datetime.timezone.utc).strftime(
         "%Y-%m-%dT%H:%M:%S")
     return text + (fraction[1:] if fraction not in ("0", "0.0") else "") + "Z"
+
+
+def exact_stamp(nanoseconds):
+    """The ISO 8601 UTC time stamp of an instant given as whole nanoseconds since 1970, as dydx
+    writes a time x: the date and time, then the fraction's digits to the nanosecond without
+    their trailing zeros, if any."""
+    whole, fraction = divmod(int(nanoseconds), 10**9)
+    text = datetime.datetime.fromtimestamp(whole, datetime.timezone.utc).strftime(
+        "%Y-%m-%dT%H:%M:%S")
+    return text + ("." + f"{fraction:09d}".rstrip("0") if fraction else "") + "Z"
+
+
+def stamp_nanoseconds(text):
+    """The nanoseconds since 1970 of an ISO 8601 stamp with at most nine fraction digits, by
+    Python's datetime (no zone is UTC)."""
+    head, _, rest = text.replace("z", "Z").partition(".")
+    digits = "".join(ch for ch in rest if ch.isdigit())
+    zone = rest[len(digits):] if rest else ""
+    if not rest:
+        for mark in ("Z", "+", "-"):
+            at = head.find(mark, 11)
+            if at > 0:
+                head, zone = head[:at], head[at:]
+                break
+    when = datetime.datetime.fromisoformat(head.replace("T", " ") + (
+        "+00:00" if zone in ("", "Z") else zone))
+    return int(when.timestamp()) * 10**9 + int(digits.ljust(9, "0") or 0)
+
+
+def with_exact_stamps(lines_bytes, origin, sep=","):
+    """Lines whose first field is nanoseconds after `origin` (nanoseconds since 1970), their x
+    written as dydx writes time stamps (a header line left as it is)."""
+    out = []
+    for line in lines_bytes.decode().splitlines(keepends=True):
+        x, rest = line.split(sep, 1)
+        try:
+            out.append(exact_stamp(origin + int(float(x))) + sep + rest)
+        except ValueError:
+            out.append(line)
+    return "".join(out).encode()
 
 
 def with_time_stamps(lines_bytes, sep=","):

@@ -75,7 +75,9 @@ class Columns(unittest.TestCase):
             (["-y", "temp"], "x,dydx"),
             (["-y", "temp", "--stderr"], "x,dydx,se_dydx"),
             (["-y", "temp,flow"], "x,d1_temp,d1_flow"),
-            (["-y", "2-3", "--order", "2", "--derivative", "2"], "x,d2_col2,d2_col3"),
+            # Columns by number are named after the header too.
+            (["-y", "2-3", "--order", "2", "--derivative", "2"], "x,d2_temp,d2_pressure"),
+            (["-y", "4,temp", "--stderr"], "x,d1_flow,se_d1_flow,d1_temp,se_d1_temp"),
             (["-y", "flow", "--order", "2", "--derivative", "0", "--stderr"],
              "x,d0_flow,se_d0_flow"),
         ]

@@ -118,6 +118,8 @@ class FirstLine(unittest.TestCase):
             ("lone CR", lf.replace(b"\n", b"\r"), ["-w", "4"]),
             ("CR LF", lf.replace(b"\n", b"\r\n"), ["-w", "4"]),
             ("quoted", quoted, ["-w", "4", "-x", "time", "-y", '"temp, C"']),
+            # A -y that is exactly one name of the header names that column, comma and all.
+            ("one name", quoted, ["-w", "4", "-x", "time", "-y", "temp, C"]),
         ]
         for name, text, args in rows:
             with self.subTest(name):
@@ -146,12 +148,22 @@ class Separators(unittest.TestCase):
             (["--decimal-comma"], comma, "semicolons"),
             (["--decimal-comma"], comma.replace(b";", b"\t"), "tsv"),
             (["--decimal-comma"], comma.replace(b";", b" "), "tsv"),
+            (["--decimal-comma", "--format", "fields"], comma, "fields"),
+            (["--decimal-comma", "--format", "csv"], comma, "csv"),  # its commas separate
         ]
         for args, text, fmt in rows:
             with self.subTest(args=args, text=text[:12]):
                 r = run(args, text)
                 self.assertEqual((r.status, r.stderr), (0, b""))
-                self.assertEqual(r.stdout, cli_reference.lines(pts, 2, fmt))
+                # Decimal commas are written as they are read, but in csv.
+                expected = cli_reference.lines(pts, 2, fmt)
+                if "--decimal-comma" in args and fmt != "csv":
+                    expected = expected.replace(b".", b",")
+                self.assertEqual(r.stdout, expected)
+        # A decimal comma read without the option: the error says which option reads it.
+        r = run([], b"1;2\n2;2,5\n")
+        self.assertEqual((r.status, r.stderr), (59, b"dydx: in.csv:2:2: '2,5' is not a number "
+                                                    b"(a decimal comma? --decimal-comma reads it)\n"))
 
     def test_refusals(self):
         rows = [
@@ -181,72 +193,79 @@ class SeveralColumns(unittest.TestCase):
         rows.insert(4, 'NA;"1,5";2')
         return ('time;"temp; C";"hum"\r\n' + "".join(r + "\r\n" for r in rows)).encode()
 
+    # x as dydx carries it: nanoseconds from the first stamp, whose slopes are per nanosecond.
+    XS = [60e9 * m for m in range(10)]
+    ORIGIN = calendar.timegm((2026, 12, 18, 10, 0, 0)) * 10**9
+
     def test_each_column_as_a_run_of_its_own(self):
-        base = calendar.timegm((2026, 12, 18, 10, 0, 0))
-        xs = [base + 60 * m for m in range(10)]
+        xs = self.XS
         args = ["--decimal-comma", "-w", "4", "--format", "csv", "-x", "time"]
         r = run([*args, "-y", '"temp; C",hum'], self.text())
         self.assertEqual((r.status, r.stderr),
                          (0, b"dydx: in.csv: left out 1 line with a missing x\n"))
         lines = r.stdout.decode().splitlines()
         self.assertEqual(lines[0], "x,d1_temp; C,d1_hum")
-        temp, hum = (cli_reference.with_time_stamps(cli_reference.lines(
-            list(zip(xs, ys)), 4, "csv")).decode().splitlines() for ys in (self.TEMPS, self.HUMS))
+        temp, hum = (cli_reference.with_exact_stamps(cli_reference.lines(
+            list(zip(xs, ys)), 4, "csv", scale=1e9), self.ORIGIN).decode().splitlines()
+            for ys in (self.TEMPS, self.HUMS))
         self.assertEqual(lines[1:], [t + "," + h.split(",")[1] for t, h in zip(temp[1:], hum[1:])])
 
     def test_a_missing_y_leaves_its_column_empty(self):
         text = self.text(lambda m, h: "" if m == 6 else repr(h).replace(".", ","))
-        base = calendar.timegm((2026, 12, 18, 10, 0, 0))
-        xs = [base + 60 * m for m in range(10)]
+        xs = self.XS
         r = run(["--decimal-comma", "-w", "4", "--format", "csv", "-x", "time", "-y", "2,3"],
                 text)
         self.assertEqual((r.status, r.stderr), (0, b"dydx: in.csv: left out 1 line with a "
                                                    b"missing x and 1 missing y value\n"))
-        temp = cli_reference.with_time_stamps(cli_reference.lines(
-            list(zip(xs, self.TEMPS)), 4, "csv")).decode().splitlines()
+        temp = cli_reference.with_exact_stamps(cli_reference.lines(
+            list(zip(xs, self.TEMPS)), 4, "csv", scale=1e9), self.ORIGIN).decode().splitlines()
         hums = [(x, h) for m, (x, h) in enumerate(zip(xs, self.HUMS)) if m != 6]
-        hum = dict(line.split(",") for line in cli_reference.with_time_stamps(
-            cli_reference.lines(hums, 4, "csv")).decode().splitlines()[1:])
+        hum = dict(line.split(",") for line in cli_reference.with_exact_stamps(
+            cli_reference.lines(hums, 4, "csv", scale=1e9), self.ORIGIN).decode().splitlines()[1:])
         self.assertEqual(r.stdout.decode().splitlines()[1:],
                          [t + "," + hum.get(t.split(",")[0], "") for t in temp[1:]])
 
 
 BASE = calendar.timegm((2026, 12, 18, 10, 0, 0))
+BASE_NS = BASE * 10**9
 
 
 class TimeStamps(unittest.TestCase):
     STAMPS = ["2026-12-18T10:00:00Z", "2026-12-18 10:00:30.25", "2026-12-18T11:01:00+01:00",
               "2026-12-18T10:01:30.000001Z", "2026-12-18T10:02:00z", "2026-12-18T10:03:00.5Z"]
-    SECONDS = [0, 30.25, 60, 90.000001, 120, 180.5]
     YS = [1.0, 2.5, 2.0, 4.0, 4.5, 3.0]
     TEXT = b"time,v\n" + b"".join(f"{s},{y!r}\n".encode() for s, y in zip(STAMPS, YS))
-    POINTS = [(BASE + s, y) for s, y in zip(SECONDS, YS)]
+    # x as dydx carries it: the nanoseconds from the first stamp (by Python's datetime).
+    ORIGIN = BASE_NS
+    POINTS = [(float(cli_reference.stamp_nanoseconds(s) - BASE_NS), y) for s, y in zip(STAMPS, YS)]
 
     def test_iso_x_read_as_seconds_and_written_back(self):
+        self.assertEqual([x for x, _ in self.POINTS], [0, 30.25e9, 60e9, 90.000001e9, 120e9, 180.5e9])
         r = run(["-x", "time"], self.TEXT)
         self.assertEqual((r.status, r.stderr), (0, b""))
-        self.assertEqual(r.stdout,
-                         cli_reference.with_time_stamps(cli_reference.lines(self.POINTS, 2, "csv")))
-        self.assertEqual(r.stdout.splitlines()[3], b"2026-12-18T10:01:30.000001Z,"
-                         + cli_reference.shortest(cli_reference.pairs(self.POINTS)[2][1]).encode())
+        self.assertEqual(r.stdout, cli_reference.with_exact_stamps(
+            cli_reference.lines(self.POINTS, 2, "csv", scale=1e9), self.ORIGIN))
+        self.assertEqual(r.stdout.splitlines()[3], b"2026-12-18T10:01:30.000001Z," + cli_reference.shortest(
+            cli_reference.pairs(self.POINTS, scale=1e9)[2][1]).encode())
         # In the fields, the stamp takes a field of 24 columns, right-aligned, or one more
         # than its length: a blank still ends it.
         r = run(["-x", "time", "--format", "fields"], self.TEXT)
-        fields = cli_reference.lines(self.POINTS, 2, "fields").splitlines()
+        fields = cli_reference.lines(self.POINTS, 2, "fields", scale=1e9).splitlines()
         stamps = [b"2026-12-18T10:00:30.25Z", b"2026-12-18T10:01:00Z",
                   b"2026-12-18T10:01:30.000001Z", b"2026-12-18T10:02:00Z"]
         self.assertEqual(r.stdout.splitlines(), [s.rjust(max(24, len(s) + 1)) + f[24:]
                                                  for s, f in zip(stamps, fields)])
 
     def test_per_unit_and_spans_in_time(self):
-        # The d-th derivative per unit is the one per second times the unit's seconds^d.
-        slopes = cli_reference.pairs(self.POINTS)
+        # The d-th derivative per unit is the one per nanosecond times the unit's
+        # nanoseconds^d, in one rounding.
         for unit, seconds in (("s", 1), ("min", 60), ("h", 3600), ("d", 86400)):
             with self.subTest(unit=unit):
                 r = run(["-x", "time", "--per", unit], self.TEXT)
                 self.assertEqual(r.stdout.decode().splitlines()[1:],
-                                 [cli_reference.time_stamp(x) + "," +
-                                  cli_reference.shortest(s * seconds) for x, s in slopes])
+                                 [cli_reference.exact_stamp(self.ORIGIN + int(x)) + "," +
+                                  cli_reference.shortest(s) for x, s in
+                                  cli_reference.pairs(self.POINTS, scale=seconds * 1e9)])
         # Second derivatives per minute: times 60^2, errors alike.
         args = ["-x", "time", "--order", "2", "--derivative", "2", "--stderr", "-w", "4"]
         per_s = run(args, self.TEXT).stdout.decode().splitlines()
@@ -256,7 +275,8 @@ class TimeStamps(unittest.TestCase):
             xa, *va = a.split(",")
             xb, *vb = b.split(",")
             self.assertEqual(xa, xb)
-            self.assertEqual(vb, [cli_reference.shortest(float(v) * 3600) for v in va])
+            for p, q in zip(va, vb):  # each a rounding of the same value per nanosecond^2
+                self.assertAlmostEqual(float(q) / (float(p) * 3600), 1, delta=1e-15)
         # A span or a gap in units is that many seconds of x.
         for option, plain, durations in (("--span", "90", ("90s", "1.5min", "90000ms")),
                                          ("--max-gap", "45", ("45s", "0.75min", "45000ms"))):
@@ -269,8 +289,8 @@ class TimeStamps(unittest.TestCase):
         self.assertEqual(run(["-x", "time", "--max-gap", "1.1min"], self.TEXT).stdout,
                          run(["-x", "time"], self.TEXT).stdout)
         self.assertEqual(run(["-x", "time", "--max-gap", "1min"], self.TEXT).stdout,
-                         cli_reference.with_time_stamps(
-                             cli_reference.lines(self.POINTS[:5], 2, "csv")))
+                         cli_reference.with_exact_stamps(
+                             cli_reference.lines(self.POINTS[:5], 2, "csv", scale=1e9), self.ORIGIN))
 
     def test_bad_time_stamps(self):
         rows = [

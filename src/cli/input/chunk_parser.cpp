@@ -13,6 +13,7 @@
 #include "cli/input/line_ends.h"
 #include "cli/input/quick_pair.h"
 #include "cli/input/several_columns.h"
+#include "cli/input/time_x.h"
 #include "number/decimal_comma.h"
 #include "number/missing_value.h"
 #include "number/shortest_double.h"
@@ -57,8 +58,13 @@ point_error error_at(point_fault fault, std::size_t column, std::string_view tex
                                                     number::time_stamp_outcome& stamp) {
     if (layout.x_time && column == layout.x_column) {
         if (number::is_missing_value(text)) return field_read::missing;
-        stamp = number::read_time_stamp_seconds(text, value);
-        return stamp == number::time_stamp_outcome::ok ? field_read::value : field_read::bad_stamp;
+        number::epoch_time time;
+        int offset = 0;
+        stamp = layout.x_format ? number::read_formatted_time(text, *layout.x_format, time, offset)
+                                : number::read_time_stamp(text, time);
+        if (stamp != number::time_stamp_outcome::ok) return field_read::bad_stamp;
+        value = x_of_stamp(layout.x_origin, time);
+        return field_read::value;
     }
     number::strict_outcome outcome = layout.decimal_comma
                                          ? number::strict_double_decimal_comma(text, value)
@@ -126,6 +132,31 @@ bool is_fault(field_read got) {
     return {y_missing ? line_kind::no_y : line_kind::point, {}};
 }
 
+// In blank-separated data a blank ends a field: a date alone followed by a time of day (hh:)
+// is a stamp cut in two, whose date must not be read as midnight. `x` lies in the line.
+bool date_then_time(const input_layout& layout, std::string_view x, std::string_view line) {
+    if (!layout.x_time || layout.x_format || layout.sep != separator::blanks || x.size() != 10)
+        return false;
+    const char* at = x.data() + x.size();
+    const char* end = line.data() + line.size();
+    while (at != end && is_blank(*at))
+        ++at;
+    return end - at >= 3 && at[0] >= '0' && at[0] <= '9' && at[1] >= '0' && at[1] <= '9' &&
+           at[2] == ':';
+}
+
+line_outcome cut_stamp(const input_layout& layout, std::string_view x, std::string_view line) {
+    const char* end = line.data() + line.size();
+    const char* stop = x.data() + x.size();
+    while (stop != end && is_blank(*stop))
+        ++stop;
+    while (stop != end && !is_blank(*stop))
+        ++stop;
+    return {line_kind::none,
+            error_at(point_fault::date_then_time, layout.x_column,
+                     std::string_view(x.data(), static_cast<std::size_t>(stop - x.data())))};
+}
+
 // One line without its line end: the quick scan, or with `quotes` the quoted fields' scan.
 [[gnu::always_inline]] inline line_outcome
 parse_line(std::string_view line, const input_layout& layout, bool quotes, double& x, double& y) {
@@ -141,6 +172,8 @@ parse_line(std::string_view line, const input_layout& layout, bool quotes, doubl
         if (column == columns.first) first_text = field;
         if (column == columns.last) last_text = field;
     }
+    std::string_view x_text = layout.x_column == columns.first ? first_text : last_text;
+    if (date_then_time(layout, x_text, line)) return cut_stamp(layout, x_text, line);
     return convert(layout, column, first_text, last_text, x, y);
 }
 
@@ -182,6 +215,8 @@ line_outcome parse_several_line(std::string_view line, const input_layout& layou
          ++column)
         if (found < columns.sorted.size() && columns.sorted[found] == column)
             columns.texts[found++] = field;
+    if (found > columns.x_at && date_then_time(layout, columns.texts[columns.x_at], line))
+        return cut_stamp(layout, columns.texts[columns.x_at], line);
     constexpr std::size_t none = static_cast<std::size_t>(-1);
     std::size_t first_missing = none;
     bool x_missing = false, y_missing = false;
@@ -259,8 +294,13 @@ template <class take_one, class take_fast = no_quick_lines>
         return;
     }
     for (std::size_t at = 0; at < text.size();) {
-        text_line found = line_from(text, at);
+        text_line found = line_from(text, at, layout.other);
         ++out.lines;
+        // Only the last chunk can end inside quotes: they are never closed.
+        if (found.open_quote) {
+            out.error = point_error{point_fault::open_quote, out.lines, 0, {}, {}, 0};
+            return;
+        }
         if (!take_line(text.substr(at, found.length), true)) return;
         out.lines += found.lines - 1; // the line ends inside its quotes
         at = found.next;
@@ -337,7 +377,12 @@ void parse_several_y(std::string_view text, const input_layout& layout, parsed_c
 
 std::string x_text(const input_layout& layout, double x) {
     char text[number::max_time_stamp_length];
-    std::size_t size = layout.x_time ? number::write_time_stamp(x, text) : 0;
+    std::size_t size = 0;
+    if (layout.x_format)
+        size = number::write_formatted_time(stamp_of_x(layout.x_origin, x), *layout.x_format,
+                                            layout.x_offset, text);
+    else if (layout.x_time)
+        size = number::write_time_stamp(stamp_of_x(layout.x_origin, x), text);
     if (size == 0) size = static_cast<std::size_t>(number::write_shortest_double(text, x) - text);
     return {text, size};
 }

@@ -19,6 +19,8 @@ enum class point_fault {
     missing,        // a missing value under --missing error
     bad_time_stamp, // an x of a time-stamped file that is no time stamp (see `stamp`)
     x_goes_back,    // an x below the one before it (see `previous`)
+    date_then_time, // blank-separated stamps: a date, then its time of day as the next field
+    open_quote,     // a quote opened on the line is not closed by the end of the input
 };
 
 struct point_error {

@@ -34,7 +34,7 @@ std::size_t chunk_reader::scan(const char* bytes, std::size_t size, std::size_t 
     // The rest byte by byte: all of it, or the part line after the last LF of a plain read.
     for (std::size_t i = from; i < size; ++i) {
         scan_state was = state_;
-        bool ends = scan_byte(state_, bytes[i]);
+        bool ends = scan_byte(state_, bytes[i], other_);
         // The LF of a CR LF moves the cut past it; a CR alone waits for the next byte.
         if (was == scan_state::after_cr) cut = line_start_ = before + i + (bytes[i] == '\n');
         if (ends) {

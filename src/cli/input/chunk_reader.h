@@ -40,6 +40,9 @@ class chunk_reader {
     // line is too long to hold.
     int next(chunk_text& text, bool& last);
 
+    // The character of --delimiter, after which a quote opens quotes (line_ends.h).
+    void set_delimiter(char other) { other_ = other; }
+
   private:
     // Scans `size` fresh bytes at `bytes` (after `before` bytes of the chunk): the end of
     // the chunk's last whole line (0 for none yet), and whether a line is longer than allowed.
@@ -52,6 +55,7 @@ class chunk_reader {
     scan_state state_ = scan_state::line_start; // after every byte read so far
     std::size_t line_start_ = 0; // in the chunk being filled, where its last line starts
     bool started_ = false;       // the first bytes were looked at for a byte-order mark
+    char other_ = 0;
 };
 
 } // namespace cli

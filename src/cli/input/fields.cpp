@@ -1,6 +1,8 @@
 // Splitting data lines into fields.
 #include "cli/input/fields.h"
 
+#include "cli/input/line_ends.h"
+
 namespace cli {
 
 namespace {
@@ -25,11 +27,13 @@ std::string_view inside_quotes(std::string_view field) {
 } // namespace
 
 separator separator_of(std::string_view line, bool decimal_comma) {
-    bool semicolon = false, comma = false, tab = false, quoted = false;
+    bool semicolon = false, comma = false, tab = false;
     std::string_view inner = trimmed(line);
+    // The quotes as the line scanner finds them: only those at a field's start open.
+    scan_state state = scan_state::line_start;
     for (char ch : inner) {
-        if (ch == '"') quoted = !quoted;
-        if (quoted) continue;
+        scan_byte(state, ch);
+        if (state == scan_state::quoted || state == scan_state::closed) continue;
         semicolon = semicolon || ch == ';';
         comma = comma || (ch == ',' && !decimal_comma);
         tab = tab || ch == '\t';
@@ -63,12 +67,16 @@ bool next_quoted_field(std::string_view line, separator sep, char other, std::si
         return false;
     }
     std::size_t stop = at;
-    for (bool quoted = false; stop < line.size(); ++stop) {
+    while (stop < line.size() && is_blank(line[stop]) && line[stop] != between)
+        ++stop;
+    // A quote at the field's start opens quotes up to the one that closes them (a doubled
+    // quote stays inside); any other quote is a character of the field.
+    if (stop < line.size() && line[stop] == '"')
+        for (++stop; stop < line.size(); ++stop)
+            if (line[stop] == '"' && (++stop == line.size() || line[stop] != '"')) break;
+    for (; stop < line.size(); ++stop) {
         char ch = line[stop];
-        if (ch == '"')
-            quoted = !quoted;
-        else if (!quoted && (blanks ? is_blank(ch) : ch == between))
-            break;
+        if (blanks ? is_blank(ch) : ch == between) break;
     }
     field = inside_quotes(trimmed(line.substr(at, stop - at)));
     at = blanks ? stop : stop + 1;

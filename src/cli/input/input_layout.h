@@ -3,6 +3,10 @@
 #pragma once
 
 #include "cli/input/fields.h"
+#include "number/epoch_time.h"
+#include "number/time_format.h"
+
+#include <memory>
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +30,7 @@ struct reader_settings {
     std::optional<char> delimiter; // --delimiter: the separator, whatever the lines hold
     bool decimal_comma = false;    // 20,5 is 20.5, and a comma separates nothing
     missing_rule missing = missing_rule::skip;
+    std::shared_ptr<const number::time_format> time_format; // --time-format: x's stamps
 };
 
 // The settled layout of the data lines.
@@ -36,8 +41,13 @@ struct input_layout {
     std::size_t y_column = 1;                // the first y column
     std::vector<std::size_t> more_y_columns; // the later ones, when -y names several
     std::optional<std::size_t> group_column; // -g: the column of the rows' keys
-    std::string group_name; // its name in the header, or "group" in a file without one
-    bool x_time = false;    // x holds ISO 8601 time stamps, read as seconds since the epoch
+    std::string group_name;           // its name in the header, or "group" in a file without one
+    std::vector<std::string> y_names; // the header's names of y and more_y (none without one)
+    bool x_time = false; // x holds time stamps, read as nanoseconds after x_origin (time_x.h)
+    number::epoch_time x_origin; // with x_time: the first time stamp of x
+    bool x_decided = false;      // x's first value that is not missing was seen: x_time is known
+    std::shared_ptr<const number::time_format> x_format; // --time-format: x holds such stamps
+    int x_offset = 0; // the zone offset of x's first stamp in x_format, in seconds east of UTC
     bool decimal_comma = false;
     missing_rule missing = missing_rule::skip;
 };
@@ -53,9 +63,11 @@ struct layout_problem {
 class layout_finder {
   public:
     // `more_y`: the y columns after the first, when -y names several.
+    // `y_text`: -y as given, which names one column when it is exactly one name of the
+    // header (commas and all: -y 'temp, C').
     layout_finder(column_choice x, column_choice y, std::vector<column_choice> more_y = {},
                   const reader_settings& settings = {},
-                  std::optional<column_choice> group = std::nullopt);
+                  std::optional<column_choice> group = std::nullopt, std::string y_text = {});
 
     enum class step {
         more,   // the line holds no point: give the next one
@@ -76,6 +88,10 @@ class layout_finder {
     void start() { started_ = true; }
     const layout_problem& problem() const { return problem_; }
 
+    // Until x_decided: whether the line's x, the first that is not missing, holds time stamps
+    // (and, if so, the first of them). True once decided.
+    bool decide_x(std::string_view line);
+
   private:
     step settle(std::string_view data_line, std::int64_t number);
     bool resolve(const column_choice& choice, std::size_t& column, std::int64_t number);
@@ -84,8 +100,10 @@ class layout_finder {
 
     separator separator_in(std::string_view line) const;
     bool chosen_hold_values(std::string_view line) const;
+    bool format_holds_separator() const;
 
     column_choice x_, y_;
+    std::string y_text_;
     bool started_ = false;
     bool forced_ = false; // --delimiter chose the separator
     std::vector<column_choice> more_y_;

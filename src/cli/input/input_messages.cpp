@@ -1,7 +1,9 @@
 // Wording the faults of input lines.
 #include "cli/input/input_messages.h"
 
+#include "cli/input/line_ends.h"
 #include "cli/run_outcome.h"
+#include "number/decimal_comma.h"
 #include "textio/status_code.h"
 
 namespace cli {
@@ -15,6 +17,15 @@ std::string shown(std::string_view text) {
     return std::string(text.substr(0, limit)) + "...";
 }
 
+// A number with a decimal comma (1,5) where the reading has none: the option that reads it.
+std::string comma_hint(std::string_view text) {
+    double value = 0;
+    if (text.find(',') == std::string_view::npos ||
+        number::strict_double_decimal_comma(text, value) != number::strict_outcome::ok)
+        return {};
+    return " (a decimal comma? --decimal-comma reads it)";
+}
+
 } // namespace
 
 input_failure point_failure(std::string_view name, std::int64_t line, const point_error& error) {
@@ -23,7 +34,7 @@ input_failure point_failure(std::string_view name, std::int64_t line, const poin
     switch (error.fault) {
     case point_fault::not_a_number:
         return {textio::failure::syntax_error,
-                place + "'" + shown(error.text) + "' is not a number"};
+                place + "'" + shown(error.text) + "' is not a number" + comma_hint(error.text)};
     case point_fault::out_of_range:
         return {textio::failure::conversion_error,
                 place + "'" + shown(error.text) + "' is out of the double range"};
@@ -36,6 +47,15 @@ input_failure point_failure(std::string_view name, std::int64_t line, const poin
     case point_fault::x_goes_back:
         return {textio::failure::syntax_error,
                 place + "x goes back, below the x of the point before (" + shown(error.text) + ")"};
+    case point_fault::date_then_time:
+        return {textio::failure::syntax_error,
+                place + "'" + shown(error.text) +
+                    "': a date and a time of day apart, where a blank ends a field; write them "
+                    "as one time stamp with a T between (2026-12-18T10:00:00), or separate the "
+                    "fields with commas, semicolons or tabs"};
+    case point_fault::open_quote:
+        return {textio::failure::syntax_error, std::string(name) + ":" + std::to_string(line) +
+                                                   ": " + std::string(open_quote_text)};
     case point_fault::too_few_fields:
         break;
     }

@@ -39,7 +39,12 @@ layout_lines take_layout_lines(layout_finder& finder, std::string_view chunk,
         }
     }
     while (at < chunk.size()) {
-        text_line line = line_from(chunk, at);
+        text_line line = line_from(chunk, at, finder.layout().other);
+        if (line.open_quote) {
+            out.problem =
+                layout_problem{lines_before + out.lines + 1, std::string(open_quote_text), true};
+            break;
+        }
         layout_finder::step step =
             finder.take(chunk.substr(at, line.length), lines_before + out.lines + 1);
         if (step == layout_finder::step::data) {
@@ -54,10 +59,19 @@ layout_lines take_layout_lines(layout_finder& finder, std::string_view chunk,
         at = line.next;
     }
     out.parse_from = std::min(at, chunk.size());
+    if (out.settled) look_for_first_x(finder, chunk.substr(out.parse_from));
     if (last && !out.settled && !out.problem && finder.finish() == layout_finder::step::failed)
         out.problem = finder.problem();
     if (out.problem) out.parse_from = chunk.size();
     return out;
+}
+
+void look_for_first_x(layout_finder& finder, std::string_view lines) {
+    for (std::size_t at = 0; at < lines.size() && !finder.layout().x_decided;) {
+        text_line line = line_from(lines, at, finder.layout().other);
+        finder.decide_x(lines.substr(at, line.length));
+        at = line.next;
+    }
 }
 
 } // namespace cli

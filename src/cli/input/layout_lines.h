@@ -22,4 +22,8 @@ struct layout_lines {
 layout_lines take_layout_lines(layout_finder& finder, std::string_view chunk,
                                std::int64_t lines_before, bool last);
 
+// Once the layout is settled and until x is decided: the lines of `lines` (whole lines from
+// a line start) shown to the finder, up to the first whose x is not missing.
+void look_for_first_x(layout_finder& finder, std::string_view lines);
+
 } // namespace cli

@@ -5,13 +5,13 @@
 
 namespace cli {
 
-text_line line_from(std::string_view text, std::size_t at) {
+text_line line_from(std::string_view text, std::size_t at, char other) {
     text_line line;
     scan_state state = scan_state::line_start;
     for (std::size_t i = at; i < text.size(); ++i) {
         char ch = text[i];
         if (state == scan_state::quoted && ch == '\n') ++line.lines;
-        if (scan_byte(state, ch)) {
+        if (scan_byte(state, ch, other)) {
             line.length = i - at;
             line.next = i + 1;
             if (ch == '\r' && line.next < text.size() && text[line.next] == '\n') ++line.next;
@@ -20,6 +20,7 @@ text_line line_from(std::string_view text, std::size_t at) {
     }
     line.length = text.size() - at;
     line.next = text.size();
+    line.open_quote = state == scan_state::quoted;
     return line;
 }
 

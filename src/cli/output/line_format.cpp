@@ -2,6 +2,7 @@
 // between separators.
 #include "cli/output/line_format.h"
 
+#include "cli/input/time_x.h"
 #include "cli/output/number_field.h"
 #include "number/shortest_double.h"
 
@@ -37,16 +38,19 @@ constexpr struct {
 
 // The x of a time-stamped file as its time stamp; a number should it have none (never for
 // an x that was read from one).
-char* write_time_x(double x, char* out) {
-    std::size_t length = number::write_time_stamp(x, out);
+char* write_time_x(double x, const line_style& style, char* out) {
+    const number::epoch_time stamp = stamp_of_x(style.x_origin, x);
+    std::size_t length =
+        style.x_format ? number::write_formatted_time(stamp, *style.x_format, style.x_offset, out)
+                       : number::write_time_stamp(stamp, out);
     return length > 0 ? out + length : number::write_shortest_double(out, x);
 }
 
 // In the fields, a time stamp takes a field of 24 columns, right-aligned, or more when it is
 // longer: a blank still ends it.
-char* write_time_field(double x, char* out) {
-    char stamp[number::max_time_stamp_length + 1];
-    const auto length = static_cast<std::size_t>(write_time_x(x, stamp) - stamp);
+char* write_time_field(double x, const line_style& style, char* out) {
+    char stamp[max_time_x_length + 24];
+    const auto length = static_cast<std::size_t>(write_time_x(x, style, stamp) - stamp);
     const std::size_t width = std::max<std::size_t>(24, length + 1);
     std::memset(out, ' ', width - length);
     std::memcpy(out + width - length, stamp, length);
@@ -87,9 +91,11 @@ char* write_text_field(std::string_view text, char between, char* out) {
     return out + text.size();
 }
 
-line_style settled_style(const line_style& style, separator sep, bool x_time) {
+line_style settled_style(const line_style& style, separator sep, bool x_time,
+                         number::epoch_time x_origin) {
     line_style settled = style;
     settled.x_time = x_time;
+    settled.x_origin = x_origin;
     if (style.format != output_format::follow_input) return settled;
     for (const auto& row : formats_of_input)
         if (row.sep == sep) settled.format = row.format;
@@ -100,22 +106,23 @@ char* format_line(double x, std::span<const double> estimates, const line_style&
     const double scale = style.estimate_scale;
     if (style.format == output_format::fields) {
         if (style.x_time) {
-            out = write_time_field(x, out);
+            out = write_time_field(x, style, out);
         } else {
             write_number_field(x, out);
-            out += 24;
+            out = in_style(style, out, out + 24);
         }
         for (double estimate : estimates) {
             write_number_field(estimate * scale, out);
-            out += 24;
+            out = in_style(style, out, out + 24);
         }
         return write_line_end(style, out);
     }
     const char between = field_separator(style.format);
-    out = style.x_time ? write_time_x(x, out) : number::write_shortest_double(out, x);
+    out = style.x_time ? write_time_x(x, style, out)
+                       : in_style(style, out, number::write_shortest_double(out, x));
     for (double estimate : estimates) {
         *out++ = between;
-        out = number::write_shortest_double(out, estimate * scale);
+        out = in_style(style, out, number::write_shortest_double(out, estimate * scale));
     }
     return write_line_end(style, out);
 }

@@ -2,9 +2,12 @@
 #pragma once
 
 #include "cli/input/fields.h"
+#include "number/epoch_time.h"
+#include "number/time_format.h"
 #include "number/time_stamp_writer.h"
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,18 +25,34 @@ enum class output_format {
 struct line_style {
     output_format format = output_format::follow_input;
     bool crlf = false;
-    bool x_time = false;       // x is written as an ISO 8601 time stamp in UTC
-    double estimate_scale = 1; // every estimate (and standard error) times this: --per
+    bool x_time = false; // x is written as a time stamp, x_origin and x nanoseconds
+    number::epoch_time x_origin;
+    std::shared_ptr<const number::time_format> x_format; // its format; ISO 8601 in UTC for none
+    int x_offset = 0;                                    // the zone x_format writes
+    double estimate_scale = 1;  // every estimate (and standard error) times this: --per
+    bool decimal_comma = false; // --decimal-comma: numbers with a comma, except in csv
 };
 
-// The style that `style` comes to for an input that separates its fields with `sep`, whose x
-// are time stamps when `x_time`.
-line_style settled_style(const line_style& style, separator sep, bool x_time);
+// The number just written in [from, to) with a decimal comma where the style has one.
+inline char* in_style(const line_style& style, char* from, char* to) {
+    if (style.decimal_comma && style.format != output_format::csv)
+        for (char* at = from; at != to; ++at)
+            if (*at == '.') *at = ',';
+    return to;
+}
 
-// The most bytes one line of x and `estimates` numbers takes, its line end included. A time
-// stamp may need up to number::max_time_stamp_length characters.
+// The style that `style` comes to for an input that separates its fields with `sep`, whose x
+// are time stamps after `x_origin` when `x_time`.
+line_style settled_style(const line_style& style, separator sep, bool x_time,
+                         number::epoch_time x_origin = {});
+
+// The most characters of an x written as a time stamp (a longer --time-format is refused).
+inline constexpr std::size_t max_time_x_length = 64;
+static_assert(number::max_exact_time_stamp_length <= max_time_x_length);
+
+// The most bytes one line of x and `estimates` numbers takes, its line end included.
 constexpr std::size_t max_line_bytes(std::size_t estimates, bool x_time = false) {
-    return (x_time ? number::max_time_stamp_length + 1 : 24) + estimates * 25 + 2;
+    return (x_time ? max_time_x_length + 1 : 24) + estimates * 25 + 2;
 }
 
 // Writes the line of x and `estimates` in a settled style at `out` (within

@@ -44,12 +44,13 @@ char* write_line(const planned_line& line, std::span<const double> row,
         if (shape.fields) {
             write_number_field(present[f] ? row[f] * shape.style.estimate_scale : std::nan(""),
                                out);
-            out += 24;
+            out = in_style(shape.style, out, out + 24);
             continue;
         }
         *out++ = shape.between;
         if (present[f])
-            out = number::write_shortest_double(out, row[f] * shape.style.estimate_scale);
+            out = in_style(shape.style, out,
+                           number::write_shortest_double(out, row[f] * shape.style.estimate_scale));
     }
     return write_line_end(shape.style, out);
 }

@@ -1,0 +1,229 @@
+"""Time-stamped x kept exact: microsecond steps give the exact slope, a span holds exactly the
+stamps within half of it, --max-gap splits only where a step exceeds it, nanosecond stamps
+come back as read; the first x that is not missing decides whether x holds stamps; a date and
+a time apart in blank-separated data are refused; --per needs a unit of x. The reference is
+Python's datetime for the stamps and exact fractions for the slopes."""
+
+import datetime
+import fractions
+import random
+import unittest
+
+import cli_reference
+import harness
+
+F = fractions.Fraction
+UTC = datetime.timezone.utc
+START = datetime.datetime(2026, 12, 18, 10, 0, 0, tzinfo=UTC)
+START_NS = int(START.timestamp()) * 10**9
+
+
+def stamp(ns):
+    """The ISO 8601 text of START + ns nanoseconds, nine fraction digits."""
+    whole, fraction = divmod(START_NS + ns, 10**9)
+    when = datetime.datetime.fromtimestamp(whole, UTC).strftime("%Y-%m-%dT%H:%M:%S")
+    return f"{when}.{fraction:09d}Z"
+
+
+def text_of(ns_list, ys):
+    return ("time,v\n" + "".join(f"{stamp(t)},{y!r}\n" for t, y in zip(ns_list, ys))).encode()
+
+
+def run(args, data):
+    return harness.run(b"", {"in.csv": data}, args=[*args, "in.csv"])
+
+
+def rows(stdout):
+    """(stamp text, estimate) of each line after the header."""
+    return [(line.split(",")[0], float(line.split(",")[1]))
+            for line in stdout.decode().splitlines()[1:]]
+
+
+def exact_slope(ts, ys):
+    """The least-squares slope of the points, exactly (ts in seconds as fractions)."""
+    n = len(ts)
+    mt, my = sum(ts) / n, sum(F(y) for y in ys) / n
+    return (sum((t - mt) * (F(y) - my) for t, y in zip(ts, ys)) /
+            sum((t - mt) ** 2 for t in ts))
+
+
+class ExactTime(unittest.TestCase):
+    def test_microsecond_steps_give_the_exact_slope(self):
+        # A slope of 10^6 per second, in steps of one microsecond (today's doubles of epoch
+        # seconds made it 1048576); and a fit of 5 about each centre, exactly 3.5e6.
+        ts = [i * 1000 for i in range(40)]
+        for args, ys, slope in ((["-x", "time"], [float(i) for i in range(40)], 1e6),
+                                (["-x", "time", "-w", "5"], [3.5 * i for i in range(40)], 3.5e6)):
+            with self.subTest(args=args):
+                r = run(args, text_of(ts, ys))
+                self.assertEqual((r.status, r.stderr), (0, b""))
+                self.assertEqual({s for _, s in rows(r.stdout)}, {slope})
+
+    def test_a_span_holds_exactly_the_stamps_within_half_of_it(self):
+        # Steps of 10 to 60 ms, many exactly 100 ms from a centre: a window of span 200ms holds
+        # the stamps at most 100 ms away, each slope against the exact fit of those.
+        rng = random.Random(5)
+        ts, t = [], 0
+        for _ in range(120):
+            ts.append(t)
+            t += rng.choice((10, 20, 30, 40, 50, 60)) * 10**6
+        ys = [rng.uniform(-1, 1) + i * 0.1 for i in range(len(ts))]
+        r = run(["-x", "time", "--span", "200ms"], text_of(ts, ys))
+        self.assertEqual((r.status, r.stderr), (0, b""))
+        got = dict(rows(r.stdout))
+        half = 100 * 10**6
+        full = [i for i in range(len(ts)) if ts[i] - ts[0] >= half and ts[-1] - ts[i] >= half]
+        self.assertEqual(len(got), full[-1] - full[0] + 1)
+        for i in range(full[0], full[-1] + 1):
+            inside = [j for j in range(len(ts)) if abs(ts[j] - ts[i]) <= half]
+            exact = exact_slope([F(ts[j], 10**9) for j in inside], [ys[j] for j in inside])
+            x = cli_reference.exact_stamp(START_NS + ts[i])
+            with self.subTest(centre=i):
+                self.assertAlmostEqual(got[x] / float(exact), 1, delta=1e-12)
+
+    def test_max_gap_splits_only_beyond_it(self):
+        # Readings exactly 100 ms apart: one series under --max-gap 100ms, single points
+        # (no window) under 99999999ns.
+        ts = [i * 100 * 10**6 for i in range(30)]
+        data = text_of(ts, [float(i * i) for i in range(30)])
+        whole = run(["-x", "time"], data)
+        self.assertEqual(run(["-x", "time", "--max-gap", "100ms"], data).stdout, whole.stdout)
+        self.assertEqual(run(["-x", "time", "--max-gap", "0.1s"], data).stdout, whole.stdout)
+        split = run(["-x", "time", "--max-gap", "99999999ns"], data)
+        self.assertEqual((split.status, split.stdout), (0, b"x,dydx\n"))
+
+    def test_nanosecond_stamps_come_back_as_read(self):
+        # Within 104 days of the first stamp every nanosecond is kept, at both ends of it.
+        rng = random.Random(9)
+        ts = sorted(rng.randrange(0, 103 * 86400 * 10**9) for _ in range(200))
+        ts[0] = 0
+        ts[-1] = 103 * 86400 * 10**9 + 999999999
+        texts = [cli_reference.exact_stamp(START_NS + t) for t in ts]
+        data = ("time,v\n" + "".join(f"{s},{i}\n" for i, s in enumerate(texts))).encode()
+        r = run(["-x", "time", "--edges", "interp"], data)
+        self.assertEqual((r.status, r.stderr), (0, b""))
+        self.assertEqual([x for x, _ in rows(r.stdout)], texts)
+        # An offset or nine digits with trailing zeros: the same instant, in UTC, its zeros
+        # left out.
+        data = (b"t,v\n2026-12-18T11:00:00.100000000+01:00,1\n2026-12-18T10:00:00.2Z,2\n"
+                b"2026-12-18 10:00:00.300000001,3\n")
+        r = run(["-x", "t", "--edges", "interp"], data)
+        self.assertEqual([x for x, _ in rows(r.stdout)], [
+            "2026-12-18T10:00:00.1Z", "2026-12-18T10:00:00.2Z", "2026-12-18T10:00:00.300000001Z"])
+
+
+class FirstX(unittest.TestCase):
+    def test_a_missing_first_x_does_not_make_the_column_numbers(self):
+        data = (b"time,v\nNA,1\n,2\n2026-12-18T10:00:00Z,3\n2026-12-18T10:00:02Z,4\n"
+                b"2026-12-18T10:00:04Z,5\n")
+        r = run(["-x", "time"], data)
+        self.assertEqual((r.status, r.stdout), (0, b"x,dydx\n2026-12-18T10:00:02Z,0.5\n"))
+        self.assertEqual(r.stderr, b"dydx: in.csv: left out 2 lines with a missing x\n")
+
+    def test_a_date_then_a_time_in_blank_separated_data(self):
+        # Never a date read alone: its time of day would be the next column.
+        for data in (b"2026-12-18 10:00:00 1 5\n2026-12-18 10:00:01 2 6\n",
+                     b"2026-12-18T10:00:00 1 5\n2026-12-18 10:00:01 2 6\n"):
+            with self.subTest(data=data):
+                r = run(["-y", "3"], data)
+                self.assertEqual(r.status, 59)
+                self.assertIn(b"T", r.stderr)
+                self.assertIn(b"a date and a time of day", r.stderr)
+
+
+class TimeFormats(unittest.TestCase):
+    # (format, Python's strptime format, step between readings)
+    FORMATS = [
+        ("%Y%m%d", "%Y%m%d", datetime.timedelta(days=1)),
+        ("%d/%m/%Y %H:%M", "%d/%m/%Y %H:%M", datetime.timedelta(minutes=37)),
+        ("%Y-%j %H:%M:%S%z", "%Y-%j %H:%M:%S%z", datetime.timedelta(hours=5, seconds=3)),
+        ("%m.%d.%Y %H:%M:%S.%f", "%m.%d.%Y %H:%M:%S.%f",
+         datetime.timedelta(seconds=1, microseconds=250)),
+    ]
+
+    def test_read_and_written_in_their_format(self):
+        # Written by Python's strftime, read by dydx and written back the same, the slopes
+        # per day against the exact fit of each window of three (instants by datetime).
+        rng = random.Random(3)
+        zone = datetime.timezone(datetime.timedelta(hours=-3, minutes=-30))
+        for fmt, python_fmt, step in self.FORMATS:
+            start = datetime.datetime(1958, 3, 29, 6 if "%H" in fmt else 0,
+                                      tzinfo=zone if "%z" in fmt else UTC)
+            whens = [start + i * step for i in range(30)]
+            texts = [w.strftime(python_fmt) for w in whens]
+            if "%f" in fmt:  # dydx writes the digits a fraction needs
+                texts = [t.rstrip("0").rstrip(".") for t in texts]
+            ys = [rng.uniform(-5, 5) for _ in whens]
+            sep = ";" if " " in fmt else " "
+            data = (f"t{sep}v\n" + "".join(f"{t}{sep}{y!r}\n" for t, y in zip(texts, ys))).encode()
+            with self.subTest(fmt=fmt):
+                r = run(["--time-format", fmt, "--per", "d"], data)
+                self.assertEqual((r.status, r.stderr), (0, b""))
+                out_sep = ";" if sep == ";" else "\t"
+                lines = [line.split(out_sep) for line in r.stdout.decode().splitlines()[1:]]
+                self.assertEqual([x for x, _ in lines], texts[1:-1])
+                for i, (_, slope) in enumerate(lines, start=1):
+                    days = [F(int((w - whens[0]).total_seconds() * 10**6), 86400 * 10**6)
+                            for w in whens[i - 1:i + 2]]
+                    exact = exact_slope(days, ys[i - 1:i + 2])
+                    self.assertAlmostEqual(float(slope) / float(exact), 1, delta=1e-12)
+                # Each reads back by Python's strptime as the instant it was.
+                for (x, _), when in zip(lines, whens[1:]):
+                    back = datetime.datetime.strptime(x, python_fmt)
+                    if back.tzinfo is None:
+                        back = back.replace(tzinfo=UTC)
+                    self.assertEqual(back, when)
+
+    def test_epoch_seconds(self):
+        # Every nanosecond within 104 days of the first stamp.
+        data = b"t v\n-1.5 1\n-1 2\n0.25 4\n8985600.123456789 5\n"
+        r = run(["--time-format", "%s.%f", "--edges", "interp"], data)
+        self.assertEqual((r.status, r.stderr), (0, b""))
+        self.assertEqual([line.split("\t")[0] for line in r.stdout.decode().splitlines()[1:]],
+                         ["-1.5", "-1", "0.25", "8985600.123456789"])
+
+    def test_refusals(self):
+        rows = [
+            (["--time-format", "%H:%M"], 2, b"names no date"),
+            (["--time-format", "%Y%m%d%Q"], 2, b"%Q is not one of"),
+            (["--time-format", "%s %Y"], 2, b"%s is the whole instant"),
+            (["--time-format", "%Y%Y%m%d"], 2, b"twice"),
+            (["--time-format", "%d/%m/%Y %H:%M"], 2, b"separates the fields"),  # blanks
+        ]
+        for args, status, text in rows:
+            with self.subTest(args=args):
+                r = run(args, b"18/12/2026 10:00 1\n18/12/2026 10:01 2\n18/12/2026 10:03 5\n")
+                self.assertEqual(r.status, status, r.stderr)
+                self.assertIn(text, r.stderr)
+        r = run(["--time-format", "%d/%m/%Y"], b"x;v\n18/12/2026;1\n31/02/2026;2\n")
+        self.assertEqual((r.status, r.stderr), (59, b"dydx: in.csv:3:1: '31/02/2026': no such date\n"))
+        r = run(["--time-format", "%d/%m/%Y"], b"x;v\n18/12/2026;1\n2026-12-19;2\n")
+        self.assertEqual((r.status, r.stderr), (59, b"dydx: in.csv:3:1: '2026-12-19': not a time "
+                                                    b"stamp of the time format\n"))
+
+
+class Units(unittest.TestCase):
+    DAYS = b"day,v\n1,2\n2,4\n3,9\n"
+
+    def test_per_needs_a_unit_of_x(self):
+        r = run(["--per", "h"], self.DAYS)
+        self.assertEqual(r.status, 2)
+        self.assertIn(b"--x-unit", r.stderr)
+        r = run(["--per", "h"], text_of([0, 10**9, 3 * 10**9], [1.0, 2.0, 4.0]))
+        self.assertEqual((r.status, rows(r.stdout)), (0, [(cli_reference.exact_stamp(
+            START_NS + 10**9), 3600.0)]))
+        r = run(["--x-unit", "d"], text_of([0, 10**9, 3 * 10**9], [1.0, 2.0, 4.0]))
+        self.assertEqual(r.status, 2)
+
+    def test_x_unit_converts(self):
+        # Day numbers: slopes per day, per hour 1/24 of them; a span of 48h is 2 days.
+        r = run(["--x-unit", "d", "--per", "h"], self.DAYS)
+        self.assertEqual((r.status, r.stdout), (0, b"x,dydx\n2," +
+                                                cli_reference.shortest(3.5 * (1 / 24)).encode() +
+                                                b"\n"))
+        self.assertEqual(run(["--x-unit", "d", "--span", "48h"], self.DAYS).stdout,
+                         run(["--span", "2"], self.DAYS).stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
