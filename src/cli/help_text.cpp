@@ -1,14 +1,18 @@
 // The help text: what dydx does, its options, its input, its statuses, an example.
 #include "cli/help_text.h"
 
+#include "cli/thread_budget.h"
+
 #ifndef DYDX_VERSION
 #define DYDX_VERSION "unknown"
 #endif
 
 namespace cli {
 
-std::string_view help_text() {
-    return R"(Usage: dydx [OPTIONS] [INPUT]
+namespace {
+
+// The text, the default of --threads left out where `{threads}` stands.
+constexpr std::string_view help_template = R"(Usage: dydx [OPTIONS] [INPUT]
 Estimates dy/dx of sampled points, or a higher derivative or the smoothed value:
 the least-squares polynomial through each window of neighbouring points. Reads
 INPUT (standard input when INPUT is - or absent), one point per line, and writes
@@ -61,7 +65,7 @@ Columns and output:
       --delimiter C    fields separated by the character C (tab: a tab)
       --decimal-comma  numbers written 20,5 (fields not separated by commas)
       --threads N      threads to use (default: the processors dydx may use, at
-                       most 10)
+                       most {threads})
   -q, --quiet          no progress line, no note of an empty result or of the
                        missing values left out
   -h, --help           this text
@@ -88,8 +92,8 @@ of range. A signal that ends a process ends dydx the same way, its temporary
 file removed first.
 
 Examples:
-  dydx -w 10 -x time -y flow data.csv |
-      gnuplot -p -e "set datafile separator ','; plot '-' skip 1 with lines"
+  dydx -w 10 -x time -y flow data.csv | gnuplot -e "set terminal pngcairo;
+      set output 'flow.png'; set datafile separator ','; plot '-' skip 1 w l"
   dydx -w 20 --order 2 --derivative 2 -x time -y flow data.csv  # d2y/dx2
   dydx -w 30 --order 3 --derivative 0 --edges shrink data.csv   # smoothed y
   dydx --span 5min -x time -y temp,pressure data.csv  # 5-minute windows
@@ -98,6 +102,19 @@ Examples:
   dydx -w 10 --max-gap 600 -x time data.csv  # no window across a 10-minute gap
   dydx -w 10 -x time -g station -y temp data.csv  # one series per station
 )";
+
+std::string with_thread_default() {
+    constexpr std::string_view slot = "{threads}";
+    std::string text(help_template);
+    text.replace(text.find(slot), slot.size(), std::to_string(most_default_threads));
+    return text;
+}
+
+} // namespace
+
+std::string_view help_text() {
+    static const std::string text = with_thread_default();
+    return text;
 }
 
 std::string version_line() {
