@@ -77,6 +77,58 @@ class OutputNames(unittest.TestCase):
         self.assertEqual((r.status, r.stderr), (0, b""))
         self.assertEqual(r.files, {"in": DATA, "out": cli_reference.lines(POINTS, 2, "tsv")})
 
+    def test_force_keeps_the_replaced_files_permissions_and_owner(self):
+        # The owner only where the process may give it (as root).
+        owner = (4321, 4322) if os.geteuid() == 0 else (os.getuid(), os.getgid())
+        for program in ("dydx", "cli_named_temporary_program"):
+            for mode in (0o640, 0o604, 0o2755):
+                with self.subTest(program=program, mode=oct(mode)), \
+                        tempfile.TemporaryDirectory(prefix="dydx-force-") as d:
+                    out = os.path.join(d, "out")
+                    with open(out, "wb") as f:
+                        f.write(b"old\n")
+                    os.chown(out, *owner)
+                    os.chmod(out, mode)
+                    r = harness.run(name=program, args=["--force", "-o", "out", "in"],
+                                    files={"in": DATA}, directory=d)
+                    self.assertEqual((r.status, r.stderr), (0, b""))
+                    st = os.stat(out)
+                    self.assertEqual((oct(st.st_mode & 0o7777), st.st_uid, st.st_gid),
+                                     (oct(mode), *owner))
+                    self.assertEqual(sorted(os.listdir(d)), ["in", "out"])
+
+    def test_force_through_a_link_writes_its_target(self):
+        # The file the link leads to is replaced whole, beside itself; the link stays.
+        for program in ("dydx", "cli_named_temporary_program"):
+            with self.subTest(program=program), \
+                    tempfile.TemporaryDirectory(prefix="dydx-link-") as d:
+                os.makedirs(os.path.join(d, "real"))
+                target = os.path.join(d, "real", "target")
+                with open(target, "wb") as f:
+                    f.write(b"old\n")
+                os.chmod(target, 0o600)
+                os.symlink("real/target", os.path.join(d, "link"))
+                r = harness.run(name=program, args=["--force", "-o", "link", "in"],
+                                files={"in": DATA}, directory=d)
+                self.assertEqual((r.status, r.stderr), (0, b""))
+                self.assertEqual(os.readlink(os.path.join(d, "link")), "real/target")
+                with open(target, "rb") as f:
+                    self.assertEqual(f.read(), cli_reference.lines(POINTS, 2, "tsv"))
+                self.assertEqual(os.stat(target).st_mode & 0o777, 0o600)
+                self.assertEqual(os.listdir(os.path.join(d, "real")), ["target"])
+                self.assertEqual(sorted(os.listdir(d)), ["in", "link", "real"])
+
+    def test_a_closed_standard_input_is_a_read_error(self):
+        for args in (["-w", "2"], ["-w", "2", "-"], ["-o", "out", "-"]):
+            with self.subTest(args=args):
+                r = harness.run(args=args, closed=(0,))
+                self.assertEqual((r.status, r.stdout, r.stderr),
+                                 (39, b"", b"dydx: standard input: closed\n"))
+                self.assertEqual(r.files, {})
+        # A named input is read as ever.
+        r = harness.run(args=["in"], files={"in": DATA}, closed=(0,))
+        self.assertEqual((r.status, r.stdout), (0, cli_reference.lines(POINTS, 2, "tsv")))
+
     def test_devices_are_written_as_they_are(self):
         for name in ("/dev/null", "/dev/stderr"):
             with self.subTest(name=name):
