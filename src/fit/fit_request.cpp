@@ -26,6 +26,9 @@ request_fault validate(const fit_request& request) {
     if (request.span && !(std::isfinite(*request.span) && *request.span > 0))
         return request_fault::span_not_positive_finite;
     if (request.half_width && request.span) return request_fault::window_and_span;
+    // Windows of points all have the same points but where --edges shrink cuts them.
+    if (const auto h = point_half_width(request); h && request.order >= 2 * *h + 1)
+        return request_fault::order_not_below_window_points;
     return request_fault::none;
 }
 

@@ -57,6 +57,7 @@ enum class request_fault {
     negative_half_width,
     span_not_positive_finite,
     window_and_span,
+    order_not_below_window_points,
 };
 
 struct request_fault_text {
@@ -64,7 +65,7 @@ struct request_fault_text {
     std::string_view text;
 };
 // One line each, which the front ends print after "dydx: ".
-inline constexpr std::array<request_fault_text, 7> request_fault_texts{{
+inline constexpr std::array<request_fault_text, 8> request_fault_texts{{
     {request_fault::none, "the fit is valid"},
     {request_fault::order_out_of_range, "the order must be 0 to 10"},
     {request_fault::negative_derivative, "the derivative must not be negative"},
@@ -72,6 +73,9 @@ inline constexpr std::array<request_fault_text, 7> request_fault_texts{{
     {request_fault::negative_half_width, "a window must not have a negative half width"},
     {request_fault::span_not_positive_finite, "a span must be a positive finite number"},
     {request_fault::window_and_span, "a window and a span exclude each other"},
+    {request_fault::order_not_below_window_points,
+     "the order must be below a window's 2 x (N / 2) + 1 points, too few for a polynomial of "
+     "that degree"},
 }};
 
 // The first fault of `request` in the order of request_fault (none when it is valid). Every other

@@ -309,6 +309,17 @@ class EmptyResults(unittest.TestCase):
              b"dydx: in: no output line: the input holds no point\n"),
             (["--format=fields", "-"], b"", b"",
              b"dydx: standard input: no output line: the input holds no point\n"),
+            # Points there were, but none with every value; and one point is one point.
+            (["in"], b"t,v\n1,\n2,NA\n,3\n", b"x,dydx\n",
+             b"dydx: in: no output line: no point has a value; left out 1 line with a missing "
+             b"x and 2 missing y values\n"),
+            (["in"], b"t,v\n1,2\n", b"x,dydx\n",
+             b"dydx: in: no output line: its 1 point is fewer than the 3 of a window\n"),
+            (["--span", "5", "in"], b"t,v\n1,2\n", b"x,dydx\n",
+             b"dydx: in: no output line: no window of x span 5 fits in its 1 point\n"),
+            (["--max-gap", "5", "in"], b"t,v\n1,2\n", b"x,dydx\n",
+             b"dydx: in: no output line: no series of its 1 point (by key or between gaps) "
+             b"has the 3 of a window\n"),
         ]
         for args, data, stdout, note in rows:
             with self.subTest(args=args):
@@ -319,6 +330,41 @@ class EmptyResults(unittest.TestCase):
         # With -o the (empty) result is still made.
         r = harness.run(args=["-q", "-w", "30", "-o", "out", "in"], files={"in": DATA})
         self.assertEqual((r.status, r.files.get("out")), (0, b"x\tdydx\n"))
+
+
+class SettingsThatCannotFit(unittest.TestCase):
+    def test_an_order_at_or_above_a_windows_points_is_a_usage_error(self):
+        problem = (b"dydx: the order must be below a window's 2 x (N / 2) + 1 points, too few for "
+                   b"a polynomial of that degree; usage: ")
+        for args in (["--order", "3"], ["-w", "2", "--order", "3"], ["-w", "5", "--order", "5"],
+                     ["-w", "4", "--order", "7", "--edges", "shrink"]):
+            with self.subTest(args=args):
+                r = harness.run(args=[*args, "-"], stdin=DATA)
+                self.assertEqual((r.status, r.stdout), (2, b""))
+                self.assertTrue(r.stderr.startswith(problem), r.stderr)
+        # The highest order a window takes is one below its points: the interpolating one.
+        for args in (["--order", "2"], ["-w", "4", "--order", "4"], ["--span", "3", "--order", "5"]):
+            with self.subTest(args=args):
+                self.assertEqual(harness.run(args=[*args, "-"], stdin=DATA).status, 0)
+
+    def test_utf32_is_named_as_utf32(self):
+        text = "t v\n1 2\n2 4\n3 6\n"
+        rows = [("utf-32-le", b"\xff\xfe\0\0", "UTF-32"), ("utf-32-be", b"\0\0\xfe\xff", "UTF-32"),
+                ("utf-16-le", b"\xff\xfe", "UTF-16"), ("utf-16-be", b"\xfe\xff", "UTF-16")]
+        for encoding, mark, name in rows:
+            with self.subTest(encoding=encoding):
+                r = harness.run(args=["-"], stdin=mark + text.encode(encoding))
+                self.assertEqual((r.status, r.stdout, r.stderr),
+                                 (59, b"", f"dydx: standard input:1: the text is {name} (it starts "
+                                           "with its byte-order mark); dydx reads UTF-8\n".encode()))
+
+    def test_bytes_that_are_no_utf8_are_shown_escaped(self):
+        r = harness.run(args=["-"], stdin=b"1 2\n2 3\xff\xc2\x9b\n")
+        self.assertEqual((r.status, r.stderr),
+                         (59, b"dydx: standard input:2:2: '3\\xff\\xc2\\x9b' is not a number\n"))
+        r = harness.run(args=["-y", b"v\xe9", "-"], stdin="t\u00e9,x\n1,2\n".encode("latin-1"))
+        self.assertEqual(r.status, 2)
+        self.assertIn(b"no column 'v\\xe9' in the header; its columns are 't\\xe9', 'x'", r.stderr)
 
 
 if __name__ == "__main__":
