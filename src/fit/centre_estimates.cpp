@@ -224,6 +224,31 @@ void slope_run(const fit_request& request, const points_view& view, const centre
     }
 }
 
+// Values near the largest double overflow once measured from the centre (1e308 - -1e308),
+// and their products in the sums: a run whose y (or, for windows of points, x) reaches
+// 2^most_unscaled is fitted on them scaled by a power of two that brings the largest to
+// 2^scaled_top, which is exact but for values below 2^(scaled_top - 1022 - most_unscaled)
+// (then subnormal), and its estimates and errors are scaled back. A span keeps x as it is,
+// since it chose the windows.
+constexpr int most_unscaled = 1017;
+constexpr int scaled_top = 500;
+
+// The power of two to scale `values` down by: 0 for none.
+int scale_needed(std::span<const double> values) {
+    double most = 0;
+    for (double v : values)
+        if (std::fabs(v) > most) most = std::fabs(v); // NaN passed over
+    if (most < std::ldexp(1.0, most_unscaled)) return 0;
+    return std::isinf(most) ? 0 : std::ilogb(most) - scaled_top;
+}
+
+std::vector<double> scaled(std::span<const double> values, int down) {
+    std::vector<double> out(values.size());
+    for (std::size_t j = 0; j < values.size(); ++j)
+        out[j] = down == 0 ? values[j] : std::ldexp(values[j], -down);
+    return out;
+}
+
 } // namespace
 
 void estimate_run(const fit_request& request, const points_view& view, const centre_plan& plan,
@@ -231,13 +256,41 @@ void estimate_run(const fit_request& request, const points_view& view, const cen
                   unsigned max_threads) {
     if (last <= first) return;
     if (!request.errors) error = nullptr;
-    if (!is_slope_fit(request))
-        return polynomial_run(request, view, plan, first, last, value, error, max_threads);
-    slope_run(request, view, plan, first, last, value, max_threads);
+    const int down_x = request.span ? 0 : scale_needed(view.x), down_y = scale_needed(view.y);
+    if (down_x != 0 || down_y != 0) {
+        const std::vector<double> x = scaled(view.x, down_x), y = scaled(view.y, down_y);
+        estimate_run(request, {x, y, view.origin}, plan, first, last, value, error, max_threads);
+        // The d-th derivative of y 2^-a over x 2^-b is 2^(b d - a) times that of y over x.
+        const int up = down_y - down_x * request.derivative;
+        for (std::int64_t k = 0; k < last - first; ++k) {
+            value[k] = std::ldexp(value[k], up);
+            if (error) error[k] = std::ldexp(error[k], up);
+        }
+        return;
+    }
+    const auto general = [&](std::int64_t from, std::int64_t to, double* values) {
+        if (from < to)
+            polynomial_run(request, view, plan, from, to, values + (from - first),
+                           error ? error + (from - first) : nullptr, max_threads);
+    };
+    // Under --edges shrink the windows cut at the ends go the general way, and the whole
+    // ones are today's slopes: the bits of --edges none.
+    const bool shrunk_slopes = request.edges == edge_rule::shrink && request.order == 1 &&
+                               request.derivative == 1 && !request.span;
+    if (!is_slope_fit(request) && !shrunk_slopes) return general(first, last, value);
+    std::int64_t from = first, to = last;
+    if (shrunk_slopes) {
+        from = std::clamp(plan.full.first, first, last);
+        to = std::clamp(plan.full.last, from, last);
+        general(first, from, value);
+        general(to, last, value);
+    }
+    if (from >= to) return;
+    slope_run(request, view, plan, from, to, value + (from - first), max_threads);
     if (!error) return;
     // The errors of the slopes from the general method; its own slopes are not used.
     std::vector<double> unused(static_cast<std::size_t>(last - first));
-    polynomial_run(request, view, plan, first, last, unused.data(), error, max_threads);
+    general(from, to, unused.data());
 }
 
 } // namespace fit
