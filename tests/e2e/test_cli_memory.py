@@ -88,5 +88,24 @@ class PeakMemory(unittest.TestCase):
                 self.assertLess(peak, 64 * 1024, args)
 
 
+    @unittest.skipIf(harness.sanitized_build(), "the sanitizers' own memory")
+    def test_many_keys_of_one_point_each(self):
+        # Each key holds its one point and its bookkeeping: 400 bytes and 500 a y column (3 KiB
+        # and more when every queue of a key held a block of its own from the start).
+        keys = 200000
+        with tempfile.TemporaryDirectory(prefix="dydx-large-") as directory:
+            path = os.path.join(directory, "keys.csv")
+            with open(path, "wb") as f:
+                f.write(b"g,x,y,z\n" + b"".join(b"k%d,%d,%d,%d\n" % (i, i, i % 7, i % 5)
+                                                 for i in range(keys)))
+            for columns in ("y", "y,z"):
+                with self.subTest(columns=columns):
+                    status, err, peak = peak_kib(["-q", "-g", "g", "-x", "x", "-y", columns],
+                                                 path)
+                    self.assertEqual((status, err), (0, b""))
+                    per_key = 400 + 500 * len(columns.split(","))
+                    self.assertLess(peak, 32 * 1024 + keys * per_key // 1024, peak)
+
+
 if __name__ == "__main__":
     unittest.main()
