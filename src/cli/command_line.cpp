@@ -58,9 +58,10 @@ run_outcome run_command_line(int argc, char** argv, std::size_t read_bytes) {
     if (std::optional<run_outcome> refused = open_stream_ends(chosen, ends, file)) return *refused;
     ends.output_on_terminal = platform::is_terminal(ends.output_fd);
     start_progress(!chosen.quiet && platform::is_terminal(platform::standard_error));
-    unsigned threads =
-        chosen.threads != 0 ? chosen.threads : default_threads(platform::usable_processors());
-    return run_pipeline(chosen, threads_within_memory(threads), ends, read_bytes);
+    unsigned threads = chosen.threads != 0
+                           ? chosen.threads
+                           : default_threads(platform::usable_processors(), chosen.y.size());
+    return run_pipeline(chosen, threads_within_memory(threads, chosen.y.size()), ends, read_bytes);
 }
 
 } // namespace cli

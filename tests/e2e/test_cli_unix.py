@@ -254,6 +254,25 @@ class HostileRound(unittest.TestCase):
                 self.assertEqual((r.status, r.stderr), (0, b""))
                 self.assertTrue(r.stdout == one.stdout)
 
+    @unittest.skipIf(harness.sanitized_build(), "the sanitizers need more address space")
+    def test_a_thousand_columns_within_an_address_space_limit(self):
+        # The workers' chunks grow with the y columns: the default threads must still fit
+        # where one thread does, with the same bytes.
+        rows = ["x," + ",".join(f"c{j}" for j in range(1000))]
+        rows += [f"{i}," + ",".join(f"{(i * 7 + j * 13) % 1000 / 10}" for j in range(1000))
+                 for i in range(3000)]
+        data = ("\n".join(rows) + "\n").encode()
+        limits = {resource.RLIMIT_AS: 200000 * 1024, resource.RLIMIT_STACK: 8 << 20}
+        args = ["-q", "-w", "10", "-y", "2-1001", "in"]
+        one = harness.run(args=["--threads", "1", *args], files={"in": data}, rlimits=limits)
+        self.assertEqual((one.status, one.stderr), (0, b""))
+        self.assertEqual(one.stdout.count(b"\n"), 1 + 3000 - 10)
+        for extra in ([], ["--threads", "13"]):
+            with self.subTest(args=extra):
+                r = harness.run(args=[*extra, *args], files={"in": data}, rlimits=limits)
+                self.assertEqual((r.status, r.stderr), (0, b""))
+                self.assertTrue(r.stdout == one.stdout)
+
     def test_control_bytes_are_shown_escaped(self):
         rows = [
             (b"1 2\n2 3\x1b[31m\n", b"standard input:2:2: '3\\x1b[31m' is not a number"),
