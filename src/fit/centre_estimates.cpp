@@ -159,6 +159,111 @@ bool reuse_run(const fit_request& request, const points_view& view, const centre
     return true;
 }
 
+// The centres from..to - 1 whose own windows are all the one window `w` (the whole series):
+// one fit about w's middle point, then each centre's estimate from the fit's derivatives
+// there in O(order^2), so that the run is linear in the points instead of quadratic. The bits
+// depend on w alone.
+void shared_window_run(const fit_request& request, const points_view& view, centre_window w,
+                       std::int64_t from, std::int64_t to, double* value, double* error) {
+    const std::int64_t n = w.hi - w.lo + 1, middle = w.lo + (n - 1) / 2;
+    const double xm = entry(view.x, view, middle), ym = entry(view.y, view, middle);
+    std::vector<double> du(static_cast<std::size_t>(n)), v(du.size()), scratch;
+    for (std::int64_t j = 0; j < n; ++j) {
+        du[j] = entry(view.x, view, w.lo + j) - xm;
+        v[j] = entry(view.y, view, w.lo + j) - ym;
+    }
+    window_poly poly;
+    if (!poly.factor(du, request.order)) {
+        std::fill(value, value + (to - from), nan);
+        if (error) std::fill(error, error + (to - from), nan);
+        return;
+    }
+    // basis[k]: the weights of the k-th derivative at the middle point, in scaled units;
+    // slope[k] = their estimate, and gram their products for the errors' spread.
+    const int cols = poly.columns();
+    std::vector<std::vector<double>> basis(static_cast<std::size_t>(cols));
+    double slope[max_order + 1] = {}, gram[max_order + 1][max_order + 1] = {};
+    for (int k = 0; k < cols; ++k) {
+        double unused = 0;
+        poly.weights(k, 0, basis[k], unused);
+        for (std::int64_t j = 0; j < n; ++j)
+            slope[k] = slope[k] + basis[k][j] * v[j];
+    }
+    for (int k = 0; k < cols; ++k)
+        for (int l = 0; l < cols; ++l)
+            for (std::int64_t j = 0; j < n; ++j)
+                gram[k][l] = gram[k][l] + basis[k][j] * basis[l][j];
+    const std::int64_t dof = n - cols;
+    const double rss = error && dof > 0 ? poly.residual_squares(v, scratch) : nan;
+    const double s = poly.scale();
+    const int d = request.derivative;
+    for (std::int64_t i = from; i < to; ++i) {
+        // Taylor about the middle: the d-th derivative at t is sum_k slope[k] t^(k-d) / (k-d)!.
+        const double t = (entry(view.x, view, i) - xm) / s;
+        double a[max_order + 1] = {}, term = 1, acc = 0;
+        for (int k = d; k < cols; ++k) {
+            a[k] = term;
+            acc = acc + slope[k] * term;
+            term = term * t / static_cast<double>(k - d + 1);
+        }
+        value[i - from] = d == 0 ? ym + acc : unscale(acc, s, d);
+        if (!error) continue;
+        double spread = 0;
+        for (int k = d; k < cols; ++k)
+            for (int l = d; l < cols; ++l)
+                spread = spread + a[k] * a[l] * gram[k][l];
+        error[i - from] =
+            dof > 0 ? unscale(std::sqrt(rss / static_cast<double>(dof) * spread), s, d) : nan;
+    }
+}
+
+// The centres within first..last - 1 whose windows of points are cut at both ends: each of
+// them has the whole series for its window (a window wider than the data, under --edges
+// shrink), and so they share it, whichever centres a run is asked for. An empty range when
+// there are none, or when the series is too short for a fit of its own to pay.
+centre_range shared_window_centres(const fit_request& request, const points_view& view,
+                                   std::int64_t first, std::int64_t last, centre_window& shared) {
+    constexpr std::int64_t fewest = 64; // points of the series
+    const auto h = point_half_width(request);
+    if (!h || request.edges != edge_rule::shrink) return {};
+    const auto cut_both = [&](std::int64_t i) {
+        const centre_window w = window_about(request, view, i);
+        return i - w.lo < *h && w.hi - i < *h;
+    };
+    std::int64_t begin = first;
+    while (begin < last && !cut_both(begin))
+        ++begin;
+    std::int64_t end = begin;
+    while (end < last && cut_both(end))
+        ++end;
+    if (begin == end) return {};
+    shared = window_about(request, view, begin);
+    if (shared.hi - shared.lo + 1 < fewest) return {};
+    return {begin, end};
+}
+
+void polynomial_run(const fit_request& request, const points_view& view, const centre_plan& plan,
+                    std::int64_t first, std::int64_t last, double* value, double* error,
+                    unsigned max_threads);
+
+// The centres that share one window take it once; the others go window by window.
+void polynomial_centres(const fit_request& request, const points_view& view,
+                        const centre_plan& plan, std::int64_t first, std::int64_t last,
+                        double* value, double* error, unsigned max_threads) {
+    centre_window shared{};
+    const centre_range run = shared_window_centres(request, view, first, last, shared);
+    if (run.empty())
+        return polynomial_run(request, view, plan, first, last, value, error, max_threads);
+    const auto at = [&](std::int64_t i) { return i - first; };
+    if (first < run.first)
+        polynomial_run(request, view, plan, first, run.first, value, error, max_threads);
+    shared_window_run(request, view, shared, run.first, run.last, value + at(run.first),
+                      error ? error + at(run.first) : nullptr);
+    if (run.last < last)
+        polynomial_run(request, view, plan, run.last, last, value + at(run.last),
+                       error ? error + at(run.last) : nullptr, max_threads);
+}
+
 void polynomial_run(const fit_request& request, const points_view& view, const centre_plan& plan,
                     std::int64_t first, std::int64_t last, double* value, double* error,
                     unsigned max_threads) {
@@ -270,8 +375,8 @@ void estimate_run(const fit_request& request, const points_view& view, const cen
     }
     const auto general = [&](std::int64_t from, std::int64_t to, double* values) {
         if (from < to)
-            polynomial_run(request, view, plan, from, to, values + (from - first),
-                           error ? error + (from - first) : nullptr, max_threads);
+            polynomial_centres(request, view, plan, from, to, values + (from - first),
+                               error ? error + (from - first) : nullptr, max_threads);
     };
     // Under --edges shrink the windows cut at the ends go the general way, and the whole
     // ones are today's slopes: the bits of --edges none.

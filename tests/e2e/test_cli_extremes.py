@@ -1,5 +1,5 @@
-"""The command line's estimates where the numbers meet the ends of the double range, and the
-same bits for the same window whatever the edge rule.
+"""The command line's estimates where the numbers meet the ends of the double range, the same
+bits for the same window whatever the edge rule, and windows wider than the data.
 
 Values near the largest double do not overflow when measured from the centre: each estimate
 is its window's exact least-squares value (exact_fit.py, in fractions) within the library's
@@ -105,6 +105,37 @@ class ShrinkKeepsTheFullWindows(unittest.TestCase):
                 h = (len(cut) - len(full)) // 2
                 self.assertGreater(len(full), 500)
                 self.assertEqual(cut[1 + h:1 + h + len(full) - 2], full[1:-1])
+
+
+class WindowWiderThanTheData(unittest.TestCase):
+    # Under --edges shrink every centre's window is then the whole series: one fit serves
+    # them all (linear time, bench/README.md), each estimate its exact value.
+    X = [i * 0.7 + ((i * 37) % 11) / 20 for i in range(150)]
+    Y = [math.sin(x / 9) * 50 + ((i * 53) % 17) / 3 for i, x in enumerate(X)]
+
+    def test_each_centre_is_the_exact_fit_of_the_series(self):
+        data = "".join(f"{x!r} {y!r}\n" for x, y in zip(self.X, self.Y)).encode()
+        for window, order, deriv in ((400, 1, 1), (299, 2, 0), (1000, 3, 2), (300, 0, 0)):
+            args = ["--format", "csv", "-w", str(window), "--order", str(order), "--derivative",
+                    str(deriv), "--edges", "shrink", "--stderr", "-"]
+            with self.subTest(args=args):
+                r = harness.run(args=args, stdin=data)
+                self.assertEqual((r.status, r.stderr), (0, b""))
+                lines = r.stdout.decode().split("\n")[1:-1]
+                self.assertEqual(len(lines), len(self.X))
+                exact = exact_fit.derivative(self.X, self.Y, window=window, order=order,
+                                             deriv=deriv, edges="shrink")
+                for line, x, (value, tolerance, error) in zip(lines, self.X, exact):
+                    got = [float(v) for v in line.split(",")]
+                    self.assertEqual(got[0], x)
+                    self.assertLessEqual(abs(fractions.Fraction(got[1]) - value),
+                                         max(fractions.Fraction(tolerance), 1e-300), line)
+                    self.assertAlmostEqual(got[2] / error, 1.0, delta=1e-9)
+                # The same bytes whatever the threads and however the input is cut.
+                for name, extra in (("dydx", ["--threads", "5"]),
+                                    ("cli_chunk_program", ["61", "--threads", "3"])):
+                    other = harness.run(args=[*extra, *args], stdin=data, name=name)
+                    self.assertTrue(other.stdout == r.stdout, name)
 
 
 if __name__ == "__main__":
