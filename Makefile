@@ -23,6 +23,8 @@ all: build
 configure_tool = test -f $(BUILD)/build.ninja || \
 	cmake -S . -B $(BUILD) -G Ninja -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 build_tool = cmake --build $(BUILD) -j $(JOBS) --target dydx
+# The tool and what installs with it (its compressed manual page; the Python module if on).
+build_installable = cmake --build $(BUILD) -j $(JOBS) --target dydx_installable
 
 build:
 	@$(DEPS) build
@@ -45,14 +47,14 @@ run: build
 install:
 	@$(DEPS) build
 	@$(configure_tool)
-	$(build_tool)
+	$(build_installable)
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # $(BUILD)/dydx_<version>_amd64.deb, the version being the project's in CMakeLists.txt.
 package:
 	@$(DEPS) build package
 	@$(configure_tool)
-	$(build_tool)
+	$(build_installable)
 	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)
 
 # Everything: the tool, the tests, the test programs and the benchmarks, then every test.

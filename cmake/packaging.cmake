@@ -33,12 +33,15 @@ set(CPACK_GENERATOR DEB)
 # Each package's description is its synopsis line and a paragraph (CPack indents it); no
 # CPACK_PACKAGE_DESCRIPTION_SUMMARY, which CPack would put before every package's own.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "first derivative of sampled data by least-squares lines through moving windows
-dydx fits a least-squares straight line through each window of neighbouring
-points of a sampled curve, about the window's centre point, and gives the
-slope there. Started with no argument it asks for the window and two file
-names at the console; with arguments it is a streaming filter of text or CSV
-columns. The slopes are the same bits on every machine and thread count.")
+    "derivatives of sampled data by least-squares polynomials in moving windows
+dydx fits a least-squares polynomial through each window of neighbouring
+points of a sampled curve, about the window's centre point, and gives its
+slope, a higher derivative or the smoothed value there, with standard errors
+if asked. Started with no argument it asks for the window and two file names
+at the console and writes straight-line slopes; with arguments it is a
+streaming filter of text or CSV columns: windows of points or of a span of x,
+ISO 8601 time stamps, several columns and groups in one run. The estimates are
+the same bits on every machine and thread count.")
 set(CPACK_PACKAGE_CONTACT ${DYDX_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -48,5 +51,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TARGET dydx_python)
   include(${CMAKE_SOURCE_DIR}/python/packaging.cmake)
+endif()
+
+# What `cmake --install` and cpack take, and nothing else: `make install` and `make package`
+# build this target alone, so that a fresh clone installs without building the tests.
+add_custom_target(dydx_installable)
+add_dependencies(dydx_installable dydx dydx_compressed_docs)
+if(TARGET dydx_python)
+  add_dependencies(dydx_installable dydx_python)
 endif()
 include(CPack)

@@ -31,7 +31,7 @@ run_outcome shown(std::string_view text) {
 } // namespace
 
 run_outcome run_command_line(int argc, char** argv, std::size_t read_bytes) {
-    textio::start_process();
+    const unsigned closed_streams = textio::start_process();
     parsed_options parsed = parse_options(argc, argv);
     switch (parsed.what) {
     case request::help:
@@ -49,13 +49,19 @@ run_outcome run_command_line(int argc, char** argv, std::size_t read_bytes) {
     remove_result_file_on_fault();
     const options& chosen = parsed.chosen;
     static platform::result_file file; // an interrupt may remove it at any time
+    // The null device stands in for a closed standard input only so that no file takes its
+    // number: reading it would be an empty input that was never given.
+    const bool reads_standard_input = !chosen.input || *chosen.input == "-";
+    if (reads_standard_input && (closed_streams & (1u << platform::standard_input)) != 0)
+        return {textio::failure::read_error, "standard input: closed", false};
     stream_ends ends;
     if (std::optional<run_outcome> refused = open_stream_ends(chosen, ends, file)) return *refused;
     ends.output_on_terminal = platform::is_terminal(ends.output_fd);
     start_progress(!chosen.quiet && platform::is_terminal(platform::standard_error));
-    unsigned threads =
-        chosen.threads != 0 ? chosen.threads : default_threads(platform::usable_processors());
-    return run_pipeline(chosen, threads_within_memory(threads), ends, read_bytes);
+    unsigned threads = chosen.threads != 0
+                           ? chosen.threads
+                           : default_threads(platform::usable_processors(), chosen.y.size());
+    return run_pipeline(chosen, threads_within_memory(threads, chosen.y.size()), ends, read_bytes);
 }
 
 } // namespace cli

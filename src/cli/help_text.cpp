@@ -1,14 +1,18 @@
 // The help text: what dydx does, its options, its input, its statuses, an example.
 #include "cli/help_text.h"
 
+#include "cli/thread_budget.h"
+
 #ifndef DYDX_VERSION
 #define DYDX_VERSION "unknown"
 #endif
 
 namespace cli {
 
-std::string_view help_text() {
-    return R"(Usage: dydx [OPTIONS] [INPUT]
+namespace {
+
+// The text, the default of --threads left out where `{threads}` stands.
+constexpr std::string_view help_template = R"(Usage: dydx [OPTIONS] [INPUT]
 Estimates dy/dx of sampled points, or a higher derivative or the smoothed value:
 the least-squares polynomial through each window of neighbouring points. Reads
 INPUT (standard input when INPUT is - or absent), one point per line, and writes
@@ -78,7 +82,7 @@ Columns and output:
                        %z the zone, %s seconds since 1970, %% ('%d/%m/%Y %H:%M',
                        %Y%m%d); without it, x of ISO 8601 stamps
       --threads N      threads to use (default: the processors dydx may use, at
-                       most 10)
+                       most {threads})
   -q, --quiet          no progress line, no note of an empty result or of the
                        missing values left out
   -h, --help           this text
@@ -103,12 +107,12 @@ input; 22 a line longer than 64 MiB or too long for the memory; 29 no such file;
 30 another refusal of an open; 38 write error; 39 read error; 41 out of memory;
 42 no such device; 43 a name the system refuses; 59 not a number or too few
 fields, x going back, a bad time stamp, a missing value with --missing error,
-quotes never closed, or UTF-16 text; 64 a number out of range. A signal that
+quotes never closed, or UTF-16 or UTF-32 text; 64 a number out of range. A signal that
 ends a process ends dydx the same way, its temporary file removed first.
 
 Examples:
-  dydx -w 10 -x time -y flow data.csv |
-      gnuplot -p -e "set datafile separator ','; plot '-' skip 1 with lines"
+  dydx -w 10 -x time -y flow data.csv | gnuplot -e "set terminal pngcairo;
+      set output 'flow.png'; set datafile separator ','; plot '-' skip 1 w l"
   dydx -w 20 --order 2 --derivative 2 -x time -y flow data.csv  # d2y/dx2
   dydx -w 30 --order 3 --derivative 0 --edges shrink data.csv   # smoothed y
   dydx --span 5min -x time -y temp,pressure data.csv  # 5-minute windows
@@ -121,6 +125,19 @@ Examples:
   dydx -x day --x-unit d --per h data.csv  # day numbers, slopes per hour
   dydx --time-format '%d/%m/%Y %H:%M' -x when log.csv  # 18/12/2026 10:00
 )";
+
+std::string with_thread_default() {
+    constexpr std::string_view slot = "{threads}";
+    std::string text(help_template);
+    text.replace(text.find(slot), slot.size(), std::to_string(most_default_threads));
+    return text;
+}
+
+} // namespace
+
+std::string_view help_text() {
+    static const std::string text = with_thread_default();
+    return text;
 }
 
 std::string version_line() {

@@ -263,20 +263,21 @@ class stream_run {
     }
 
     std::string why_no_line() const {
-        if (points_ == 0) return "the input holds no point";
-        const std::string points = std::to_string(points_);
+        // Lines left out for a missing value held points, just none with every value.
+        if (points_ == 0)
+            return missing_x_ + missing_y_ + missing_key_ > 0 ? "no point has a value"
+                                                              : "the input holds no point";
+        const std::string points = std::to_string(points_) + (points_ == 1 ? " point" : " points");
         const bool split = chosen_.group || chosen_.max_gap; // into series of fewer points
         if (const auto h = fit::point_half_width(chosen_.fit))
-            return split ? "no series of its " + points +
-                               " points (by key or between gaps) has the " +
+            return split ? "no series of its " + points + " (by key or between gaps) has the " +
                                std::to_string(2 * *h + 1) + " of a window"
-                         : "its " + points + " points are fewer than the " +
+                         : "its " + points + (points_ == 1 ? " is" : " are") + " fewer than the " +
                                std::to_string(2 * *h + 1) + " of a window";
         if (split)
             return "no window of x span " + shortest(*chosen_.fit.span) +
-                   " fits in a series of its " + points + " points (by key or between gaps)";
-        return "no window of x span " + shortest(*chosen_.fit.span) + " fits in its " + points +
-               " points";
+                   " fits in a series of its " + points + " (by key or between gaps)";
+        return "no window of x span " + shortest(*chosen_.fit.span) + " fits in its " + points;
     }
 
     std::string left_out_note() const {

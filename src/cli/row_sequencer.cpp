@@ -7,11 +7,44 @@
 
 namespace cli {
 
+namespace {
+
+// A queue in one vector, its front an index: empty, it holds no memory (a std::deque holds a
+// block of 512 bytes and its map from the start, which 10^6 keys of one point each made
+// gigabytes). The taken front is dropped once it is half of the vector, so that a push and a
+// pop cost O(1) on average.
+template <typename T>
+class front_queue {
+  public:
+    bool empty() const { return head_ == items_.size(); }
+    std::size_t size() const { return items_.size() - head_; }
+    T& operator[](std::size_t i) { return items_[head_ + i]; }
+    T& front() { return items_[head_]; }
+    void push_back(T item) { items_.push_back(std::move(item)); }
+    void grow(std::size_t more) { items_.resize(items_.size() + more); }
+    void pop_front(std::size_t count = 1) {
+        head_ += count;
+        if (head_ == items_.size()) {
+            items_.clear();
+            head_ = 0;
+        } else if (head_ >= 64 && 2 * head_ >= items_.size()) {
+            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+            head_ = 0;
+        }
+    }
+
+  private:
+    std::vector<T> items_;
+    std::size_t head_ = 0;
+};
+
+} // namespace
+
 struct row_sequencer::column_series {
     explicit column_series(fit::series_ring ring) : ring(std::move(ring)) {}
     fit::series_ring ring;
-    std::deque<std::int64_t> pending; // the key's rows of the centres from `decided` on
-    std::int64_t decided = 0;         // centres whose fate is known
+    front_queue<std::int64_t> pending; // the key's rows of the centres from `decided` on
+    std::int64_t decided = 0;          // centres whose fate is known
     // The chunk's take: its batch in the plan, from centre `first`, `count` centres.
     std::int32_t batch = -1;
     std::int64_t first = 0, count = 0;
@@ -26,9 +59,9 @@ struct row_cell {
 struct row_sequencer::key_state {
     std::string text;
     std::vector<std::unique_ptr<column_series>> series; // of the piece, one per y column
-    std::deque<double> x;                               // of the rows not yet planned
-    std::deque<std::size_t> undecided;                  // their columns not yet decided
-    std::deque<row_cell> cells;                         // their columns, row after row
+    front_queue<double> x;                              // of the rows not yet planned
+    front_queue<std::size_t> undecided;                 // their columns not yet decided
+    front_queue<row_cell> cells;                        // their columns, row after row
     std::int64_t first_row = 0;                         // the key's row number of x.front()
     std::optional<double> last_x;
 };
@@ -106,8 +139,7 @@ void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
         }
         key.x.pop_front();
         key.undecided.pop_front();
-        key.cells.erase(key.cells.begin(),
-                        key.cells.begin() + static_cast<std::ptrdiff_t>(columns_));
+        key.cells.pop_front(columns_);
         ++key.first_row;
     }
 }
@@ -134,7 +166,7 @@ bool row_sequencer::push(std::string_view key_text, double x, std::span<const do
     const std::int64_t row = key.first_row + static_cast<std::int64_t>(key.x.size());
     key.x.push_back(x);
     key.undecided.push_back(columns_);
-    key.cells.resize(key.cells.size() + columns_);
+    key.cells.grow(columns_);
     const std::size_t at = key.x.size() - 1;
     for (std::size_t k = 0; k < columns_; ++k) {
         if (std::isnan(ys[k])) {
@@ -167,7 +199,7 @@ void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<do
         key.x.push_back(rings.front().x_at(i));
         key.undecided.push_back(columns_);
     }
-    key.cells.resize(key.x.size() * columns_);
+    key.cells.grow(key.x.size() * columns_);
     key.last_x = last_x;
     for (std::size_t k = 0; k < columns_; ++k) {
         key.series.push_back(std::make_unique<column_series>(std::move(rings[k])));

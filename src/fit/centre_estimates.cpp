@@ -212,6 +212,111 @@ std::int64_t weighted_run(const fit_request& request, const points_view& view,
     return unsettled.load();
 }
 
+// The centres from..to - 1 whose own windows are all the one window `w` (the whole series):
+// one fit about w's middle point, then each centre's estimate from the fit's derivatives
+// there in O(order^2), so that the run is linear in the points instead of quadratic. The bits
+// depend on w alone.
+void shared_window_run(const fit_request& request, const points_view& view, centre_window w,
+                       std::int64_t from, std::int64_t to, double* value, double* error) {
+    const std::int64_t n = w.hi - w.lo + 1, middle = w.lo + (n - 1) / 2;
+    const double xm = entry(view.x, view, middle), ym = entry(view.y, view, middle);
+    std::vector<double> du(static_cast<std::size_t>(n)), v(du.size()), scratch;
+    for (std::int64_t j = 0; j < n; ++j) {
+        du[j] = entry(view.x, view, w.lo + j) - xm;
+        v[j] = entry(view.y, view, w.lo + j) - ym;
+    }
+    window_poly poly;
+    if (!poly.factor(du, request.order)) {
+        std::fill(value, value + (to - from), nan);
+        if (error) std::fill(error, error + (to - from), nan);
+        return;
+    }
+    // basis[k]: the weights of the k-th derivative at the middle point, in scaled units;
+    // slope[k] = their estimate, and gram their products for the errors' spread.
+    const int cols = poly.columns();
+    std::vector<std::vector<double>> basis(static_cast<std::size_t>(cols));
+    double slope[max_order + 1] = {}, gram[max_order + 1][max_order + 1] = {};
+    for (int k = 0; k < cols; ++k) {
+        double unused = 0;
+        poly.weights(k, 0, basis[k], unused);
+        for (std::int64_t j = 0; j < n; ++j)
+            slope[k] = slope[k] + basis[k][j] * v[j];
+    }
+    for (int k = 0; k < cols; ++k)
+        for (int l = 0; l < cols; ++l)
+            for (std::int64_t j = 0; j < n; ++j)
+                gram[k][l] = gram[k][l] + basis[k][j] * basis[l][j];
+    const std::int64_t dof = n - cols;
+    const double rss = error && dof > 0 ? poly.residual_squares(v, scratch) : nan;
+    const double s = poly.scale();
+    const int d = request.derivative;
+    for (std::int64_t i = from; i < to; ++i) {
+        // Taylor about the middle: the d-th derivative at t is sum_k slope[k] t^(k-d) / (k-d)!.
+        const double t = (entry(view.x, view, i) - xm) / s;
+        double a[max_order + 1] = {}, term = 1, acc = 0;
+        for (int k = d; k < cols; ++k) {
+            a[k] = term;
+            acc = acc + slope[k] * term;
+            term = term * t / static_cast<double>(k - d + 1);
+        }
+        value[i - from] = d == 0 ? ym + acc : unscale(acc, s, d);
+        if (!error) continue;
+        double spread = 0;
+        for (int k = d; k < cols; ++k)
+            for (int l = d; l < cols; ++l)
+                spread = spread + a[k] * a[l] * gram[k][l];
+        error[i - from] =
+            dof > 0 ? unscale(std::sqrt(rss / static_cast<double>(dof) * spread), s, d) : nan;
+    }
+}
+
+// The centres within first..last - 1 whose windows of points are cut at both ends: each of
+// them has the whole series for its window (a window wider than the data, under --edges
+// shrink), and so they share it, whichever centres a run is asked for. An empty range when
+// there are none, or when the series is too short for a fit of its own to pay.
+centre_range shared_window_centres(const fit_request& request, const points_view& view,
+                                   std::int64_t first, std::int64_t last, centre_window& shared) {
+    constexpr std::int64_t fewest = 64; // points of the series
+    const auto h = point_half_width(request);
+    if (!h || request.edges != edge_rule::shrink) return {};
+    const auto cut_both = [&](std::int64_t i) {
+        const centre_window w = window_about(request, view, i);
+        return i - w.lo < *h && w.hi - i < *h;
+    };
+    std::int64_t begin = first;
+    while (begin < last && !cut_both(begin))
+        ++begin;
+    std::int64_t end = begin;
+    while (end < last && cut_both(end))
+        ++end;
+    if (begin == end) return {};
+    shared = window_about(request, view, begin);
+    if (shared.hi - shared.lo + 1 < fewest) return {};
+    return {begin, end};
+}
+
+void polynomial_run(const fit_request& request, const points_view& view, const centre_plan& plan,
+                    std::int64_t first, std::int64_t last, double* value, double* error,
+                    unsigned max_threads);
+
+// The centres that share one window take it once; the others go window by window.
+void polynomial_centres(const fit_request& request, const points_view& view,
+                        const centre_plan& plan, std::int64_t first, std::int64_t last,
+                        double* value, double* error, unsigned max_threads) {
+    centre_window shared{};
+    const centre_range run = shared_window_centres(request, view, first, last, shared);
+    if (run.empty())
+        return polynomial_run(request, view, plan, first, last, value, error, max_threads);
+    const auto at = [&](std::int64_t i) { return i - first; };
+    if (first < run.first)
+        polynomial_run(request, view, plan, first, run.first, value, error, max_threads);
+    shared_window_run(request, view, shared, run.first, run.last, value + at(run.first),
+                      error ? error + at(run.first) : nullptr);
+    if (run.last < last)
+        polynomial_run(request, view, plan, run.last, last, value + at(run.last),
+                       error ? error + at(run.last) : nullptr, max_threads);
+}
+
 void polynomial_run(const fit_request& request, const points_view& view, const centre_plan& plan,
                     std::int64_t first, std::int64_t last, double* value, double* error,
                     unsigned max_threads) {
@@ -274,6 +379,31 @@ void slope_run(const fit_request& request, const points_view& view, const centre
     }
 }
 
+// Values near the largest double overflow once measured from the centre (1e308 - -1e308),
+// and their products in the sums: a run whose y (or, for windows of points, x) reaches
+// 2^most_unscaled is fitted on them scaled by a power of two that brings the largest to
+// 2^scaled_top, which is exact but for values below 2^(scaled_top - 1022 - most_unscaled)
+// (then subnormal), and its estimates and errors are scaled back. A span keeps x as it is,
+// since it chose the windows.
+constexpr int most_unscaled = 1017;
+constexpr int scaled_top = 500;
+
+// The power of two to scale `values` down by: 0 for none.
+int scale_needed(std::span<const double> values) {
+    double most = 0;
+    for (double v : values)
+        if (std::fabs(v) > most) most = std::fabs(v); // NaN passed over
+    if (most < std::ldexp(1.0, most_unscaled)) return 0;
+    return std::isinf(most) ? 0 : std::ilogb(most) - scaled_top;
+}
+
+std::vector<double> scaled(std::span<const double> values, int down) {
+    std::vector<double> out(values.size());
+    for (std::size_t j = 0; j < values.size(); ++j)
+        out[j] = down == 0 ? values[j] : std::ldexp(values[j], -down);
+    return out;
+}
+
 } // namespace
 
 std::int64_t estimate_run(const fit_request& request, const points_view& view,
@@ -281,6 +411,19 @@ std::int64_t estimate_run(const fit_request& request, const points_view& view,
                           double* value, double* error, unsigned max_threads) {
     if (last <= first) return 0;
     if (!request.errors) error = nullptr;
+    const int down_x = request.span ? 0 : scale_needed(view.x), down_y = scale_needed(view.y);
+    if (down_x != 0 || down_y != 0) {
+        const std::vector<double> x = scaled(view.x, down_x), y = scaled(view.y, down_y);
+        const std::int64_t unsettled = estimate_run(request, {x, y, view.origin}, plan, first,
+                                                    last, value, error, max_threads);
+        // The d-th derivative of y 2^-a over x 2^-b is 2^(b d - a) times that of y over x.
+        const int up = down_y - down_x * request.derivative;
+        for (std::int64_t k = 0; k < last - first; ++k) {
+            value[k] = std::ldexp(value[k], up);
+            if (error) error[k] = std::ldexp(error[k], up);
+        }
+        return unsettled;
+    }
     if (request.robust || request.kernel != kernel_kind::uniform)
         return weighted_run(request, view, plan, first, last, value, error, max_threads);
     if (is_weighted_fit(request)) {
@@ -293,15 +436,32 @@ std::int64_t estimate_run(const fit_request& request, const points_view& view,
         weighted_run(request, view, plan, first, last, unused.data(), error, max_threads);
         return 0;
     }
-    if (!is_slope_fit(request)) {
-        polynomial_run(request, view, plan, first, last, value, error, max_threads);
+    const auto general = [&](std::int64_t from, std::int64_t to, double* values) {
+        if (from < to)
+            polynomial_centres(request, view, plan, from, to, values + (from - first),
+                               error ? error + (from - first) : nullptr, max_threads);
+    };
+    // Under --edges shrink the windows cut at the ends go the general way, and the whole
+    // ones are today's slopes: the bits of --edges none.
+    const bool shrunk_slopes = request.edges == edge_rule::shrink && request.order == 1 &&
+                               request.derivative == 1 && !request.span;
+    if (!is_slope_fit(request) && !shrunk_slopes) {
+        general(first, last, value);
         return 0;
     }
-    slope_run(request, view, plan, first, last, value, max_threads);
+    std::int64_t from = first, to = last;
+    if (shrunk_slopes) {
+        from = std::clamp(plan.full.first, first, last);
+        to = std::clamp(plan.full.last, from, last);
+        general(first, from, value);
+        general(to, last, value);
+    }
+    if (from >= to) return 0;
+    slope_run(request, view, plan, from, to, value + (from - first), max_threads);
     if (!error) return 0;
     // The errors of the slopes from the general method; its own slopes are not used.
     std::vector<double> unused(static_cast<std::size_t>(last - first));
-    polynomial_run(request, view, plan, first, last, unused.data(), error, max_threads);
+    general(from, to, unused.data());
     return 0;
 }
 

@@ -56,6 +56,9 @@ request_fault validate(const fit_request& request) {
     // The robust fit's covariance is its own (RLM's H1), which has no sandwich form here.
     if (request.robust && request.error_type != error_kind::classic)
         return request_fault::robust_with_sandwich;
+    // Windows of points all have the same points but where --edges shrink cuts them.
+    if (const auto h = point_half_width(request); h && request.order >= 2 * *h + 1)
+        return request_fault::order_not_below_window_points;
     return request_fault::none;
 }
 

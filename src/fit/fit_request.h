@@ -113,6 +113,7 @@ enum class request_fault {
     unknown_kernel,
     unknown_error_kind,
     robust_with_sandwich,
+    order_not_below_window_points,
 };
 
 struct request_fault_text {
@@ -120,7 +121,7 @@ struct request_fault_text {
     std::string_view text;
 };
 // One line each, which the front ends print after "dydx: ".
-inline constexpr std::array<request_fault_text, 10> request_fault_texts{{
+inline constexpr std::array<request_fault_text, 11> request_fault_texts{{
     {request_fault::none, "the fit is valid"},
     {request_fault::order_out_of_range, "the order must be 0 to 10"},
     {request_fault::negative_derivative, "the derivative must not be negative"},
@@ -132,6 +133,9 @@ inline constexpr std::array<request_fault_text, 10> request_fault_texts{{
      "the kernel must be uniform, triangular, epanechnikov or tricube"},
     {request_fault::unknown_error_kind, "the errors must be classic, hc0 or hc3"},
     {request_fault::robust_with_sandwich, "a robust fit takes classic errors only"},
+    {request_fault::order_not_below_window_points,
+     "the order must be below a window's 2 x (N / 2) + 1 points, too few for a polynomial of "
+     "that degree"},
 }};
 
 // The first fault of `request` in the order of request_fault (none when it is valid). Every other

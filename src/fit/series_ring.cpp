@@ -171,7 +171,7 @@ void series_ring::release() {
     }
     const std::int64_t dead = keep - origin_;
     const auto size = static_cast<std::int64_t>(x_.size());
-    if (dead <= 0 || (dead < 4096 && dead < size) || 2 * dead < size) return;
+    if (dead <= 0 || (dead < 64 && dead < size) || 2 * dead < size) return;
     x_.erase(x_.begin(), x_.begin() + dead);
     y_.erase(y_.begin(), y_.begin() + dead);
     origin_ = keep;

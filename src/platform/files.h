@@ -121,8 +121,9 @@ int lock_exclusive(int fd);
 // that no file opened later takes a standard stream's number. Standard input is opened for
 // reading (it ends at once); standard output for reading only, so that a write on it still
 // fails as on a closed descriptor and is reported; standard error for writing, where the
-// reports vanish. Call first, before anything is opened.
-void open_closed_standard_streams();
+// reports vanish. Call first, before anything is opened. Returns the streams found closed,
+// one bit each (1 << descriptor).
+unsigned open_closed_standard_streams();
 
 // The current directory as an absolute path, or "" when the platform will not say.
 std::string current_directory();

@@ -8,13 +8,14 @@
 
 namespace textio {
 
-void start_process() {
+unsigned start_process() {
     // An interrupt from here on waits for the event thread, and gets its report.
     platform::block_console_signals();
-    platform::open_closed_standard_streams();
+    const unsigned closed = platform::open_closed_standard_streams();
     platform::set_numeric_environment();
     platform::install_processor_exception_handlers(on_processor_fault);
     platform::ignore_write_signals();
+    return closed;
 }
 
 } // namespace textio

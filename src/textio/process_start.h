@@ -6,6 +6,7 @@ namespace textio {
 // Holds the console events back for the event thread to come, puts the null device on a
 // closed standard stream, sets the numeric environment, installs the processor-fault report
 // and makes a write to a closed pipe a refused write. Call first, on the first thread.
-void start_process();
+// Returns the standard streams that were closed (platform::open_closed_standard_streams).
+unsigned start_process();
 
 } // namespace textio

@@ -104,8 +104,21 @@ def fit(xs, ys, points, anchor, centre, order, derivative, weights=None):
         rss = sum(wj * (vj - sum(cm * uj ** m_ for m_, cm in enumerate(c))) ** 2
                   for wj, uj, vj in zip(kernel, u, v))
         variance = rss / (n - cols) * sum(gm * qm for gm, qm in zip(g, q)) * units ** 2 / dy ** 2
-        error = math.sqrt(variance)
+        error = _sqrt(variance)
     return estimate, weights, error
+
+
+def _sqrt(q):
+    """The square root of a Fraction as a float, inf when it is beyond the doubles; for one too
+    large for a float itself, taken of q over an even power of two."""
+    try:
+        return math.sqrt(q)
+    except OverflowError:
+        k = (q.numerator.bit_length() - q.denominator.bit_length()) // 2 - 500
+        try:
+            return math.ldexp(math.sqrt(q / fractions.Fraction(4) ** k), k)
+        except OverflowError:
+            return math.inf
 
 
 def bound(ys, points, weights, about, derivative):

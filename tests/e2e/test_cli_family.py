@@ -161,7 +161,7 @@ class Refusals(unittest.TestCase):
         r = run(["--span", "1"], data=b"1 1\nnan 2\n")
         self.assertEqual((r.status, r.stderr),
                          (0, b"dydx: in.csv: no output line: no window of x span 1 fits in its 1 "
-                             b"points; left out 1 line with a missing x\n"))
+                             b"point; left out 1 line with a missing x\n"))
         # A window of points needs x in order too.
         self.assertEqual(run(["-w", "2"], data=text).status, 59)
 

@@ -101,7 +101,7 @@ class FirstLine(unittest.TestCase):
     def test_header_only_without_values(self):
         rows = [
             (b"1 2x\n3 4\n", 59, b"dydx: in.csv:1:2: '2x' is not a number\n"),
-            (b"1,NA\n2,4\n", 0, b"dydx: in.csv: no output line: its 1 points are fewer than "
+            (b"1,NA\n2,4\n", 0, b"dydx: in.csv: no output line: its 1 point is fewer than "
                                 b"the 3 of a window; left out 1 missing y value\n"),
         ]
         for text, status, message in rows:

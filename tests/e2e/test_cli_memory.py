@@ -5,6 +5,7 @@ peak counts what its parent held when it forked."""
 import math
 import os
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -27,6 +28,26 @@ def peak_kib(args, stdin_path):
         _, status, usage = os.wait4(proc.pid, 0)
     proc.returncode = os.waitstatus_to_exitcode(status)
     return proc.returncode, err, usage.ru_maxrss
+
+
+# A file of 1000 y columns and 20000 rows, at the path of its argument.
+WIDE_FILE = """
+import sys
+with open(sys.argv[1], "w") as f:
+    f.write("x," + ",".join(f"c{j}" for j in range(1000)) + "\\n")
+    for i in range(20000):
+        f.write(f"{i}," + ",".join(f"{(i * 7 + j * 13) % 1000 / 10}" for j in range(1000)) + "\\n")
+"""
+
+
+# Runs its arguments with the output thrown away and prints the peak resident KiB, which must
+# end with status 0 and say nothing.
+PEAK_OF = """
+import resource, subprocess, sys
+r = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+assert (r.returncode, r.stderr) == (0, b""), (r.returncode, r.stderr)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+"""
 
 
 class PeakMemory(unittest.TestCase):
@@ -86,6 +107,44 @@ class PeakMemory(unittest.TestCase):
                 status, err, peak = peak_kib(["--threads", "4", *args], path)
                 self.assertEqual((status, err), (0, b""), args)
                 self.assertLess(peak, 64 * 1024, args)
+
+
+    @unittest.skipIf(harness.sanitized_build(), "the sanitizers' own memory")
+    def test_wide_files_hold_their_windows_and_few_chunks(self):
+        # 1000 y columns of 20000 rows: one thread holds each column's window, not thousands
+        # of points a column (174 MB once); the default threads at most 2 x that, or 40 MiB
+        # more where that is less (725 MB once).
+        with tempfile.TemporaryDirectory(prefix="dydx-large-") as directory:
+            path = os.path.join(directory, "wide.csv")
+            # Written by a process of its own, so that this one stays small.
+            subprocess.run([sys.executable, "-c", WIDE_FILE, path], check=True)
+            peaks = {}
+            for name, threads in (("one", ["--threads", "1"]), ("default", [])):
+                # Measured from a new, small process: a child's peak counts its parent's.
+                r = subprocess.run([sys.executable, "-c", PEAK_OF, harness.program(), "-q", "-w",
+                                    "10", "-y", "2-1001", *threads, path],
+                                   capture_output=True, text=True, check=True)
+                peaks[name] = int(r.stdout)
+        self.assertLess(peaks["one"], 32 * 1024, peaks)
+        self.assertLess(peaks["default"], max(2 * peaks["one"], peaks["one"] + 40 * 1024), peaks)
+
+    @unittest.skipIf(harness.sanitized_build(), "the sanitizers' own memory")
+    def test_many_keys_of_one_point_each(self):
+        # Each key holds its one point and its bookkeeping: 400 bytes and 500 a y column (3 KiB
+        # and more when every queue of a key held a block of its own from the start).
+        keys = 200000
+        with tempfile.TemporaryDirectory(prefix="dydx-large-") as directory:
+            path = os.path.join(directory, "keys.csv")
+            with open(path, "wb") as f:
+                f.write(b"g,x,y,z\n" + b"".join(b"k%d,%d,%d,%d\n" % (i, i, i % 7, i % 5)
+                                                 for i in range(keys)))
+            for columns in ("y", "y,z"):
+                with self.subTest(columns=columns):
+                    status, err, peak = peak_kib(["-q", "-g", "g", "-x", "x", "-y", columns],
+                                                 path)
+                    self.assertEqual((status, err), (0, b""))
+                    per_key = 400 + 500 * len(columns.split(","))
+                    self.assertLess(peak, 32 * 1024 + keys * per_key // 1024, peak)
 
 
 if __name__ == "__main__":

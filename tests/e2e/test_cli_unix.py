@@ -77,6 +77,58 @@ class OutputNames(unittest.TestCase):
         self.assertEqual((r.status, r.stderr), (0, b""))
         self.assertEqual(r.files, {"in": DATA, "out": cli_reference.lines(POINTS, 2, "tsv")})
 
+    def test_force_keeps_the_replaced_files_permissions_and_owner(self):
+        # The owner only where the process may give it (as root).
+        owner = (4321, 4322) if os.geteuid() == 0 else (os.getuid(), os.getgid())
+        for program in ("dydx", "cli_named_temporary_program"):
+            for mode in (0o640, 0o604, 0o2755):
+                with self.subTest(program=program, mode=oct(mode)), \
+                        tempfile.TemporaryDirectory(prefix="dydx-force-") as d:
+                    out = os.path.join(d, "out")
+                    with open(out, "wb") as f:
+                        f.write(b"old\n")
+                    os.chown(out, *owner)
+                    os.chmod(out, mode)
+                    r = harness.run(name=program, args=["--force", "-o", "out", "in"],
+                                    files={"in": DATA}, directory=d)
+                    self.assertEqual((r.status, r.stderr), (0, b""))
+                    st = os.stat(out)
+                    self.assertEqual((oct(st.st_mode & 0o7777), st.st_uid, st.st_gid),
+                                     (oct(mode), *owner))
+                    self.assertEqual(sorted(os.listdir(d)), ["in", "out"])
+
+    def test_force_through_a_link_writes_its_target(self):
+        # The file the link leads to is replaced whole, beside itself; the link stays.
+        for program in ("dydx", "cli_named_temporary_program"):
+            with self.subTest(program=program), \
+                    tempfile.TemporaryDirectory(prefix="dydx-link-") as d:
+                os.makedirs(os.path.join(d, "real"))
+                target = os.path.join(d, "real", "target")
+                with open(target, "wb") as f:
+                    f.write(b"old\n")
+                os.chmod(target, 0o600)
+                os.symlink("real/target", os.path.join(d, "link"))
+                r = harness.run(name=program, args=["--force", "-o", "link", "in"],
+                                files={"in": DATA}, directory=d)
+                self.assertEqual((r.status, r.stderr), (0, b""))
+                self.assertEqual(os.readlink(os.path.join(d, "link")), "real/target")
+                with open(target, "rb") as f:
+                    self.assertEqual(f.read(), cli_reference.lines(POINTS, 2, "tsv"))
+                self.assertEqual(os.stat(target).st_mode & 0o777, 0o600)
+                self.assertEqual(os.listdir(os.path.join(d, "real")), ["target"])
+                self.assertEqual(sorted(os.listdir(d)), ["in", "link", "real"])
+
+    def test_a_closed_standard_input_is_a_read_error(self):
+        for args in (["-w", "2"], ["-w", "2", "-"], ["-o", "out", "-"]):
+            with self.subTest(args=args):
+                r = harness.run(args=args, closed=(0,))
+                self.assertEqual((r.status, r.stdout, r.stderr),
+                                 (39, b"", b"dydx: standard input: closed\n"))
+                self.assertEqual(r.files, {})
+        # A named input is read as ever.
+        r = harness.run(args=["in"], files={"in": DATA}, closed=(0,))
+        self.assertEqual((r.status, r.stdout), (0, cli_reference.lines(POINTS, 2, "tsv")))
+
     def test_devices_are_written_as_they_are(self):
         for name in ("/dev/null", "/dev/stderr"):
             with self.subTest(name=name):
@@ -202,6 +254,25 @@ class HostileRound(unittest.TestCase):
                 self.assertEqual((r.status, r.stderr), (0, b""))
                 self.assertTrue(r.stdout == one.stdout)
 
+    @unittest.skipIf(harness.sanitized_build(), "the sanitizers need more address space")
+    def test_a_thousand_columns_within_an_address_space_limit(self):
+        # The workers' chunks grow with the y columns: the default threads must still fit
+        # where one thread does, with the same bytes.
+        rows = ["x," + ",".join(f"c{j}" for j in range(1000))]
+        rows += [f"{i}," + ",".join(f"{(i * 7 + j * 13) % 1000 / 10}" for j in range(1000))
+                 for i in range(3000)]
+        data = ("\n".join(rows) + "\n").encode()
+        limits = {resource.RLIMIT_AS: 200000 * 1024, resource.RLIMIT_STACK: 8 << 20}
+        args = ["-q", "-w", "10", "-y", "2-1001", "in"]
+        one = harness.run(args=["--threads", "1", *args], files={"in": data}, rlimits=limits)
+        self.assertEqual((one.status, one.stderr), (0, b""))
+        self.assertEqual(one.stdout.count(b"\n"), 1 + 3000 - 10)
+        for extra in ([], ["--threads", "13"]):
+            with self.subTest(args=extra):
+                r = harness.run(args=[*extra, *args], files={"in": data}, rlimits=limits)
+                self.assertEqual((r.status, r.stderr), (0, b""))
+                self.assertTrue(r.stdout == one.stdout)
+
     def test_control_bytes_are_shown_escaped(self):
         rows = [
             (b"1 2\n2 3\x1b[31m\n", b"standard input:2:2: '3\\x1b[31m' is not a number"),
@@ -257,6 +328,17 @@ class EmptyResults(unittest.TestCase):
              b"dydx: in: no output line: the input holds no point\n"),
             (["--format=fields", "-"], b"", b"",
              b"dydx: standard input: no output line: the input holds no point\n"),
+            # Points there were, but none with every value; and one point is one point.
+            (["in"], b"t,v\n1,\n2,NA\n,3\n", b"x,dydx\n",
+             b"dydx: in: no output line: no point has a value; left out 1 line with a missing "
+             b"x and 2 missing y values\n"),
+            (["in"], b"t,v\n1,2\n", b"x,dydx\n",
+             b"dydx: in: no output line: its 1 point is fewer than the 3 of a window\n"),
+            (["--span", "5", "in"], b"t,v\n1,2\n", b"x,dydx\n",
+             b"dydx: in: no output line: no window of x span 5 fits in its 1 point\n"),
+            (["--max-gap", "5", "in"], b"t,v\n1,2\n", b"x,dydx\n",
+             b"dydx: in: no output line: no series of its 1 point (by key or between gaps) "
+             b"has the 3 of a window\n"),
         ]
         for args, data, stdout, note in rows:
             with self.subTest(args=args):
@@ -267,6 +349,41 @@ class EmptyResults(unittest.TestCase):
         # With -o the (empty) result is still made.
         r = harness.run(args=["-q", "-w", "30", "-o", "out", "in"], files={"in": DATA})
         self.assertEqual((r.status, r.files.get("out")), (0, b"x\tdydx\n"))
+
+
+class SettingsThatCannotFit(unittest.TestCase):
+    def test_an_order_at_or_above_a_windows_points_is_a_usage_error(self):
+        problem = (b"dydx: the order must be below a window's 2 x (N / 2) + 1 points, too few for "
+                   b"a polynomial of that degree; usage: ")
+        for args in (["--order", "3"], ["-w", "2", "--order", "3"], ["-w", "5", "--order", "5"],
+                     ["-w", "4", "--order", "7", "--edges", "shrink"]):
+            with self.subTest(args=args):
+                r = harness.run(args=[*args, "-"], stdin=DATA)
+                self.assertEqual((r.status, r.stdout), (2, b""))
+                self.assertTrue(r.stderr.startswith(problem), r.stderr)
+        # The highest order a window takes is one below its points: the interpolating one.
+        for args in (["--order", "2"], ["-w", "4", "--order", "4"], ["--span", "3", "--order", "5"]):
+            with self.subTest(args=args):
+                self.assertEqual(harness.run(args=[*args, "-"], stdin=DATA).status, 0)
+
+    def test_utf32_is_named_as_utf32(self):
+        text = "t v\n1 2\n2 4\n3 6\n"
+        rows = [("utf-32-le", b"\xff\xfe\0\0", "UTF-32"), ("utf-32-be", b"\0\0\xfe\xff", "UTF-32"),
+                ("utf-16-le", b"\xff\xfe", "UTF-16"), ("utf-16-be", b"\xfe\xff", "UTF-16")]
+        for encoding, mark, name in rows:
+            with self.subTest(encoding=encoding):
+                r = harness.run(args=["-"], stdin=mark + text.encode(encoding))
+                self.assertEqual((r.status, r.stdout, r.stderr),
+                                 (59, b"", f"dydx: standard input:1: the text is {name} (it starts "
+                                           "with its byte-order mark); dydx reads UTF-8\n".encode()))
+
+    def test_bytes_that_are_no_utf8_are_shown_escaped(self):
+        r = harness.run(args=["-"], stdin=b"1 2\n2 3\xff\xc2\x9b\n")
+        self.assertEqual((r.status, r.stderr),
+                         (59, b"dydx: standard input:2:2: '3\\xff\\xc2\\x9b' is not a number\n"))
+        r = harness.run(args=["-y", b"v\xe9", "-"], stdin="t\u00e9,x\n1,2\n".encode("latin-1"))
+        self.assertEqual(r.status, 2)
+        self.assertIn(b"no column 'v\\xe9' in the header; its columns are 't\\xe9', 'x'", r.stderr)
 
 
 if __name__ == "__main__":

@@ -1,10 +1,13 @@
 """The manual page passes mandoc's checks at every level, style included, with no message,
-and it and the README name every long option of the command line's --help."""
+and it and the README name every long option of the command line's --help and give its
+thread default."""
 
 import os
 import re
 import subprocess
 import unittest
+
+import harness
 
 SOURCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 PAGE = os.path.join(SOURCE_DIR, "man", "dydx.1")
@@ -42,6 +45,23 @@ class ManualPageTest(unittest.TestCase):
         for option in sorted(options):
             self.assertIn("\\-\\-" + option.replace("-", "\\-"), page, option)
             self.assertIn("--" + option, readme, option)
+
+    def test_one_thread_default(self):
+        # The default of --threads is the constant of thread_budget.h in --help (made from
+        # it), in the manual and in the README.
+        with open(os.path.join(SOURCE_DIR, "src", "cli", "thread_budget.h")) as f:
+            most = re.search(r"most_default_threads = (\d+);", f.read()).group(1)
+        r = subprocess.run(harness.command(args=["--help"]), capture_output=True, text=True)
+        threads = re.search(r"--threads N +(.*?)\n  -q", r.stdout, re.S).group(1)
+        with open(PAGE) as f:
+            page = f.read()
+        with open(os.path.join(SOURCE_DIR, "README.md")) as f:
+            readme = f.read()
+        texts = {"--help": threads,
+                 "manual": page[page.index(".BI \\-\\-threads"):page.index(".BR \\-q")],
+                 "README": re.search(r"^\| `--threads N` \|.*$", readme, re.M).group(0)}
+        for where, text in texts.items():
+            self.assertEqual(re.findall(r"at\s+most\s+(\d+)", text), [most], where)
 
 
 if __name__ == "__main__":

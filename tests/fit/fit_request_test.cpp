@@ -36,6 +36,14 @@ fit::fit_request weighted(fit::kernel_kind kernel, fit::error_kind kind, bool ro
     return s;
 }
 
+fit::fit_request with_order(std::optional<std::int64_t> h, int order,
+                            std::optional<double> span = std::nullopt) {
+    fit::fit_request s = with_window(h, span);
+    s.order = order;
+    s.derivative = 0;
+    return s;
+}
+
 TEST(fit_request, EachFaultIsFound) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     const struct {
@@ -44,13 +52,13 @@ TEST(fit_request, EachFaultIsFound) {
     } rows[] = {
         {fit::fit_request{}, request_fault::none}, // the default: today's slopes over 3 points
         {request(0, 0), request_fault::none},
-        {request(10, 10), request_fault::none},
+        {request(2, 2), request_fault::none}, // the default window's 3 points: a parabola
         {request(-1, 0), request_fault::order_out_of_range},
         {request(11, 1), request_fault::order_out_of_range},
         {request(2, -1), request_fault::negative_derivative},
         {request(2, 3), request_fault::derivative_above_order},
         {request(11, 12), request_fault::order_out_of_range}, // the order is named first
-        {with_window(0, std::nullopt), request_fault::none},  // one point: order 0 only has a fit
+        {with_window(0, std::nullopt), request_fault::order_not_below_window_points},
         {with_window(-1, std::nullopt), request_fault::negative_half_width},
         {with_window(std::nullopt, 0.5), request_fault::none},
         {with_window(std::nullopt, 0.0), request_fault::span_not_positive_finite},
@@ -69,6 +77,13 @@ TEST(fit_request, EachFaultIsFound) {
          request_fault::unknown_error_kind},
         {weighted(fit::kernel_kind::uniform, fit::error_kind::hc0, true),
          request_fault::robust_with_sandwich},
+        // An order at or above a window's points has no fit; the highest is one below them.
+        {request(3, 1), request_fault::order_not_below_window_points},
+        {with_order(0, 0), request_fault::none}, // one point: order 0 only has a fit
+        {with_order(5, 10), request_fault::none},
+        {with_order(4, 9), request_fault::order_not_below_window_points},
+        {with_order(4, 10), request_fault::order_not_below_window_points},
+        {with_order(std::nullopt, 10, 1.0), request_fault::none}, // a span's points vary
     };
     for (const auto& r : rows)
         EXPECT_EQ(fit::validate(r.request), r.fault) << fit::text_of(r.fault);

@@ -1,6 +1,6 @@
 // The layout finder fed line by line from the start of the input, its byte-order mark taken
-// off there: UTF-8's, as spreadsheets write it; UTF-16's is refused, since every second byte
-// of such a text is a zero that no number holds.
+// off there: UTF-8's, as spreadsheets write it; UTF-16's and UTF-32's are refused, since
+// their zero bytes are in no number.
 #include "cli/input/layout_lines.h"
 
 #include "cli/input/chunk_reader.h"
@@ -12,14 +12,29 @@ namespace cli {
 
 namespace {
 
-constexpr std::string_view utf16_marks[] = {"\xFF\xFE", "\xFE\xFF"};
+// The byte-order marks of the texts that are not read, each with the refusal that names it:
+// UTF-32's first, since its little-endian mark starts with UTF-16's.
+struct foreign_mark {
+    std::string_view bytes;
+    std::string_view problem;
+};
+constexpr std::string_view utf32 =
+    "the text is UTF-32 (it starts with its byte-order mark); dydx reads UTF-8";
+constexpr std::string_view utf16 =
+    "the text is UTF-16 (it starts with its byte-order mark); dydx reads UTF-8";
+constexpr foreign_mark foreign_marks[] = {
+    {{"\xFF\xFE\0\0", 4}, utf32},
+    {{"\0\0\xFE\xFF", 4}, utf32},
+    {"\xFF\xFE", utf16},
+    {"\xFE\xFF", utf16},
+};
 
-// Past the byte-order mark at the start of the input; false for UTF-16's.
-bool past_mark(std::string_view chunk, std::size_t& at) {
+// Past the byte-order mark at the start of the input; the refusal of a text not read.
+std::string_view past_mark(std::string_view chunk, std::size_t& at) {
     if (chunk.starts_with(byte_order_mark)) at = byte_order_mark.size();
-    for (std::string_view mark : utf16_marks)
-        if (chunk.starts_with(mark)) return false;
-    return true;
+    for (const foreign_mark& mark : foreign_marks)
+        if (chunk.starts_with(mark.bytes)) return mark.problem;
+    return {};
 }
 
 } // namespace
@@ -30,10 +45,8 @@ layout_lines take_layout_lines(layout_finder& finder, std::string_view chunk,
     std::size_t at = 0;
     if (!finder.started() && (!chunk.empty() || last)) {
         finder.start();
-        if (!past_mark(chunk, at)) {
-            out.problem = layout_problem{
-                1, "the text is UTF-16 (it starts with its byte-order mark); dydx reads UTF-8",
-                true};
+        if (std::string_view refused = past_mark(chunk, at); !refused.empty()) {
+            out.problem = layout_problem{1, std::string(refused), true};
             out.parse_from = chunk.size();
             return out;
         }

@@ -205,15 +205,18 @@ int lock_exclusive(int fd) {
     return result(sys.flock(fd, LOCK_EX | LOCK_NB));
 }
 
-void open_closed_standard_streams() {
+unsigned open_closed_standard_streams() {
     constexpr int access[] = {O_RDONLY, O_RDONLY, O_WRONLY};
+    unsigned closed = 0;
     for (int fd = standard_input; fd <= standard_error; ++fd) {
         struct stat st {};
         if (sys.fstat(fd, &st) == 0 || errno != EBADF) continue;
+        closed |= 1u << fd;
         // The lowest free number is taken, and every lower one is open by now.
         int opened = sys.open("/dev/null", access[fd] | O_NOCTTY, 0);
         if (opened >= 0 && opened != fd) sys.close(opened);
     }
+    return closed;
 }
 
 std::string current_directory() {

@@ -1,7 +1,9 @@
 // Result files on POSIX: an unnamed file given its name once it is whole, where the system
 // has them (native_calls.h); elsewhere, or where the file system has none, a hidden temporary
 // renamed by a rename that replaces nothing, or linked and unlinked where there is no such
-// rename. A result that replaces a file takes its place with a plain rename.
+// rename. A result that replaces a file takes its place with a plain rename, with the replaced
+// file's permissions and owner; through a link, the file the link leads to is replaced and the
+// link kept.
 #include "platform/result_file.h"
 
 #include "platform/posix/native_calls.h"
@@ -10,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,6 +152,33 @@ void give_back_reserved_space(const result_file& file) {
     if (end >= 0) sys.ftruncate(file.fd, end);
 }
 
+// The name a result at `path` takes: the ordinary file a link at `path` leads to (so that the
+// link stays and what it names is replaced), else `path` itself.
+std::string name_replaced(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return path;
+    char* target = ::realpath(path.c_str(), nullptr);
+    if (target == nullptr) return path;
+    std::string name(target);
+    std::free(target);
+    return name;
+}
+
+// The replaced file's permission bits and, where the process may give them, its owner and
+// group go to the result: the owner first, as a change of owner clears set-id bits.
+void keep_replaced_attributes(const result_file& file) {
+    struct stat old {};
+    if (::stat(file.path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+    if (::fchown(file.fd, old.st_uid, old.st_gid) != 0 &&
+        ::fchown(file.fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        // Neither is allowed: the result stays the writer's, as a new file would.
+    }
+    if (::fchmod(file.fd, old.st_mode & 07777) != 0) {
+        // The result keeps the permissions it was made with.
+    }
+}
+
 } // namespace
 
 bool name_taken(const char* path) {
@@ -157,9 +188,9 @@ bool name_taken(const char* path) {
 
 int begin_result_file(const std::string& path, result_file& file) {
     file = result_file{};
-    file.path = path;
-    int error = open_unnamed(path, file);
-    if (error != 0 && no_unnamed_files(error)) error = open_named(path, file);
+    file.path = name_replaced(path);
+    int error = open_unnamed(file.path, file);
+    if (error != 0 && no_unnamed_files(error)) error = open_named(file.path, file);
     return error;
 }
 
@@ -195,9 +226,10 @@ bool reserve_result_space(result_file& file, std::uint64_t written, std::uint64_
 int place_result_file(result_file& file, placing how) {
     give_back_reserved_space(file);
     int error = 0;
-    if (how == placing::replace)
+    if (how == placing::replace) {
+        keep_replaced_attributes(file);
         error = file.temporary.empty() ? replace_by_unnamed(file) : replace_by_named(file);
-    else
+    } else
         error = file.temporary.empty() ? link_unnamed(file) : link_named(file);
     // The data went with the writes; a refused close changes nothing that was placed.
     sys.close(file.fd);

@@ -232,18 +232,21 @@ bool is_directory(int fd) {
            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-void open_closed_standard_streams() {
+unsigned open_closed_standard_streams() {
     // Input for reading (it ends at once); output for reading only, so that a write on it is
     // refused and reported; error for writing, where the reports vanish.
     constexpr DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
     constexpr DWORD access[] = {GENERIC_READ, GENERIC_READ, GENERIC_WRITE};
+    unsigned closed = 0;
     for (int fd = standard_input; fd <= standard_error; ++fd) {
         HANDLE h = sys.get_std_handle(which[fd]);
         if (h != nullptr && h != INVALID_HANDLE_VALUE) continue;
+        closed |= 1u << fd;
         HANDLE null = sys.create_file(L"NUL", access[fd], FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, 0, nullptr);
         if (null != INVALID_HANDLE_VALUE) SetStdHandle(which[fd], null);
     }
+    return closed;
 }
 
 // The share modes of the opens already keep writers out: there is nothing to lock.
