@@ -107,8 +107,9 @@ input; 22 a line longer than 64 MiB or too long for the memory; 29 no such file;
 30 another refusal of an open; 38 write error; 39 read error; 41 out of memory;
 42 no such device; 43 a name the system refuses; 59 not a number or too few
 fields, x going back, a bad time stamp, a missing value with --missing error,
-quotes never closed, or UTF-16 or UTF-32 text; 64 a number out of range. A signal that
-ends a process ends dydx the same way, its temporary file removed first.
+quotes never closed, or UTF-16 or UTF-32 text; 64 a number out of range. A
+signal that ends a process ends dydx the same way, its temporary file removed
+first.
 
 Examples:
   dydx -w 10 -x time -y flow data.csv | gnuplot -e "set terminal pngcairo;

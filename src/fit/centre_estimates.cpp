@@ -404,18 +404,17 @@ std::vector<double> scaled(std::span<const double> values, int down) {
     return out;
 }
 
-} // namespace
-
-std::int64_t estimate_run(const fit_request& request, const points_view& view,
-                          const centre_plan& plan, std::int64_t first, std::int64_t last,
-                          double* value, double* error, unsigned max_threads) {
+// The two ways in: `by_windows` keeps today's slopes out.
+std::int64_t run_centres(const fit_request& request, const points_view& view,
+                         const centre_plan& plan, std::int64_t first, std::int64_t last,
+                         double* value, double* error, unsigned max_threads, bool by_windows) {
     if (last <= first) return 0;
     if (!request.errors) error = nullptr;
     const int down_x = request.span ? 0 : scale_needed(view.x), down_y = scale_needed(view.y);
     if (down_x != 0 || down_y != 0) {
         const std::vector<double> x = scaled(view.x, down_x), y = scaled(view.y, down_y);
-        const std::int64_t unsettled = estimate_run(request, {x, y, view.origin}, plan, first,
-                                                    last, value, error, max_threads);
+        const std::int64_t unsettled = run_centres(request, {x, y, view.origin}, plan, first,
+                                                   last, value, error, max_threads, by_windows);
         // The d-th derivative of y 2^-a over x 2^-b is 2^(b d - a) times that of y over x.
         const int up = down_y - down_x * request.derivative;
         for (std::int64_t k = 0; k < last - first; ++k) {
@@ -431,7 +430,7 @@ std::int64_t estimate_run(const fit_request& request, const points_view& view,
         // the request without errors, the errors from the weighted windows.
         fit_request plain = request;
         plain.errors = false;
-        estimate_run(plain, view, plan, first, last, value, nullptr, max_threads);
+        run_centres(plain, view, plan, first, last, value, nullptr, max_threads, by_windows);
         std::vector<double> unused(static_cast<std::size_t>(last - first));
         weighted_run(request, view, plan, first, last, unused.data(), error, max_threads);
         return 0;
@@ -445,7 +444,7 @@ std::int64_t estimate_run(const fit_request& request, const points_view& view,
     // ones are today's slopes: the bits of --edges none.
     const bool shrunk_slopes = request.edges == edge_rule::shrink && request.order == 1 &&
                                request.derivative == 1 && !request.span;
-    if (!is_slope_fit(request) && !shrunk_slopes) {
+    if (by_windows || (!is_slope_fit(request) && !shrunk_slopes)) {
         general(first, last, value);
         return 0;
     }
@@ -463,6 +462,21 @@ std::int64_t estimate_run(const fit_request& request, const points_view& view,
     std::vector<double> unused(static_cast<std::size_t>(last - first));
     general(from, to, unused.data());
     return 0;
+}
+
+} // namespace
+
+std::int64_t estimate_run(const fit_request& request, const points_view& view,
+                          const centre_plan& plan, std::int64_t first, std::int64_t last,
+                          double* value, double* error, unsigned max_threads) {
+    return run_centres(request, view, plan, first, last, value, error, max_threads, false);
+}
+
+std::int64_t estimate_run_by_windows(const fit_request& request, const points_view& view,
+                                     const centre_plan& plan, std::int64_t first,
+                                     std::int64_t last, double* value, double* error,
+                                     unsigned max_threads) {
+    return run_centres(request, view, plan, first, last, value, error, max_threads, true);
 }
 
 } // namespace fit

@@ -2,7 +2,7 @@
 // window's QR, whose scaled abscissae stay within it.
 #include "fit/finite_slopes.h"
 
-#include "fit/estimate_series.h"
+#include "fit/centre_estimates.h"
 #include "fit/shared_chunks.h"
 #include "fit/slope_fit.h"
 #include "fit/threaded_fit.h"
@@ -129,16 +129,16 @@ scale_verdict fit_and_check(std::span<const double> x, std::span<const double> y
     return {!wide && !(r.least < least_safe_magnitude), r.finite_slopes};
 }
 
-// Every full window's line through the general method (shrink edges make it no slope fit;
-// its full windows are those of the slopes).
+// Every full window's line through the general method, never the slope fit itself.
 std::vector<double> general_slopes(std::span<const double> x, std::span<const double> y,
                                    std::int64_t half_width, std::int64_t windows,
                                    unsigned max_threads) {
     fit_request request;
     request.half_width = half_width;
-    request.edges = edge_rule::shrink;
     std::vector<double> values(x.size());
-    estimate_centres(request, x, y, half_width, half_width + windows, values, {}, max_threads);
+    const centre_plan plan = plan_centres(request, x);
+    estimate_run_by_windows(request, {x, y, 0}, plan, half_width, half_width + windows,
+                            values.data() + half_width, nullptr, max_threads);
     return values;
 }
 

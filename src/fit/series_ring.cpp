@@ -158,12 +158,16 @@ std::int64_t series_ring::take_count(ring_batch& batch, std::int64_t count) {
 
 // Drops the points no window still needs: those before the window of the next centre (with
 // interp, of the centre before it, which may be the last full one the trailing edge takes).
+// Once the series is whole, the next centre's own anchor says which: the centres after it
+// may still come in several batches.
 void series_ring::release() {
     std::int64_t keep = count_;
     if (!done() && count_ > 0) {
-        const std::int64_t centre = std::min(count_ - 1, request_.edges == edge_rule::interp
-                                                             ? std::max<std::int64_t>(0, next_ - 1)
-                                                             : next_);
+        const std::int64_t centre =
+            finished_ ? anchor_of(request_, plan(), next_)
+                      : std::min(count_ - 1, request_.edges == edge_rule::interp
+                                                 ? std::max<std::int64_t>(0, next_ - 1)
+                                                 : next_);
         if (centre >= origin_)
             keep = window_about(request_, held(), centre).lo;
         else

@@ -63,7 +63,7 @@ def roff_text(line):
     """A line of a .nf block as it reads, and whether it is all bold (a typed line)."""
     bold = line.startswith("\\fB") and line.endswith("\\fP")
     for escape, text in (("\\fB", ""), ("\\fP", ""), ("\\fI", ""), ("\\fR", ""), ("\\-", "-"),
-                         ("\\&", ""), ("\\e", "\\")):
+                         ("\\&", ""), ("\\e", "\\"), ("\\(aq", "'")):
         line = line.replace(escape, text)
     return line, bold
 

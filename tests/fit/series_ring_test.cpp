@@ -112,7 +112,8 @@ TEST(series_ring, AnyChunksAndBatchesGiveTheBitsOfTheWholeSeries) {
                 const stream_result r = stream(request, x, y, ++seed, chunk, batch, exactly);
                 EXPECT_TRUE(r.in_order);
                 for (std::size_t i = 0; i < x.size(); ++i) {
-                    ASSERT_EQ(bits(r.value[i]), bits(value[i])) << i << " chunk " << chunk;
+                    ASSERT_EQ(bits(r.value[i]), bits(value[i]))
+                        << i << " chunk " << chunk << " request " << &request - requests.data();
                     ASSERT_EQ(bits(r.error[i]), bits(error[i])) << i << " chunk " << chunk;
                 }
             }
