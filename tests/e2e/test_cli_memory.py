@@ -40,6 +40,26 @@ with open(sys.argv[1], "w") as f:
 """
 
 
+# The same lines twice, at the paths of its two arguments: x as ISO 8601 stamps (by Python's
+# datetime, a quarter to a whole second apart, with their fraction) and as the stamps' seconds.
+STAMPED_FILES = """
+import datetime, sys
+utc = datetime.timezone.utc
+start = int(datetime.datetime(2026, 12, 18, 10, tzinfo=utc).timestamp())
+with open(sys.argv[1], "w") as stamped, open(sys.argv[2], "w") as plain:
+    stamped.write("time,a,b\\n")
+    plain.write("time,a,b\\n")
+    quarters = 0
+    for i in range(300000):
+        quarters += 1 + i % 4
+        whole, part = divmod(quarters, 4)
+        when = datetime.datetime.fromtimestamp(start + whole, utc).strftime("%Y-%m-%dT%H:%M:%S")
+        ys = f"{20 + i % 1000 / 1000:.3f},{1013 + i % 97 / 100:.2f}"
+        stamped.write(f"{when}{('', '.25', '.5', '.75')[part]}Z,{ys}\\n")
+        plain.write(f"{start + quarters / 4!r},{ys}\\n")
+"""
+
+
 # Runs its arguments with the output thrown away and prints the peak resident KiB, which must
 # end with status 0 and say nothing.
 PEAK_OF = """
@@ -127,6 +147,25 @@ class PeakMemory(unittest.TestCase):
                 peaks[name] = int(r.stdout)
         self.assertLess(peaks["one"], 32 * 1024, peaks)
         self.assertLess(peaks["default"], max(2 * peaks["one"], peaks["one"] + 40 * 1024), peaks)
+
+    @unittest.skipIf(harness.sanitized_build(), "the sanitizers' own memory")
+    def test_time_stamps_hold_what_plain_numbers_do(self):
+        # x of stamps is carried as nanoseconds and written back to them: a stamped file's
+        # peak at most 1.5 x that of the same lines with plain seconds (2.8 x when the buffer
+        # of every line kept room for the longest double). On 13 threads, whose chunks in
+        # flight hold more than the 14 MB of the measuring process (a child's peak counts its
+        # parent's, so one thread's few MB would not show).
+        with tempfile.TemporaryDirectory(prefix="dydx-large-") as directory:
+            stamped, plain = (os.path.join(directory, n) for n in ("stamped.csv", "plain.csv"))
+            subprocess.run([sys.executable, "-c", STAMPED_FILES, stamped, plain], check=True)
+            peaks = {}
+            for name, path in (("stamped", stamped), ("plain", plain)):
+                r = subprocess.run([sys.executable, "-c", PEAK_OF, harness.program(), "-q", "-w",
+                                    "4", "-x", "time", "-y", "a", "--threads", "13", path],
+                                   capture_output=True, text=True, check=True)
+                peaks[name] = int(r.stdout)
+        self.assertGreater(peaks["plain"], 24 * 1024, peaks)
+        self.assertLessEqual(peaks["stamped"], 1.5 * peaks["plain"], peaks)
 
     @unittest.skipIf(harness.sanitized_build(), "the sanitizers' own memory")
     def test_many_keys_of_one_point_each(self):
