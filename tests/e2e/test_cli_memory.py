@@ -152,19 +152,20 @@ class PeakMemory(unittest.TestCase):
     def test_time_stamps_hold_what_plain_numbers_do(self):
         # x of stamps is carried as nanoseconds and written back to them: a stamped file's
         # peak at most 1.5 x that of the same lines with plain seconds (2.8 x when the buffer
-        # of every line kept room for the longest double). On 13 threads, whose chunks in
-        # flight hold more than the 14 MB of the measuring process (a child's peak counts its
-        # parent's, so one thread's few MB would not show).
+        # of every line kept room for the longest double). A child's peak is at least the
+        # measuring process's own (--version shows it): on 13 threads the chunks in flight
+        # hold more than that, where one thread's few MB would not show.
         with tempfile.TemporaryDirectory(prefix="dydx-large-") as directory:
             stamped, plain = (os.path.join(directory, n) for n in ("stamped.csv", "plain.csv"))
             subprocess.run([sys.executable, "-c", STAMPED_FILES, stamped, plain], check=True)
             peaks = {}
-            for name, path in (("stamped", stamped), ("plain", plain)):
-                r = subprocess.run([sys.executable, "-c", PEAK_OF, harness.program(), "-q", "-w",
-                                    "4", "-x", "time", "-y", "a", "--threads", "13", path],
+            fit = ["-q", "-w", "4", "-x", "time", "-y", "a", "--threads", "13"]
+            for name, args in (("stamped", [*fit, stamped]), ("plain", [*fit, plain]),
+                               ("floor", ["--version"])):
+                r = subprocess.run([sys.executable, "-c", PEAK_OF, harness.program(), *args],
                                    capture_output=True, text=True, check=True)
                 peaks[name] = int(r.stdout)
-        self.assertGreater(peaks["plain"], 24 * 1024, peaks)
+        self.assertGreater(peaks["plain"], 1.5 * peaks["floor"], peaks)
         self.assertLessEqual(peaks["stamped"], 1.5 * peaks["plain"], peaks)
 
     @unittest.skipIf(harness.sanitized_build(), "the sanitizers' own memory")
