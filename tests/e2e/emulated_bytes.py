@@ -11,10 +11,12 @@ import tempfile
 import unittest
 
 import harness
+import reference
 import test_cli_extremes
 import test_cli_family
 import test_cli_rows
 import test_cli_sequencing
+import test_dialogue_runs
 import test_fit_accuracy
 
 NATIVE = os.environ.get("DYDX_NATIVE_DYDX")
@@ -71,28 +73,44 @@ INPUTS = [
 ]
 
 
+# The dialogue's runs (no arguments): the points of its tests and the windows typed.
+DIALOGUE = [("line", test_dialogue_runs.LINE, (2, 3)),
+            ("smooth", test_dialogue_runs.SMOOTH, (2, 4, 10, 38, 80)),
+            ("many", test_dialogue_runs.MANY, (2, 50, 1000))]
+
+
 def cases():
-    """(name, input bytes, file name, options) of every run."""
+    """(name, input bytes, file name, arguments, standard input) of every run."""
     for name, data, file_name, base, step in INPUTS:
         for options in OPTIONS:
             if SPAN in options and step is None:
                 continue
             args = [repr(16.5 * step) if o is SPAN else o for o in options]
-            yield (name, data, file_name, [*base, *args])
+            yield (name, data, file_name, [*base, *args, file_name], b"")
     for name, data, args in test_cli_sequencing.CASES:
-        yield (f"sequencing: {name}", data, "in.dat", args)
+        yield (f"sequencing: {name}", data, "in.dat", [*args, "in.dat"], b"")
     for options, *_ in test_cli_family.SETTINGS:
-        yield ("family settings", test_cli_family.DATA, "in.csv", ["-y", "2-4", "--stderr", *options])
+        yield ("family settings", test_cli_family.DATA, "in.csv",
+               ["-y", "2-4", "--stderr", *options, "in.csv"], b"")
+    for name, rows, windows in DIALOGUE:
+        for window in windows:
+            yield (f"dialogue: {name}, window {window}", reference.data_file(rows), "in.dat", [],
+                   harness.answers(window, "in.dat", "out.dat"))
 
 
-def outcome(command, data, file_name):
-    """(status, standard output, standard error) of the command in a folder of the input."""
+def outcome(command, data, file_name, stdin):
+    """(status, standard output, standard error, the slope file or None) of the command in a
+    folder of the input."""
     with tempfile.TemporaryDirectory(prefix="dydx-bytes-") as folder:
         with open(os.path.join(folder, file_name), "wb") as f:
             f.write(data)
-        r = subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL, capture_output=True,
-                           timeout=300)
-        return r.returncode, r.stdout, r.stderr
+        r = subprocess.run(command, cwd=folder, input=stdin, capture_output=True, timeout=300)
+        try:
+            with open(os.path.join(folder, "out.dat"), "rb") as f:
+                written = f.read()
+        except FileNotFoundError:
+            written = None
+        return r.returncode, r.stdout, r.stderr, written
 
 
 def first_difference(native, emulated):
@@ -103,7 +121,8 @@ def first_difference(native, emulated):
     if native[0] != emulated[0]:
         return f"status {emulated[0]}, natively {native[0]}"
     for stream, ours, theirs in (("stdout", native[1], emulated[1]),
-                                 ("stderr", native[2], emulated[2])):
+                                 ("stderr", native[2], emulated[2]),
+                                 ("out.dat", native[3] or b"", emulated[3] or b"")):
         if ours != theirs:
             mine, other = ours.split(b"\n"), theirs.split(b"\n")
             at = next(i for i, pair in enumerate(zip(mine + [None], other + [None]))
@@ -113,9 +132,9 @@ def first_difference(native, emulated):
 
 
 def both(case):
-    name, data, file_name, args = case
-    return (outcome([NATIVE, *args, file_name], data, file_name),
-            outcome(harness.command("dydx", [*args, file_name]), data, file_name))
+    _, data, file_name, args, stdin = case
+    return (outcome([NATIVE, *args], data, file_name, stdin),
+            outcome(harness.command("dydx", args), data, file_name, stdin))
 
 
 @unittest.skipUnless(harness.EMULATED, "for the emulated build, beside the build machine's dydx")
@@ -126,11 +145,11 @@ class SameBytesAsTheBuildMachine(unittest.TestCase):
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
             outcomes = list(pool.map(both, runs))
         written, differing = 0, 0
-        for (name, _, _, args), (native, emulated) in zip(runs, outcomes):
+        for (name, _, _, args, _), (native, emulated) in zip(runs, outcomes):
             difference = first_difference(native, emulated)
             with self.subTest(input=name, args=args):
                 self.assertIsNone(difference)
-            written += native[0] == 0 and len(native[1]) > 0
+            written += native[0] == 0 and len(native[3] or native[1]) > 0
             differing += difference is not None
         print(f"\n{len(runs)} runs on both, {written} with estimates, {differing} differing")
         # Most runs write estimates: a table of refusals alone would compare little.
