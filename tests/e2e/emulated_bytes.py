@@ -114,7 +114,7 @@ def outcome(command, data, file_name, stdin):
 
 
 def first_difference(native, emulated):
-    """None when equal, else where the outcomes part: the status or the first line that
+    """None when equal, else where the outcomes differ: the status or the first line that
     differs (a whole diff of large outputs would take minutes)."""
     if native == emulated:
         return None
