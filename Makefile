@@ -167,3 +167,21 @@ test-windows:
 	$(WINE_ENV) wineboot >/dev/null 2>&1
 	$(WINE_ENV) ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) \
 		--timeout $(WINDOWS_TIMEOUT); status=$$?; $(WINE_ENV) wineserver -k; exit $$status
+
+# ---- 64-bit Arm: cross-compiled, tested under qemu-user --------------------------------
+# `make test-arm64` builds everything for aarch64 Linux with Debian's cross compiler
+# (cmake/aarch64-linux-gnu.cmake; GoogleTest from the googletest package's sources) and runs
+# the unit tests and the end-to-end tests under qemu-user, and a test that the Arm dydx gives
+# the bytes of this machine's $(BUILD)/dydx, built first, on the end-to-end inputs.
+ARM64_BUILD ?= build-arm64
+
+.PHONY: test-arm64
+test-arm64:
+	@$(DEPS) build test arm64
+	@$(configure_tool)
+	$(build_tool)
+	cmake -S . -B $(ARM64_BUILD) -G Ninja -DBUILD_TESTING=ON -DDYDX_BENCH=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/aarch64-linux-gnu.cmake) \
+	  -DDYDX_NATIVE_DYDX=$(abspath $(BUILD))/dydx $(CMAKE_FLAGS)
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+	ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS)

@@ -6,13 +6,14 @@
 # (what CPack needs for a .deb, and lintian), python (the Python package: its build, pip and
 # venv, and what its tests run it with: pandas, xarray, dask and distributed), windows (cross
 # compiler and Wine), bench (Google Benchmark, the timing tools and the peers the benchmarks
-# compare with), docs (matplotlib, for the Python picture). On a machine that has them all it runs no package
+# compare with), docs (matplotlib, for the Python picture), arm64 (the aarch64 cross compiler,
+# its C library, qemu-user and GoogleTest's sources, for make test-arm64). On a machine that has them all it runs no package
 # manager at all. Missing packages are installed with apt-get, as root or through sudo;
 # where that cannot be done it names them and stops with status 1. --dry-run only names them.
 set -eu
 
 usage() {
-  echo "usage: $0 [--dry-run] GROUP...   (groups: build demo test fuzz package python windows bench docs)" >&2
+  echo "usage: $0 [--dry-run] GROUP...   (groups: build demo test fuzz package python windows bench docs arm64)" >&2
   exit 2
 }
 
@@ -30,6 +31,7 @@ packages_of() {
   bench) echo libbenchmark-dev hyperfine time python3-numpy python3-pandas python3-scipy \
     python3-xarray python3-dask python3-distributed ;;
   docs) echo python3-matplotlib ;;
+  arm64) echo g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest ;;
   *) return 1 ;;
   esac
 }
@@ -59,6 +61,9 @@ has_sign() {
   # The same path as clang's -fsanitize=fuzzer looks for.
   libclang-rt-dev) ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a ;;
   g++-mingw-w64-x86-64-posix) command -v x86_64-w64-mingw32-g++-posix ;;
+  g++-aarch64-linux-gnu) command -v aarch64-linux-gnu-g++ ;;
+  qemu-user) command -v qemu-aarch64 ;;
+  googletest) test -f /usr/src/googletest/CMakeLists.txt ;;
   *) return 1 ;;
   esac
 }

@@ -27,6 +27,9 @@ DATA_DIR = os.environ.get(
 # The program that runs the Windows build's executables, or None for native programs.
 RUNNER = os.environ.get("DYDX_RUNNER") or None
 WINDOWS = RUNNER is not None
+# A build for another processor (DYDX_EMULATED): its programs in DYDX_BUILD_DIR are scripts
+# that run them under qemu-user; the few cases that the emulator (or Arm) cannot run are skipped.
+EMULATED = bool(os.environ.get("DYDX_EMULATED"))
 
 PROMPT_WINDOW = b"  Enter the number of points for diff. (2,4,6..)\r\n"
 PROMPT_INPUT = b"  Enter INPUT FileName (----.dat)\r\n"

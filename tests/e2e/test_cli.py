@@ -256,6 +256,7 @@ class Failures(unittest.TestCase):
             self.assertEqual((proc.wait(timeout=60), err), (-signal.SIGPIPE, b""))
 
     @unittest.skipIf(harness.sanitized_build(), "the sanitizers need more address space")
+    @unittest.skipIf(harness.EMULATED, "the emulator maps more than the limit before the program")
     def test_out_of_memory(self):
         # A window wider than the data holds every point: more than the limit allows.
         data = text_of(many(1200000))
@@ -298,6 +299,8 @@ class Interrupts(unittest.TestCase):
     def test_interrupted_output_run_leaves_nothing(self):
         for signo in (signal.SIGINT, signal.SIGHUP, signal.SIGQUIT):
             with self.subTest(signal=signo):
+                if harness.EMULATED and signo == signal.SIGQUIT:
+                    self.skipTest("qemu-user writes a line of its own for a signal that dumps core")
                 run = harness.Piped(args=["-o", "out.dat"])
                 run.proc.stdin.write(DATA)
                 run.proc.stdin.flush()

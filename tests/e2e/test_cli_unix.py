@@ -191,6 +191,7 @@ class HostileRound(unittest.TestCase):
                                  (status, b"dydx: " + message.encode() + b"\n"))
 
     @unittest.skipIf(harness.sanitized_build(), "the sanitizers' runtime needs descriptors")
+    @unittest.skipIf(harness.EMULATED, "the emulator needs descriptors of its own")
     def test_no_descriptor_left_for_the_look_at_the_output_name(self):
         # The input takes the last descriptor.
         r = harness.run(args=["-o", "out", "in"], files={"in": DATA},
@@ -204,6 +205,8 @@ class HostileRound(unittest.TestCase):
                    signal.SIGINT, signal.SIGHUP, signal.SIGQUIT]
         for signo in signals:
             with self.subTest(signal=signo):
+                if harness.EMULATED and signo == signal.SIGRTMIN:
+                    self.skipTest("qemu-user keeps the host's first real-time signal, which ends it")
                 run = harness.Piped(name="cli_named_temporary_program", args=["-o", "out.dat"])
                 run.proc.stdin.write(DATA)
                 run.proc.stdin.flush()
@@ -238,6 +241,7 @@ class HostileRound(unittest.TestCase):
                                  (38, b"dydx: standard output: Bad file descriptor\n"))
 
     @unittest.skipIf(harness.sanitized_build(), "the sanitizers need more address space")
+    @unittest.skipIf(harness.EMULATED, "the emulator maps more than the limit before the program")
     def test_threads_within_an_address_space_limit(self):
         # glibc reserves 64 MiB and more of address space for each thread's arena, and each
         # thread its stack: the default threads must fit where one thread does.
@@ -255,6 +259,7 @@ class HostileRound(unittest.TestCase):
                 self.assertTrue(r.stdout == one.stdout)
 
     @unittest.skipIf(harness.sanitized_build(), "the sanitizers need more address space")
+    @unittest.skipIf(harness.EMULATED, "the emulator maps more than the limit before the program")
     def test_a_thousand_columns_within_an_address_space_limit(self):
         # The workers' chunks grow with the y columns: the default threads must still fit
         # where one thread does, with the same bytes.

@@ -122,6 +122,7 @@ class RefusedOpens(unittest.TestCase):
         self.assertEqual(r.files, {"in.dat": POINTS})
 
     @unittest.skipIf(harness.sanitized_build(), "the sanitizers' runtime needs descriptors")
+    @unittest.skipIf(harness.EMULATED, "the emulator needs descriptors of its own")
     def test_too_many_open_files(self):
         # Room for the input's descriptor only: the output's open is refused, and no
         # platform text comes first.

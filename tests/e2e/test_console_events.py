@@ -37,6 +37,9 @@ class ConsoleEventTest(unittest.TestCase):
         for name, ready in WAITERS:
             for signo, report in EVENTS:
                 with self.subTest(program=name, signal=signo.name):
+                    if harness.EMULATED and signo == signal.SIGQUIT:
+                        self.skipTest("qemu-user writes a line of its own for a signal that "
+                                      "dumps core")
                     p = harness.Piped(name, rlimits=NO_CORE)
                     p.read_until(ready)
                     p.send(signo)

@@ -57,6 +57,8 @@ class InterruptTest(unittest.TestCase):
         rng = random.Random(20000)
         plans = [(signo, rng.uniform(0, duration))
                  for signo in EVENTS for _ in range(RUNS_PER_SIGNAL)]
+        if harness.EMULATED:  # qemu-user writes a line of its own for a signal that dumps core
+            plans = [plan for plan in plans if plan[0] != signal.SIGQUIT]
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
             outcomes = list(pool.map(lambda plan: self.interrupt(full, *plan), plans))
         reached = [o for o in outcomes if o is not None]

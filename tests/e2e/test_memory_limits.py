@@ -44,6 +44,8 @@ ROWS = [
 
 
 @unittest.skipIf(harness.sanitized_build(), "the sanitizers cannot run in a small address space")
+@unittest.skipIf(harness.EMULATED, "the emulator maps the program's memory in its own space, not "
+                 "where the limit falls")
 class MemoryLimitTest(unittest.TestCase):
     def test_lines_too_long_for_the_memory(self):
         for what, write, number, text in ROWS:

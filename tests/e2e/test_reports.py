@@ -13,6 +13,9 @@ import harness
 
 HEADER = b"Image              PC        Routine            Line        Source             "
 FRAME = re.compile(rb"^(.{17})  ([0-9A-F]{8})  (.{17})  (.{10})  (.+)$")
+# The exceptions that the emulated build's processor (64-bit Arm) never raises.
+ARM_HAS_NO = {"divide": "Arm's integer divide gives 0 for a zero divisor, with no exception",
+              "step": "Arm has no trap flag that a program sets for itself"}
 
 
 def frames(listing_lines):
@@ -66,6 +69,8 @@ class SevereReportTest(unittest.TestCase):
         ]
         for arg, report, routine, source in rows:
             with self.subTest(arg):
+                if harness.EMULATED and arg in ARM_HAS_NO:
+                    self.skipTest(ARM_HAS_NO[arg])
                 r = harness.run(name="fault_program", args=[arg])
                 number = int(re.search(rb"\((\d+)\)", report).group(1))
                 self.assertEqual(r.status, number)

@@ -93,6 +93,8 @@ class TerminalInput(unittest.TestCase):
 
 @unittest.skipIf(harness.sanitized_build(), "the sanitizers' allocator does not fail softly")
 @unittest.skipIf(harness.WINDOWS, "no address-space limit for a Windows process here")
+@unittest.skipIf(harness.EMULATED, "the emulator maps the program's memory in its own space, not "
+                 "where the limit falls")
 class LineTooLong(unittest.TestCase):
     def test_line_beyond_the_memory_is_report_22(self):
         with tempfile.TemporaryFile() as stream:

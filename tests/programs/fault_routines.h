@@ -39,16 +39,28 @@ FAULTING int divide(int divisor) {
 }
 
 FAULTING void trap() {
+#if defined(__aarch64__)
+    // g++ makes __builtin_trap a breakpoint on Arm (brk): the undefined instruction is udf.
+    __asm__ volatile("udf #0");
+#else
     __builtin_trap();
+#endif
 }
 
 FAULTING void breakpoint() {
+#if defined(__x86_64__)
     __asm__ volatile("int3");
+#elif defined(__aarch64__)
+    __asm__ volatile("brk #0");
+#endif
 }
 
-// Sets the trap flag: the processor stops after the next instruction.
+// Sets the trap flag: the processor stops after the next instruction. An x86 flag: elsewhere
+// nothing happens and the program says so by its status.
 FAULTING void single_step() {
+#if defined(__x86_64__)
     __asm__ volatile("pushf\n\torl $0x100, (%%rsp)\n\tpopf\n\tnop" ::: "memory", "cc");
+#endif
 }
 
 // The tool's fault handling, installed as dydx installs it.
