@@ -7,11 +7,13 @@
 
 #include "fit/finite_slopes.h"
 #include "fit/shared_chunks.h"
+#include "fit/simd/lane_basis.h"
 #include "fit/simd/lane_poly.h"
 #include "fit/simd/reused_weights.h"
 #include "fit/slope_fit.h"
 #include "fit/threaded_fit.h"
 #include "fit/weighted_window.h"
+#include "fit/window_basis.h"
 #include "fit/window_poly.h"
 
 #include <algorithm>
@@ -27,19 +29,69 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
+// Which factorisation a workspace holds.
+enum class held_kind { none, qr, basis };
+
 // What one thread keeps from window to window.
 struct workspace {
     window_poly poly;
-    bool factored = false;     // poly holds a valid factorisation
-    bool centre_ready = false; // centre_weights are poly's weights at t = 0
+    window_basis basis;
+    held_kind held = held_kind::none;
+    bool factored = false;     // the held factorisation fits
+    bool centre_ready = false; // centre_weights are its weights at the centre
     bool reused = false;       // the last centre took them without a new factorisation
     std::vector<double> du, v, w, centre_weights, scratch;
     double centre_spread = 0;
     lane_scratch lanes;
+
+    double scale() const { return held == held_kind::basis ? basis.scale() : poly.scale(); }
+    int columns() const { return held == held_kind::basis ? basis.columns() : poly.columns(); }
+    const std::vector<double>& differences() const {
+        return held == held_kind::basis ? basis.differences() : poly.differences();
+    }
+    std::int64_t points() const {
+        return held == held_kind::basis ? basis.points() : poly.points();
+    }
 };
 
 double entry(std::span<const double> values, const points_view& view, std::int64_t j) {
     return values[static_cast<std::size_t>(j - view.origin)];
+}
+
+// Whether the held factorisation is that of du (so a new one would give its bits).
+bool holds(const workspace& ws, std::span<const double> du, int order) {
+    return ws.held == held_kind::qr      ? ws.poly.holds(du, order)
+           : ws.held == held_kind::basis ? ws.basis.holds(du, order)
+                                         : false;
+}
+
+// The factorisation of du in ws: a long window by the basis where it takes it, else the QR.
+void factor_window(workspace& ws, std::span<const double> du, int order) {
+    ws.centre_ready = false;
+    if (by_basis(static_cast<std::int64_t>(du.size()), order)) {
+        const basis_outcome got = ws.basis.factor(du, order);
+        if (got != basis_outcome::by_qr) {
+            ws.held = held_kind::basis;
+            ws.factored = got == basis_outcome::fitted;
+            return;
+        }
+    }
+    ws.held = held_kind::qr;
+    ws.factored = ws.poly.factor(du, order);
+}
+
+// The weights of the held factorisation at the difference dt from the centre (t = 0 there).
+void held_weights(const workspace& ws, int derivative, double dt, std::vector<double>& w,
+                  double& spread) {
+    if (ws.held == held_kind::basis)
+        ws.basis.weights(derivative, dt, w, spread);
+    else
+        ws.poly.weights(derivative, dt / ws.poly.scale(), w, spread);
+}
+
+double held_residual_squares(workspace& ws, std::span<const double> v) {
+    return ws.held == held_kind::basis ? ws.basis.residual_squares(v)
+                                       : ws.poly.residual_squares(v, ws.scratch);
 }
 
 // The estimate (and its error) of centre i through the window about its anchor.
@@ -57,27 +109,25 @@ void estimate_one(const fit_request& request, const points_view& view, const cen
         ws.du[j] = x[j] - xa;
         ws.v[j] = y[j] - ya;
     }
-    ws.reused = a == i && ws.centre_ready && ws.poly.holds(ws.du, request.order);
-    if (!ws.reused && !ws.poly.holds(ws.du, request.order)) {
-        ws.factored = ws.poly.factor(ws.du, request.order);
-        ws.centre_ready = false;
-    }
+    const bool same = holds(ws, ws.du, request.order);
+    ws.reused = a == i && ws.centre_ready && same;
+    if (!same) factor_window(ws, ws.du, request.order);
     if (!ws.factored) {
         value = nan;
         if (error) *error = nan;
         return;
     }
-    const double s = ws.poly.scale();
+    const double s = ws.scale();
     const std::vector<double>* w = &ws.centre_weights;
     double spread = ws.centre_spread;
     if (a == i) {
         if (!ws.centre_ready) {
-            ws.poly.weights(request.derivative, 0, ws.centre_weights, ws.centre_spread);
+            held_weights(ws, request.derivative, 0, ws.centre_weights, ws.centre_spread);
             ws.centre_ready = true;
             spread = ws.centre_spread;
         }
     } else {
-        ws.poly.weights(request.derivative, (entry(view.x, view, i) - xa) / s, ws.w, spread);
+        held_weights(ws, request.derivative, entry(view.x, view, i) - xa, ws.w, spread);
         w = &ws.w;
     }
     double acc = 0;
@@ -85,12 +135,12 @@ void estimate_one(const fit_request& request, const points_view& view, const cen
         acc = acc + (*w)[j] * ws.v[j];
     value = request.derivative == 0 ? ya + acc : unscale(acc, s, request.derivative);
     if (!error) return;
-    const std::int64_t dof = n - ws.poly.columns();
+    const std::int64_t dof = n - ws.columns();
     if (dof <= 0) {
         *error = nan;
         return;
     }
-    const double rss = ws.poly.residual_squares(ws.v, ws.scratch);
+    const double rss = held_residual_squares(ws, ws.v);
     *error = unscale(std::sqrt(rss / static_cast<double>(dof) * spread), s, request.derivative);
 }
 
@@ -110,15 +160,27 @@ std::optional<centre_window> consecutive(const fit_request& request, const point
 
 // The values (and errors, when error is not null) of poly_lanes centres from i on, each
 // window factored in its own lane; false (nothing written) when their windows are not
-// consecutive runs of one length.
+// consecutive runs of one length. Long windows go by the basis's lanes, and a lane the basis
+// does not take by window_poly alone.
 bool lane_run(const fit_request& request, const points_view& view, const centre_plan& plan,
               std::int64_t i, workspace& ws, instruction_set set, double* value, double* error) {
     const auto head = consecutive(request, view, plan, i, poly_lanes);
     if (!head) return false;
-    const std::int64_t at = head->lo - view.origin;
-    estimate_lanes({view.x.data() + at, view.y.data() + at, i - head->lo, head->hi - head->lo + 1,
-                    request.order, request.derivative, value, error},
-                   ws.lanes, set);
+    const std::int64_t at = head->lo - view.origin, n = head->hi - head->lo + 1;
+    if (!by_basis(n, request.order)) {
+        estimate_lanes({view.x.data() + at, view.y.data() + at, i - head->lo, n, request.order,
+                        request.derivative, value, error},
+                       ws.lanes, set);
+        return true;
+    }
+    if (error) return false; // the residuals of the basis go one window at a time
+    basis_outcome outcome[poly_lanes];
+    estimate_basis_lanes({view.x.data() + at, view.y.data() + at, i - head->lo, n, request.order,
+                          request.derivative, value, outcome},
+                         ws.lanes, set);
+    for (std::int64_t k = 0; k < poly_lanes; ++k)
+        if (outcome[k] == basis_outcome::by_qr)
+            estimate_one(request, view, plan, i + k, ws, value[k], nullptr);
     return true;
 }
 
@@ -128,35 +190,46 @@ bool lane_run(const fit_request& request, const points_view& view, const centre_
 // lane.
 bool reuse_run(const fit_request& request, const points_view& view, const centre_plan& plan,
                std::int64_t i, workspace& ws, instruction_set set, double* value, double* error) {
-    const std::int64_t n = ws.poly.points();
+    const std::int64_t n = ws.points();
     const auto found = consecutive(request, view, plan, i, reuse_lanes);
     if (!found || found->hi - found->lo + 1 != n) return false;
     const centre_window head = *found;
     double sum[reuse_lanes];
     const std::int64_t at = head.lo - view.origin;
-    const reuse_block block{view.x.data() + at,           view.y.data() + at,       i - head.lo, n,
-                            ws.poly.differences().data(), ws.centre_weights.data(), sum};
+    const reuse_block block{view.x.data() + at,      view.y.data() + at,       i - head.lo, n,
+                            ws.differences().data(), ws.centre_weights.data(), sum};
     if (!sum_reused(block, set)) return false;
-    const double s = ws.poly.scale();
+    const double s = ws.scale();
     for (std::int64_t k = 0; k < reuse_lanes; ++k)
         value[k] = request.derivative == 0 ? entry(view.y, view, i + k) + sum[k]
                                            : unscale(sum[k], s, request.derivative);
     if (!error) return true;
-    const int cols = ws.poly.columns();
+    const int cols = ws.columns();
     const std::int64_t dof = n - cols;
     if (dof <= 0) {
         std::fill(error, error + reuse_lanes, nan);
         return true;
     }
-    const double* reflectors[max_order + 1];
-    double betas[max_order + 1];
-    for (int k = 0; k < cols; ++k) {
-        reflectors[k] = ws.poly.reflector(k);
-        betas[k] = ws.poly.beta(k);
-    }
     double squares[reuse_lanes];
-    residuals_reused({view.y.data() + at, i - head.lo, n, cols, reflectors, betas, squares},
-                     ws.scratch, set);
+    if (ws.held == held_kind::basis) {
+        for (std::int64_t k = 0; k < reuse_lanes; ++k) {
+            const double* const y = view.y.data() + at + k;
+            const double yc = y[i - head.lo];
+            ws.v.resize(static_cast<std::size_t>(n));
+            for (std::int64_t j = 0; j < n; ++j)
+                ws.v[j] = y[j] - yc;
+            squares[k] = ws.basis.residual_squares(ws.v);
+        }
+    } else {
+        const double* reflectors[max_order + 1];
+        double betas[max_order + 1];
+        for (int k = 0; k < cols; ++k) {
+            reflectors[k] = ws.poly.reflector(k);
+            betas[k] = ws.poly.beta(k);
+        }
+        residuals_reused({view.y.data() + at, i - head.lo, n, cols, reflectors, betas, squares},
+                         ws.scratch, set);
+    }
     for (std::int64_t k = 0; k < reuse_lanes; ++k)
         error[k] = unscale(std::sqrt(squares[k] / static_cast<double>(dof) * ws.centre_spread), s,
                            request.derivative);
@@ -413,8 +486,8 @@ std::int64_t run_centres(const fit_request& request, const points_view& view,
     const int down_x = request.span ? 0 : scale_needed(view.x), down_y = scale_needed(view.y);
     if (down_x != 0 || down_y != 0) {
         const std::vector<double> x = scaled(view.x, down_x), y = scaled(view.y, down_y);
-        const std::int64_t unsettled = run_centres(request, {x, y, view.origin}, plan, first,
-                                                   last, value, error, max_threads, by_windows);
+        const std::int64_t unsettled = run_centres(request, {x, y, view.origin}, plan, first, last,
+                                                   value, error, max_threads, by_windows);
         // The d-th derivative of y 2^-a over x 2^-b is 2^(b d - a) times that of y over x.
         const int up = down_y - down_x * request.derivative;
         for (std::int64_t k = 0; k < last - first; ++k) {
@@ -473,9 +546,8 @@ std::int64_t estimate_run(const fit_request& request, const points_view& view,
 }
 
 std::int64_t estimate_run_by_windows(const fit_request& request, const points_view& view,
-                                     const centre_plan& plan, std::int64_t first,
-                                     std::int64_t last, double* value, double* error,
-                                     unsigned max_threads) {
+                                     const centre_plan& plan, std::int64_t first, std::int64_t last,
+                                     double* value, double* error, unsigned max_threads) {
     return run_centres(request, view, plan, first, last, value, error, max_threads, true);
 }
 

@@ -1,0 +1,33 @@
+// Long windows through the Chebyshev basis (window_basis.h) side by side: each lane of a
+// vector one window, doing window_basis's operations in their order (the largest distance,
+// the moments, the weights at the centre and their sum against the y differences), so each
+// estimate has the bits of the one-window path.
+#pragma once
+
+#include "fit/simd/instruction_set.h"
+#include "fit/simd/lane_poly.h"
+#include "fit/window_basis.h"
+
+#include <cstdint>
+
+namespace fit {
+
+// Lane k (k < poly_lanes) is the window of n entries from x + k, y + k, its centre entry
+// `centre` of them, at `order`; value[k] receives the derivative-th derivative at the centre
+// where outcome[k] is fitted, NaN where it is none; a lane whose outcome is by_qr holds
+// nothing of use (its window goes by window_poly).
+struct basis_windows {
+    const double* x;
+    const double* y;
+    std::int64_t centre;
+    std::int64_t n;
+    int order;
+    int derivative;
+    double* value;
+    basis_outcome* outcome;
+};
+
+// `set` must be supported.
+void estimate_basis_lanes(const basis_windows& windows, lane_scratch& scratch, instruction_set set);
+
+} // namespace fit
