@@ -1,8 +1,10 @@
 // The lanes of every vector set give the portable path's bits, estimates and errors: eight
 // windows two by two (portable, SSE2), four by four (AVX2) and eight at once (AVX-512), from
 // the ordinary to windows without a fit.
+#include "fit/simd/lane_basis.h"
 #include "fit/simd/lane_poly.h"
 #include "fit/simd/reused_weights.h"
+#include "fit/window_basis.h"
 #include "fit/window_poly.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,61 @@ TEST(lane_poly, EveryVectorWidthGivesTheSameBits) {
                 for (const double v : {value[k], error[k]})
                     bits.push_back(std::isnan(v) ? 0x7ff8000000000000
                                                  : std::bit_cast<std::uint64_t>(v));
+            if (first.empty())
+                first = bits;
+            else
+                EXPECT_EQ(bits, first) << "trial " << trial << ", " << name;
+        }
+    }
+}
+
+TEST(lane_basis, EveryVectorWidthGivesTheBitsOfTheWindowAlone) {
+    // Long windows of every order: uneven x far from zero, some windows with every x equal
+    // (no fit), some with a y infinite; each lane against window_basis on its own window (the
+    // estimate summed in ascending j), where the basis takes it.
+    std::mt19937_64 draw(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int trial = 0; trial < 120; ++trial) {
+        const std::int64_t n = fit::basis_points + static_cast<std::int64_t>(draw() % 60);
+        const int order = static_cast<int>(draw() % 11), derivative = order / 2;
+        std::vector<double> x, y;
+        double at = 1.7e9 + 1e3 * unit(draw);
+        for (std::int64_t j = 0; j < n + fit::poly_lanes; ++j) {
+            at += trial % 9 == 0 ? 0 : 0.01 * (0.5 + unit(draw));
+            x.push_back(at);
+            y.push_back(trial % 7 == 0 && j == 40 ? std::numeric_limits<double>::infinity()
+                                                  : std::sin(at - 1.7e9) * 100);
+        }
+        const std::int64_t centre = n / 3;
+        std::vector<std::uint64_t> first;
+        for (const auto& [set, name] : fit::instruction_set_names) {
+            if (!fit::is_supported(set)) continue;
+            double value[fit::poly_lanes];
+            fit::basis_outcome outcome[fit::poly_lanes];
+            fit::lane_scratch scratch;
+            fit::estimate_basis_lanes(
+                {x.data(), y.data(), centre, n, order, derivative, value, outcome}, scratch, set);
+            std::vector<std::uint64_t> bits;
+            for (int k = 0; k < fit::poly_lanes; ++k) {
+                std::vector<double> du, w;
+                for (std::int64_t j = 0; j < n; ++j)
+                    du.push_back(x[k + j] - x[k + centre]);
+                fit::window_basis basis;
+                const fit::basis_outcome alone = basis.factor(du, order);
+                ASSERT_EQ(outcome[k], alone) << "trial " << trial << ", " << name;
+                if (alone != fit::basis_outcome::fitted) continue;
+                double spread = 0, acc = 0;
+                basis.weights(derivative, 0, w, spread);
+                for (std::int64_t j = 0; j < n; ++j)
+                    acc = acc + w[j] * (y[k + j] - y[k + centre]);
+                const double expected = derivative == 0
+                                            ? y[k + centre] + acc
+                                            : fit::unscale(acc, basis.scale(), derivative);
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(value[k]),
+                          std::bit_cast<std::uint64_t>(expected))
+                    << "trial " << trial << ", lane " << k << ", " << name;
+                bits.push_back(std::bit_cast<std::uint64_t>(value[k]));
+            }
             if (first.empty())
                 first = bits;
             else
