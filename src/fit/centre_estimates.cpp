@@ -173,14 +173,13 @@ bool lane_run(const fit_request& request, const points_view& view, const centre_
                        ws.lanes, set);
         return true;
     }
-    if (error) return false; // the residuals of the basis go one window at a time
     basis_outcome outcome[poly_lanes];
     estimate_basis_lanes({view.x.data() + at, view.y.data() + at, i - head->lo, n, request.order,
-                          request.derivative, value, outcome},
+                          request.derivative, value, error, outcome},
                          ws.lanes, set);
     for (std::int64_t k = 0; k < poly_lanes; ++k)
         if (outcome[k] == basis_outcome::by_qr)
-            estimate_one(request, view, plan, i + k, ws, value[k], nullptr);
+            estimate_one(request, view, plan, i + k, ws, value[k], error ? error + k : nullptr);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace fit_test {
@@ -55,8 +56,9 @@ TEST(lane_poly, EveryVectorWidthGivesTheSameBits) {
 
 TEST(lane_basis, EveryVectorWidthGivesTheBitsOfTheWindowAlone) {
     // Long windows of every order: uneven x far from zero, some windows with every x equal
-    // (no fit), some with a y infinite; each lane against window_basis on its own window (the
-    // estimate summed in ascending j), where the basis takes it.
+    // (no fit), some with a y infinite; each lane, estimate and standard error, against
+    // window_basis on its own window (the estimate summed in ascending j), where the basis
+    // takes it.
     std::mt19937_64 draw(5);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int trial = 0; trial < 120; ++trial) {
@@ -74,11 +76,12 @@ TEST(lane_basis, EveryVectorWidthGivesTheBitsOfTheWindowAlone) {
         std::vector<std::uint64_t> first;
         for (const auto& [set, name] : fit::instruction_set_names) {
             if (!fit::is_supported(set)) continue;
-            double value[fit::poly_lanes];
+            double value[fit::poly_lanes], error[fit::poly_lanes];
             fit::basis_outcome outcome[fit::poly_lanes];
             fit::lane_scratch scratch;
             fit::estimate_basis_lanes(
-                {x.data(), y.data(), centre, n, order, derivative, value, outcome}, scratch, set);
+                {x.data(), y.data(), centre, n, order, derivative, value, error, outcome}, scratch,
+                set);
             std::vector<std::uint64_t> bits;
             for (int k = 0; k < fit::poly_lanes; ++k) {
                 std::vector<double> du, w;
@@ -95,10 +98,18 @@ TEST(lane_basis, EveryVectorWidthGivesTheBitsOfTheWindowAlone) {
                 const double expected = derivative == 0
                                             ? y[k + centre] + acc
                                             : fit::unscale(acc, basis.scale(), derivative);
-                EXPECT_EQ(std::bit_cast<std::uint64_t>(value[k]),
-                          std::bit_cast<std::uint64_t>(expected))
-                    << "trial " << trial << ", lane " << k << ", " << name;
-                bits.push_back(std::bit_cast<std::uint64_t>(value[k]));
+                std::vector<double> v;
+                for (std::int64_t j = 0; j < n; ++j)
+                    v.push_back(y[k + j] - y[k + centre]);
+                const double dof = static_cast<double>(n - order - 1);
+                const double expected_error = fit::unscale(
+                    std::sqrt(basis.residual_squares(v) / dof * spread), basis.scale(), derivative);
+                for (const auto& [got, want] :
+                     {std::pair{value[k], expected}, std::pair{error[k], expected_error}}) {
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want))
+                        << "trial " << trial << ", lane " << k << ", " << name;
+                    bits.push_back(std::bit_cast<std::uint64_t>(got));
+                }
             }
             if (first.empty())
                 first = bits;

@@ -164,8 +164,10 @@ template <class V, int cols>
             finite = finite && std::isfinite(m[q][k]);
         if (!finite || !solve.pivots_pass(k)) outcome[k] = basis_outcome::by_qr;
     }
-    // The weights and their sum against the differences of y.
-    V acc = {};
+    // The weights and their sum against the differences of y; for the errors, the sums
+    // b_k = sum_j T_k(t_j) v_j beside them.
+    V acc = {}, b[cols] = {};
+    const bool errors = bw.error != nullptr;
     for (std::int64_t i = 0; i < n; ++i) {
         V t, yi;
         load(t_of + i * L, t);
@@ -176,18 +178,51 @@ template <class V, int cols>
 #pragma GCC unroll 12
         for (int k = 1; k < cols; ++k)
             w = w + z[k] * values[k];
-        acc = acc + w * (yi - yc);
+        const V v = yi - yc;
+        acc = acc + w * v;
+        if (errors) {
+#pragma GCC unroll 12
+            for (int k = 0; k < cols; ++k)
+                b[k] = b[k] + values[k] * v;
+        }
+    }
+    // The residual sum of squares, as window_basis::residual_squares.
+    V rss = {};
+    if (errors) {
+        V c[cols];
+        solve.solve(b, c);
+        for (std::int64_t i = 0; i < n; ++i) {
+            V t, yi;
+            load(t_of + i * L, t);
+            load(y + i, yi);
+            V values[cols];
+            chebyshev<V, cols>(t, one, values);
+            V fit = c[0];
+#pragma GCC unroll 12
+            for (int k = 1; k < cols; ++k)
+                fit = fit + c[k] * values[k];
+            const V r = (yi - yc) - fit;
+            rss = rss + r * r;
+        }
     }
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::int64_t dof = n - cols;
     for (int k = 0; k < L; ++k) {
         bw.outcome[first + k] = outcome[k];
         double& out = bw.value[first + k];
-        if (outcome[k] != basis_outcome::fitted)
+        const bool fitted = outcome[k] == basis_outcome::fitted;
+        if (!fitted)
             out = nan;
         else if (bw.derivative == 0)
             out = yc[k] + acc[k];
         else
             out = unscale(acc[k], half[k], bw.derivative);
+        if (errors)
+            bw.error[first + k] =
+                !fitted || dof <= 0
+                    ? nan
+                    : unscale(std::sqrt(rss[k] / static_cast<double>(dof) * spread[k]), half[k],
+                              bw.derivative);
     }
 }
 

@@ -14,8 +14,9 @@ namespace fit {
 
 // Lane k (k < poly_lanes) is the window of n entries from x + k, y + k, its centre entry
 // `centre` of them, at `order`; value[k] receives the derivative-th derivative at the centre
-// where outcome[k] is fitted, NaN where it is none; a lane whose outcome is by_qr holds
-// nothing of use (its window goes by window_poly).
+// where outcome[k] is fitted, NaN where it is none, and error[k], when error is not null, its
+// standard error; a lane whose outcome is by_qr holds nothing of use (its window goes by
+// window_poly).
 struct basis_windows {
     const double* x;
     const double* y;
@@ -24,6 +25,7 @@ struct basis_windows {
     int order;
     int derivative;
     double* value;
+    double* error;
     basis_outcome* outcome;
 };
 
