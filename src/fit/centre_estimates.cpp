@@ -251,6 +251,56 @@ std::int64_t chunk_of(std::int64_t cost) {
 // threads (bench/weighted_fit.sh: a kernel about 2x the uniform fit, a robust fit about 20x).
 constexpr std::int64_t weighted_window_cost = 2, robust_window_cost = 20;
 
+bool one_weighted(const fit_request& request, const points_view& view, const centre_plan& plan,
+                  std::int64_t i, weighted_workspace& ws, double& value, double* error);
+
+// The values (and errors) of poly_lanes centres from i on under a kernel's weighted basis
+// (by_weighted_basis), when their windows are consecutive runs of one length; false (nothing
+// written) otherwise. A lane the basis does not take goes by estimate_weighted.
+bool kernel_lanes(const fit_request& request, const points_view& view, const centre_plan& plan,
+                  std::int64_t i, lane_scratch& lanes, instruction_set set, double* value,
+                  double* error, weighted_workspace& ws) {
+    const auto head = consecutive(request, view, plan, i, poly_lanes);
+    if (!head) return false;
+    const std::int64_t at = head->lo - view.origin, n = head->hi - head->lo + 1;
+    basis_outcome outcome[poly_lanes];
+    basis_windows windows{view.x.data() + at,
+                          view.y.data() + at,
+                          i - head->lo,
+                          n,
+                          request.order,
+                          request.derivative,
+                          value,
+                          error,
+                          outcome};
+    windows.kernel = request.kernel;
+    windows.span_reach = request.span ? *request.span * 0.5 : 0;
+    estimate_basis_lanes(windows, lanes, set);
+    for (std::int64_t k = 0; k < poly_lanes; ++k)
+        if (outcome[k] == basis_outcome::by_qr)
+            one_weighted(request, view, plan, i + k, ws, value[k], error ? error + k : nullptr);
+    return true;
+}
+
+// The estimate of centre i under a weighted request, window alone; false for a robust fit
+// that did not settle.
+bool one_weighted(const fit_request& request, const points_view& view, const centre_plan& plan,
+                  std::int64_t i, weighted_workspace& ws, double& value, double* error) {
+    const std::int64_t a = anchor_of(request, plan, i);
+    const centre_window win = window_about(request, view, a);
+    const std::int64_t n = win.hi - win.lo + 1;
+    const double xa = entry(view.x, view, a), ya = entry(view.y, view, a);
+    std::vector<double>& du = ws.du;
+    std::vector<double>& v = ws.v;
+    du.resize(static_cast<std::size_t>(n));
+    v.resize(static_cast<std::size_t>(n));
+    for (std::int64_t j = 0; j < n; ++j) {
+        du[j] = entry(view.x, view, win.lo + j) - xa;
+        v[j] = entry(view.y, view, win.lo + j) - ya;
+    }
+    return estimate_weighted(request, du, v, entry(view.x, view, i) - xa, ya, ws, value, error);
+}
+
 // A weighted request's centres, each window through its own weighted factorisation; returns
 // how many robust windows did not settle.
 std::int64_t weighted_run(const fit_request& request, const points_view& view,
@@ -262,21 +312,18 @@ std::int64_t weighted_run(const fit_request& request, const points_view& view,
     std::atomic<std::int64_t> unsettled{0};
     share_chunks(last - first, chunk_of(cost), workers, [&](std::int64_t b, std::int64_t e) {
         weighted_workspace ws;
-        std::vector<double> du, v;
         std::int64_t count = 0;
+        lane_scratch lanes;
+        const instruction_set set = widest_supported();
         for (std::int64_t k = b; k < e; ++k) {
-            const std::int64_t i = first + k, a = anchor_of(request, plan, i);
-            const centre_window win = window_about(request, view, a);
-            const std::int64_t n = win.hi - win.lo + 1;
-            const double xa = entry(view.x, view, a), ya = entry(view.y, view, a);
-            du.resize(static_cast<std::size_t>(n));
-            v.resize(static_cast<std::size_t>(n));
-            for (std::int64_t j = 0; j < n; ++j) {
-                du[j] = entry(view.x, view, win.lo + j) - xa;
-                v[j] = entry(view.y, view, win.lo + j) - ya;
+            if (by_weighted_basis(request) && e - k >= poly_lanes &&
+                kernel_lanes(request, view, plan, first + k, lanes, set, value + k,
+                             error ? error + k : nullptr, ws)) {
+                k += poly_lanes - 1;
+                continue;
             }
-            if (!estimate_weighted(request, du, v, entry(view.x, view, i) - xa, ya, ws, value[k],
-                                   error ? error + k : nullptr))
+            if (!one_weighted(request, view, plan, first + k, ws, value[k],
+                              error ? error + k : nullptr))
                 ++count;
         }
         unsettled += count;

@@ -12,10 +12,12 @@ namespace fit {
 
 namespace {
 
-bool has_distinct(std::span<const double> du, int wanted) {
+// Among the points of positive weight (all of them without weights).
+bool has_distinct(std::span<const double> du, std::span<const double> weight, int wanted) {
     double seen[16];
     int count = 0;
     for (std::size_t j = 0; j < du.size() && count < wanted; ++j) {
+        if (!weight.empty() && !(weight[j] > 0)) continue;
         bool known = false;
         for (int k = 0; k < count && !known; ++k)
             known = seen[k] == du[j];
@@ -35,16 +37,21 @@ void chebyshev_values(double t, int count, double* out) {
 }
 
 bool window_basis::holds(std::span<const double> du, int order) const {
-    return valid_ && solve_.cols == order + 1 && du.size() == du_.size() &&
+    return valid_ && weight_.empty() && solve_.cols == order + 1 && du.size() == du_.size() &&
            std::memcmp(du_.data(), du.data(), du.size() * sizeof(double)) == 0;
 }
 
-basis_outcome window_basis::factor(std::span<const double> du, int order) {
+basis_outcome window_basis::factor(std::span<const double> du, int order,
+                                   std::span<const double> weight) {
     valid_ = false;
     du_.assign(du.begin(), du.end());
+    weight_.assign(weight.begin(), weight.end());
     const int cols = order + 1;
     const auto n = static_cast<std::int64_t>(du.size());
-    if (n < cols || !has_distinct(du, cols)) return basis_outcome::none;
+    positive_ = n;
+    if (!weight.empty())
+        positive_ = std::count_if(weight.begin(), weight.end(), [](double w) { return w > 0; });
+    if (positive_ < cols || !has_distinct(du, weight, cols)) return basis_outcome::none;
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     for (const double d : du) {
         lo = d < lo ? d : lo; // a NaN leaves them as they are
@@ -57,14 +64,24 @@ basis_outcome window_basis::factor(std::span<const double> du, int order) {
     r_ = 1 / half;
     t_.resize(du.size());
     double m[21] = {};
-    m[0] = static_cast<double>(n);
     const int moments = 2 * cols - 1;
     double values[21];
-    for (std::int64_t j = 0; j < n; ++j) {
-        t_[j] = (du[j] - mid_) * r_;
-        chebyshev_values(t_[j], moments, values);
-        for (int k = 1; k < moments; ++k)
-            m[k] = m[k] + values[k];
+    if (weight.empty()) {
+        m[0] = static_cast<double>(n);
+        for (std::int64_t j = 0; j < n; ++j) {
+            t_[j] = (du[j] - mid_) * r_;
+            chebyshev_values(t_[j], moments, values);
+            for (int k = 1; k < moments; ++k)
+                m[k] = m[k] + values[k];
+        }
+    } else {
+        for (std::int64_t j = 0; j < n; ++j) {
+            t_[j] = (du[j] - mid_) * r_;
+            chebyshev_values(t_[j], moments, values);
+            m[0] = m[0] + weight[j];
+            for (int k = 1; k < moments; ++k)
+                m[k] = m[k] + weight[j] * values[k];
+        }
     }
     for (int k = 0; k < moments; ++k)
         if (!std::isfinite(m[k])) return basis_outcome::by_qr;
@@ -86,7 +103,7 @@ void window_basis::weights(int derivative, double du_t, std::vector<double>& w,
         double wj = z[0];
         for (int k = 1; k < cols; ++k)
             wj = wj + z[k] * values[k];
-        w[j] = wj;
+        w[j] = weight_.empty() ? wj : weight_[j] * wj;
     }
 }
 
@@ -95,8 +112,9 @@ double window_basis::residual_squares(std::span<const double> v) const {
     double b[11] = {}, c[11], values[11];
     for (std::size_t j = 0; j < t_.size(); ++j) {
         chebyshev_values(t_[j], cols, values);
+        const double kv = weight_.empty() ? v[j] : weight_[j] * v[j];
         for (int k = 0; k < cols; ++k)
-            b[k] = b[k] + values[k] * v[j];
+            b[k] = b[k] + values[k] * kv;
     }
     solve_.solve(b, c);
     double rss = 0;
@@ -106,7 +124,7 @@ double window_basis::residual_squares(std::span<const double> v) const {
         for (int k = 1; k < cols; ++k)
             fit = fit + c[k] * values[k];
         const double r = v[j] - fit;
-        rss = rss + r * r;
+        rss = rss + (weight_.empty() ? r : weight_[j] * r) * r;
     }
     return rss;
 }

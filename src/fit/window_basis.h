@@ -146,8 +146,11 @@ class window_basis {
     // The basis of the window whose abscissae lie du[j] from the centre's, mapped onto
     // [-1, 1]: the middle of their range m = (lo + hi) / 2, its half width h = (hi - lo) / 2,
     // t_j = (du_j - m) * (1 / h), so that a window cut at an end (--edges shrink) is as well
-    // conditioned as a whole one.
-    basis_outcome factor(std::span<const double> du, int order);
+    // conditioned as a whole one. With weights (a kernel's, for every point), the weighted
+    // least-squares fit: the moments sum_j k_j T_m(t_j), and only the points of positive
+    // weight count for the distinct abscissae and the degrees of freedom.
+    basis_outcome factor(std::span<const double> du, int order,
+                         std::span<const double> weight = {});
 
     // Whether this basis is that of `du` at `order` (the same bits).
     bool holds(std::span<const double> du, int order) const;
@@ -157,18 +160,20 @@ class window_basis {
     // scaled units.
     void weights(int derivative, double du_t, std::vector<double>& w, double& spread) const;
 
-    // The residual sum of squares of the fit of the differences v.
+    // The (weighted) residual sum of squares of the fit of the differences v.
     double residual_squares(std::span<const double> v) const;
 
     double scale() const { return h_; }
     const std::vector<double>& differences() const { return du_; }
     std::int64_t points() const { return static_cast<std::int64_t>(du_.size()); }
     int columns() const { return solve_.cols; }
+    std::int64_t positive_points() const { return positive_; }
 
   private:
     bool valid_ = false;
     double h_ = 1, r_ = 1, mid_ = 0; // t = (du - mid) * r, r = 1 / h
-    std::vector<double> du_, t_;
+    std::int64_t positive_ = 0;
+    std::vector<double> du_, t_, weight_; // weight_ empty: unweighted
     basis_solve<double> solve_;
 };
 

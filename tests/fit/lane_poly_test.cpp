@@ -1,6 +1,7 @@
 // The lanes of every vector set give the portable path's bits, estimates and errors: eight
 // windows two by two (portable, SSE2), four by four (AVX2) and eight at once (AVX-512), from
 // the ordinary to windows without a fit.
+#include "fit/kernel_weights.h"
 #include "fit/simd/lane_basis.h"
 #include "fit/simd/lane_poly.h"
 #include "fit/simd/reused_weights.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -58,11 +60,16 @@ TEST(lane_basis, EveryVectorWidthGivesTheBitsOfTheWindowAlone) {
     // Long windows of every order: uneven x far from zero, some windows with every x equal
     // (no fit), some with a y infinite; each lane, estimate and standard error, against
     // window_basis on its own window (the estimate summed in ascending j), where the basis
-    // takes it.
+    // takes it; the kernels in turn (their weights as kernel_weights gives them), windows of
+    // points and a span's reach, windows short and long (a kernel's basis takes any length).
     std::mt19937_64 draw(5);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int trial = 0; trial < 120; ++trial) {
-        const std::int64_t n = fit::basis_points + static_cast<std::int64_t>(draw() % 60);
+        const auto kernel = static_cast<fit::kernel_kind>(trial % 4);
+        const bool weighted = kernel != fit::kernel_kind::uniform;
+        const double span_reach = trial % 3 == 0 ? 0.2 : 0;
+        const std::int64_t n = (weighted && trial % 2 ? 12 : fit::basis_points) +
+                               static_cast<std::int64_t>(draw() % 60);
         const int order = static_cast<int>(draw() % 11), derivative = order / 2;
         std::vector<double> x, y;
         double at = 1.7e9 + 1e3 * unit(draw);
@@ -79,16 +86,24 @@ TEST(lane_basis, EveryVectorWidthGivesTheBitsOfTheWindowAlone) {
             double value[fit::poly_lanes], error[fit::poly_lanes];
             fit::basis_outcome outcome[fit::poly_lanes];
             fit::lane_scratch scratch;
-            fit::estimate_basis_lanes(
-                {x.data(), y.data(), centre, n, order, derivative, value, error, outcome}, scratch,
-                set);
+            fit::basis_windows windows{x.data(),   y.data(), centre, n,      order,
+                                       derivative, value,    error,  outcome};
+            windows.kernel = kernel;
+            windows.span_reach = span_reach;
+            fit::estimate_basis_lanes(windows, scratch, set);
             std::vector<std::uint64_t> bits;
             for (int k = 0; k < fit::poly_lanes; ++k) {
                 std::vector<double> du, w;
                 for (std::int64_t j = 0; j < n; ++j)
                     du.push_back(x[k + j] - x[k + centre]);
+                std::vector<double> kernel_weight;
+                double reach = span_reach;
+                for (const double d : du)
+                    reach = span_reach > 0 ? reach : std::max(reach, std::fabs(d));
+                fit::kernel_weights(kernel, du, reach, kernel_weight);
                 fit::window_basis basis;
-                const fit::basis_outcome alone = basis.factor(du, order);
+                const fit::basis_outcome alone =
+                    weighted ? basis.factor(du, order, kernel_weight) : basis.factor(du, order);
                 ASSERT_EQ(outcome[k], alone) << "trial " << trial << ", " << name;
                 if (alone != fit::basis_outcome::fitted) continue;
                 double spread = 0, acc = 0;
@@ -101,9 +116,11 @@ TEST(lane_basis, EveryVectorWidthGivesTheBitsOfTheWindowAlone) {
                 std::vector<double> v;
                 for (std::int64_t j = 0; j < n; ++j)
                     v.push_back(y[k + j] - y[k + centre]);
-                const double dof = static_cast<double>(n - order - 1);
-                const double expected_error = fit::unscale(
-                    std::sqrt(basis.residual_squares(v) / dof * spread), basis.scale(), derivative);
+                const double dof = static_cast<double>(basis.positive_points() - order - 1);
+                const double expected_error =
+                    dof <= 0 ? std::numeric_limits<double>::quiet_NaN()
+                             : fit::unscale(std::sqrt(basis.residual_squares(v) / dof * spread),
+                                            basis.scale(), derivative);
                 for (const auto& [got, want] :
                      {std::pair{value[k], expected}, std::pair{error[k], expected_error}}) {
                     EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want))

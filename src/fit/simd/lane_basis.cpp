@@ -8,6 +8,7 @@
 
 #include "fit/window_poly.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -72,11 +73,14 @@ template <class V, int C>
         out[k] = twice * out[k - 1] - out[k - 2];
 }
 
+// Among the points of positive weight (all of them without weights).
 template <class V>
-bool lane_has_distinct(const double* d, std::int64_t n, int lane, int wanted) {
+bool lane_has_distinct(const double* d, const double* weight, std::int64_t n, int lane,
+                       int wanted) {
     double seen[16];
     int count = 0;
     for (std::int64_t j = 0; j < n && count < wanted; ++j) {
+        if (weight && !(weight[j * width<V> + lane] > 0)) continue;
         const double value = d[j * width<V> + lane];
         bool known = false;
         for (int k = 0; k < count && !known; ++k)
@@ -86,7 +90,41 @@ bool lane_has_distinct(const double* d, std::int64_t n, int lane, int wanted) {
     return count >= wanted;
 }
 
-template <class V, int cols>
+// kernel_weights, lane by lane: K(|d| / reach), 0 beyond 1 (every t 0 where reach is 0).
+template <class V>
+[[gnu::always_inline]] inline void kernel_lanes(kernel_kind kernel, const double* d, const V& reach,
+                                                std::int64_t n, double* weight) {
+    constexpr int L = width<V>;
+    V zero = {}, one;
+    splat(1.0, one);
+    for (std::int64_t j = 0; j < n; ++j) {
+        V dj;
+        load(d + j * L, dj);
+        V t = (V)((bits<V>)dj & 0x7fffffffffffffffLL) / reach;
+        select(t, zero, !(reach > zero));
+        V w = one;
+        switch (kernel) {
+        case kernel_kind::uniform:
+            w = one;
+            break;
+        case kernel_kind::triangular:
+            w = one - t;
+            break;
+        case kernel_kind::epanechnikov:
+            w = one - t * t;
+            break;
+        case kernel_kind::tricube: {
+            const V inner = one - t * t * t;
+            w = inner * inner * inner;
+            break;
+        }
+        }
+        select(w, zero, !(t <= one));
+        store(weight + j * L, w);
+    }
+}
+
+template <class V, int cols, bool weighted>
 [[gnu::always_inline]] inline void estimate_group(const basis_windows& bw, lane_scratch& scratch,
                                                   int first) {
     constexpr int L = width<V>;
@@ -126,12 +164,30 @@ template <class V, int cols>
         select(lo[a], lo[b], lo[b] < lo[a]);
         select(hi[a], hi[b], hi[a] < hi[b]);
     }
+    // The kernel's weights, and the count of points of positive weight.
+    if constexpr (weighted) scratch.w.resize(static_cast<std::size_t>(n * L));
+    double* const weight = weighted ? scratch.w.data() : nullptr;
+    std::int64_t positive[L];
+    for (int k = 0; k < L; ++k)
+        positive[k] = n;
+    if constexpr (weighted) {
+        V reach;
+        for (int k = 0; k < L; ++k)
+            reach[k] = bw.span_reach > 0 ? bw.span_reach : std::max(-lo[0][k], hi[0][k]);
+        kernel_lanes<V>(bw.kernel, t_of, reach, n, scratch.w.data());
+        for (int k = 0; k < L; ++k) {
+            positive[k] = 0;
+            for (std::int64_t i = 0; i < n; ++i)
+                positive[k] += scratch.w[i * L + k] > 0;
+        }
+    }
     basis_outcome outcome[L];
     V r, mid, half;
     for (int k = 0; k < L; ++k) {
         half[k] = (hi[0][k] - lo[0][k]) * 0.5;
         mid[k] = (lo[0][k] + hi[0][k]) * 0.5;
-        outcome[k] = !lane_has_distinct<V>(t_of, n, k, cols) ? basis_outcome::none
+        outcome[k] = positive[k] < cols || !lane_has_distinct<V>(t_of, weight, n, k, cols)
+                         ? basis_outcome::none
                      : !(half[k] > 0) || !std::isfinite(half[k]) || !std::isfinite(mid[k])
                          ? basis_outcome::by_qr
                          : basis_outcome::fitted;
@@ -146,12 +202,21 @@ template <class V, int cols>
         store(t_of + i * L, t);
         V values[moments];
         chebyshev<V, moments>(t, one, values);
+        if constexpr (weighted) {
+            V wi;
+            load(weight + i * L, wi);
+            m[0] = m[0] + wi;
 #pragma GCC unroll 24
-        for (int k = 1; k < moments; ++k)
-            m[k] = m[k] + values[k];
+            for (int k = 1; k < moments; ++k)
+                m[k] = m[k] + wi * values[k];
+        } else {
+#pragma GCC unroll 24
+            for (int k = 1; k < moments; ++k)
+                m[k] = m[k] + values[k];
+        }
     }
     // The solve, lane by lane as window_basis's.
-    m[0] = V{} + static_cast<double>(n);
+    if constexpr (!weighted) m[0] = V{} + static_cast<double>(n);
     basis_solve<V> solve;
     solve.factor(m, cols);
     V z[cols], spread;
@@ -160,7 +225,7 @@ template <class V, int cols>
     for (int k = 0; k < L; ++k) {
         if (outcome[k] != basis_outcome::fitted) continue;
         bool finite = true;
-        for (int q = 1; q < moments; ++q)
+        for (int q = 0; q < moments; ++q)
             finite = finite && std::isfinite(m[q][k]);
         if (!finite || !solve.pivots_pass(k)) outcome[k] = basis_outcome::by_qr;
     }
@@ -179,11 +244,18 @@ template <class V, int cols>
         for (int k = 1; k < cols; ++k)
             w = w + z[k] * values[k];
         const V v = yi - yc;
+        V kv = v;
+        if constexpr (weighted) {
+            V wi;
+            load(weight + i * L, wi);
+            w = wi * w;
+            kv = wi * v;
+        }
         acc = acc + w * v;
         if (errors) {
 #pragma GCC unroll 12
             for (int k = 0; k < cols; ++k)
-                b[k] = b[k] + values[k] * v;
+                b[k] = b[k] + values[k] * kv;
         }
     }
     // The residual sum of squares, as window_basis::residual_squares.
@@ -202,12 +274,18 @@ template <class V, int cols>
             for (int k = 1; k < cols; ++k)
                 fit = fit + c[k] * values[k];
             const V r = (yi - yc) - fit;
-            rss = rss + r * r;
+            V kr = r;
+            if constexpr (weighted) {
+                V wi;
+                load(weight + i * L, wi);
+                kr = wi * r;
+            }
+            rss = rss + kr * r;
         }
     }
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::int64_t dof = n - cols;
     for (int k = 0; k < L; ++k) {
+        const std::int64_t dof = positive[k] - cols;
         bw.outcome[first + k] = outcome[k];
         double& out = bw.value[first + k];
         const bool fitted = outcome[k] == basis_outcome::fitted;
@@ -229,7 +307,10 @@ template <class V, int cols>
 template <class V, int cols>
 [[gnu::always_inline]] inline void estimate_width(const basis_windows& bw, lane_scratch& scratch) {
     for (int first = 0; first < poly_lanes; first += width<V>)
-        estimate_group<V, cols>(bw, scratch, first);
+        if (bw.kernel == kernel_kind::uniform)
+            estimate_group<V, cols, false>(bw, scratch, first);
+        else
+            estimate_group<V, cols, true>(bw, scratch, first);
 }
 
 template <class V>

@@ -4,6 +4,7 @@
 // estimate has the bits of the one-window path.
 #pragma once
 
+#include "fit/fit_request.h"
 #include "fit/simd/instruction_set.h"
 #include "fit/simd/lane_poly.h"
 #include "fit/window_basis.h"
@@ -27,6 +28,10 @@ struct basis_windows {
     double* value;
     double* error;
     basis_outcome* outcome;
+    // A kernel's weighted fit (window_basis with the kernel's weights) unless uniform; its
+    // reach half the span with a span (span_reach > 0), else each window's largest |du|.
+    kernel_kind kernel = kernel_kind::uniform;
+    double span_reach = 0;
 };
 
 // `set` must be supported.
