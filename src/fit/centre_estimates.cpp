@@ -248,7 +248,8 @@ std::int64_t chunk_of(std::int64_t cost) {
 }
 
 // The work of a weighted window and of a robust one beside a plain window's, for the count of
-// threads (bench/weighted_fit.sh: a kernel about 2x the uniform fit, a robust fit about 20x).
+// threads (bench/weighted_fit.sh: a kernel in the basis's lanes about the uniform fit, the
+// sandwich errors about 4x, a robust fit about 30x).
 constexpr std::int64_t weighted_window_cost = 2, robust_window_cost = 20;
 
 bool one_weighted(const fit_request& request, const points_view& view, const centre_plan& plan,
