@@ -58,6 +58,20 @@ double entry(std::span<const double> values, const points_view& view, std::int64
     return values[static_cast<std::size_t>(j - view.origin)];
 }
 
+// du_j = x_j - x_a and v_j = y_j - y_a over the window `win`.
+void differences(const points_view& view, centre_window win, double xa, double ya,
+                 std::vector<double>& du, std::vector<double>& v) {
+    const std::int64_t n = win.hi - win.lo + 1;
+    du.resize(static_cast<std::size_t>(n));
+    v.resize(static_cast<std::size_t>(n));
+    const double* const x = view.x.data() + (win.lo - view.origin);
+    const double* const y = view.y.data() + (win.lo - view.origin);
+    for (std::int64_t j = 0; j < n; ++j) {
+        du[j] = x[j] - xa;
+        v[j] = y[j] - ya;
+    }
+}
+
 // Whether the held factorisation is that of du (so a new one would give its bits).
 bool holds(const workspace& ws, std::span<const double> du, int order) {
     return ws.held == held_kind::qr      ? ws.poly.holds(du, order)
@@ -101,14 +115,7 @@ void estimate_one(const fit_request& request, const points_view& view, const cen
     const centre_window win = window_about(request, view, a);
     const std::int64_t n = win.hi - win.lo + 1;
     const double xa = entry(view.x, view, a), ya = entry(view.y, view, a);
-    ws.du.resize(static_cast<std::size_t>(n));
-    ws.v.resize(static_cast<std::size_t>(n));
-    const double* const x = view.x.data() + (win.lo - view.origin);
-    const double* const y = view.y.data() + (win.lo - view.origin);
-    for (std::int64_t j = 0; j < n; ++j) {
-        ws.du[j] = x[j] - xa;
-        ws.v[j] = y[j] - ya;
-    }
+    differences(view, win, xa, ya, ws.du, ws.v);
     const bool same = holds(ws, ws.du, request.order);
     ws.reused = a == i && ws.centre_ready && same;
     if (!same) factor_window(ws, ws.du, request.order);
@@ -167,16 +174,14 @@ bool lane_run(const fit_request& request, const points_view& view, const centre_
     const auto head = consecutive(request, view, plan, i, poly_lanes);
     if (!head) return false;
     const std::int64_t at = head->lo - view.origin, n = head->hi - head->lo + 1;
+    const lane_windows lanes{view.x.data() + at, view.y.data() + at, i - head->lo, n,
+                             request.order,      request.derivative, value,        error};
     if (!by_basis(n, request.order)) {
-        estimate_lanes({view.x.data() + at, view.y.data() + at, i - head->lo, n, request.order,
-                        request.derivative, value, error},
-                       ws.lanes, set);
+        estimate_lanes(lanes, ws.lanes, set);
         return true;
     }
     basis_outcome outcome[poly_lanes];
-    estimate_basis_lanes({view.x.data() + at, view.y.data() + at, i - head->lo, n, request.order,
-                          request.derivative, value, error, outcome},
-                         ws.lanes, set);
+    estimate_basis_lanes({lanes, outcome}, ws.lanes, set);
     for (std::int64_t k = 0; k < poly_lanes; ++k)
         if (outcome[k] == basis_outcome::by_qr)
             estimate_one(request, view, plan, i + k, ws, value[k], error ? error + k : nullptr);
@@ -265,17 +270,11 @@ bool kernel_lanes(const fit_request& request, const points_view& view, const cen
     if (!head) return false;
     const std::int64_t at = head->lo - view.origin, n = head->hi - head->lo + 1;
     basis_outcome outcome[poly_lanes];
-    basis_windows windows{view.x.data() + at,
-                          view.y.data() + at,
-                          i - head->lo,
-                          n,
-                          request.order,
-                          request.derivative,
-                          value,
-                          error,
-                          outcome};
-    windows.kernel = request.kernel;
-    windows.span_reach = request.span ? *request.span * 0.5 : 0;
+    const basis_windows windows{{view.x.data() + at, view.y.data() + at, i - head->lo, n,
+                                 request.order, request.derivative, value, error},
+                                outcome,
+                                request.kernel,
+                                request.span ? *request.span * 0.5 : 0};
     estimate_basis_lanes(windows, lanes, set);
     for (std::int64_t k = 0; k < poly_lanes; ++k)
         if (outcome[k] == basis_outcome::by_qr)
@@ -289,17 +288,10 @@ bool one_weighted(const fit_request& request, const points_view& view, const cen
                   std::int64_t i, weighted_workspace& ws, double& value, double* error) {
     const std::int64_t a = anchor_of(request, plan, i);
     const centre_window win = window_about(request, view, a);
-    const std::int64_t n = win.hi - win.lo + 1;
     const double xa = entry(view.x, view, a), ya = entry(view.y, view, a);
-    std::vector<double>& du = ws.du;
-    std::vector<double>& v = ws.v;
-    du.resize(static_cast<std::size_t>(n));
-    v.resize(static_cast<std::size_t>(n));
-    for (std::int64_t j = 0; j < n; ++j) {
-        du[j] = entry(view.x, view, win.lo + j) - xa;
-        v[j] = entry(view.y, view, win.lo + j) - ya;
-    }
-    return estimate_weighted(request, du, v, entry(view.x, view, i) - xa, ya, ws, value, error);
+    differences(view, win, xa, ya, ws.du, ws.v);
+    return estimate_weighted(request, ws.du, ws.v, entry(view.x, view, i) - xa, ya, ws, value,
+                             error);
 }
 
 // A weighted request's centres, each window through its own weighted factorisation; returns

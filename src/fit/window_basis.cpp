@@ -10,24 +10,6 @@
 
 namespace fit {
 
-namespace {
-
-// Among the points of positive weight (all of them without weights).
-bool has_distinct(std::span<const double> du, std::span<const double> weight, int wanted) {
-    double seen[16];
-    int count = 0;
-    for (std::size_t j = 0; j < du.size() && count < wanted; ++j) {
-        if (!weight.empty() && !(weight[j] > 0)) continue;
-        bool known = false;
-        for (int k = 0; k < count && !known; ++k)
-            known = seen[k] == du[j];
-        if (!known) seen[count++] = du[j];
-    }
-    return count >= wanted;
-}
-
-} // namespace
-
 void chebyshev_values(double t, int count, double* out) {
     out[0] = 1;
     if (count > 1) out[1] = t;
@@ -51,7 +33,9 @@ basis_outcome window_basis::factor(std::span<const double> du, int order,
     positive_ = n;
     if (!weight.empty())
         positive_ = std::count_if(weight.begin(), weight.end(), [](double w) { return w > 0; });
-    if (positive_ < cols || !has_distinct(du, weight, cols)) return basis_outcome::none;
+    if (positive_ < cols ||
+        !has_distinct(du.data(), n, cols, 1, weight.empty() ? nullptr : weight.data()))
+        return basis_outcome::none;
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     for (const double d : du) {
         lo = d < lo ? d : lo; // a NaN leaves them as they are

@@ -86,10 +86,11 @@ TEST(lane_basis, EveryVectorWidthGivesTheBitsOfTheWindowAlone) {
             double value[fit::poly_lanes], error[fit::poly_lanes];
             fit::basis_outcome outcome[fit::poly_lanes];
             fit::lane_scratch scratch;
-            fit::basis_windows windows{x.data(),   y.data(), centre, n,      order,
-                                       derivative, value,    error,  outcome};
-            windows.kernel = kernel;
-            windows.span_reach = span_reach;
+            const fit::basis_windows windows{
+                {x.data(), y.data(), centre, n, order, derivative, value, error},
+                outcome,
+                kernel,
+                span_reach};
             fit::estimate_basis_lanes(windows, scratch, set);
             std::vector<std::uint64_t> bits;
             for (int k = 0; k < fit::poly_lanes; ++k) {

@@ -5,6 +5,7 @@
 // matrix's solve in window_basis's own template, on the lanes' vectors. The count of columns is a
 // template argument, so the recurrence's values stay in registers.
 #include "fit/simd/kernels.h"
+#include "fit/simd/lane_vectors.h"
 
 #include "fit/window_poly.h"
 
@@ -17,44 +18,6 @@
 namespace fit::simd {
 
 namespace {
-
-using lanes2 = double __attribute__((vector_size(16)));
-using lanes4 = double __attribute__((vector_size(32)));
-using lanes8 = double __attribute__((vector_size(64)));
-
-template <class V>
-inline constexpr int width = sizeof(V) / sizeof(double);
-
-template <class V>
-[[gnu::always_inline]] inline void load(const double* p, V& v) {
-    std::memcpy(&v, p, sizeof v);
-}
-template <class V>
-[[gnu::always_inline]] inline void store(double* p, const V& v) {
-    std::memcpy(p, &v, sizeof v);
-}
-template <class V>
-[[gnu::always_inline]] inline void splat(double d, V& v) {
-    for (int k = 0; k < width<V>; ++k)
-        v[k] = d;
-}
-
-template <class V>
-struct bits_for;
-template <>
-struct bits_for<lanes2> {
-    using type = long long __attribute__((vector_size(16)));
-};
-template <>
-struct bits_for<lanes4> {
-    using type = long long __attribute__((vector_size(32)));
-};
-template <>
-struct bits_for<lanes8> {
-    using type = long long __attribute__((vector_size(64)));
-};
-template <class V>
-using bits = typename bits_for<V>::type;
 
 // T_0 .. T_(C - 1) at t, as chebyshev_values.
 // Lane by lane: a = b where the comparison `take` holds.
@@ -73,21 +36,21 @@ template <class V, int C>
         out[k] = twice * out[k - 1] - out[k - 2];
 }
 
-// Among the points of positive weight (all of them without weights).
-template <class V>
-bool lane_has_distinct(const double* d, const double* weight, std::int64_t n, int lane,
-                       int wanted) {
-    double seen[16];
-    int count = 0;
-    for (std::int64_t j = 0; j < n && count < wanted; ++j) {
-        if (weight && !(weight[j * width<V> + lane] > 0)) continue;
-        const double value = d[j * width<V> + lane];
-        bool known = false;
-        for (int k = 0; k < count && !known; ++k)
-            known = seen[k] == value;
-        if (!known) seen[count++] = value;
-    }
-    return count >= wanted;
+// At one point: T_0 .. T_(cols - 1) of its stored t, sum = c_0 + c_1 T_1 + ... in ascending
+// k, and v = y - y_c.
+template <class V, int cols>
+[[gnu::always_inline]] inline void point_sum(const double* t_at, const double* y_at, const V& yc,
+                                             const V& one, const V* c, V (&values)[cols], V& sum,
+                                             V& v) {
+    V t, yi;
+    load(t_at, t);
+    load(y_at, yi);
+    chebyshev<V, cols>(t, one, values);
+    sum = c[0];
+#pragma GCC unroll 12
+    for (int k = 1; k < cols; ++k)
+        sum = sum + c[k] * values[k];
+    v = yi - yc;
 }
 
 // kernel_weights, lane by lane: K(|d| / reach), 0 beyond 1 (every t 0 where reach is 0).
@@ -100,7 +63,9 @@ template <class V>
     for (std::int64_t j = 0; j < n; ++j) {
         V dj;
         load(d + j * L, dj);
-        V t = (V)((bits<V>)dj & 0x7fffffffffffffffLL) / reach;
+        V t;
+        absolute(dj, t);
+        t = t / reach;
         select(t, zero, !(reach > zero));
         V w = one;
         switch (kernel) {
@@ -129,14 +94,14 @@ template <class V, int cols, bool weighted>
                                                   int first) {
     constexpr int L = width<V>;
     constexpr int moments = 2 * cols - 1;
-    const std::int64_t n = bw.n;
+    const std::int64_t n = bw.lanes.n;
     scratch.a.resize(static_cast<std::size_t>(n * L));
     double* const t_of = scratch.a.data();
-    const double* const x = bw.x + first;
-    const double* const y = bw.y + first;
+    const double* const x = bw.lanes.x + first;
+    const double* const y = bw.lanes.y + first;
     V xc, yc, one;
-    load(x + bw.centre, xc);
-    load(y + bw.centre, yc);
+    load(x + bw.lanes.centre, xc);
+    load(y + bw.lanes.centre, yc);
     splat(1.0, one);
     // The differences and their range, in four running minima and maxima.
     V lo[4], hi[4];
@@ -186,11 +151,12 @@ template <class V, int cols, bool weighted>
     for (int k = 0; k < L; ++k) {
         half[k] = (hi[0][k] - lo[0][k]) * 0.5;
         mid[k] = (lo[0][k] + hi[0][k]) * 0.5;
-        outcome[k] = positive[k] < cols || !lane_has_distinct<V>(t_of, weight, n, k, cols)
-                         ? basis_outcome::none
-                     : !(half[k] > 0) || !std::isfinite(half[k]) || !std::isfinite(mid[k])
-                         ? basis_outcome::by_qr
-                         : basis_outcome::fitted;
+        outcome[k] =
+            positive[k] < cols || !has_distinct(t_of + k, n, cols, L, weight ? weight + k : nullptr)
+                ? basis_outcome::none
+            : !(half[k] > 0) || !std::isfinite(half[k]) || !std::isfinite(mid[k])
+                ? basis_outcome::by_qr
+                : basis_outcome::fitted;
         r[k] = outcome[k] == basis_outcome::fitted ? 1 / half[k] : 1;
     }
     // The moments.
@@ -221,7 +187,7 @@ template <class V, int cols, bool weighted>
     solve.factor(m, cols);
     V z[cols], spread;
     // The centre, du = 0, on the scaled abscissa.
-    solve.weights_at(bw.derivative, (V{} - mid) * r, z, spread);
+    solve.weights_at(bw.lanes.derivative, (V{} - mid) * r, z, spread);
     for (int k = 0; k < L; ++k) {
         if (outcome[k] != basis_outcome::fitted) continue;
         bool finite = true;
@@ -232,18 +198,10 @@ template <class V, int cols, bool weighted>
     // The weights and their sum against the differences of y; for the errors, the sums
     // b_k = sum_j T_k(t_j) v_j beside them.
     V acc = {}, b[cols] = {};
-    const bool errors = bw.error != nullptr;
+    const bool errors = bw.lanes.error != nullptr;
     for (std::int64_t i = 0; i < n; ++i) {
-        V t, yi;
-        load(t_of + i * L, t);
-        load(y + i, yi);
-        V values[cols];
-        chebyshev<V, cols>(t, one, values);
-        V w = z[0];
-#pragma GCC unroll 12
-        for (int k = 1; k < cols; ++k)
-            w = w + z[k] * values[k];
-        const V v = yi - yc;
+        V values[cols], w, v;
+        point_sum<V, cols>(t_of + i * L, y + i, yc, one, z, values, w, v);
         V kv = v;
         if constexpr (weighted) {
             V wi;
@@ -264,16 +222,9 @@ template <class V, int cols, bool weighted>
         V c[cols];
         solve.solve(b, c);
         for (std::int64_t i = 0; i < n; ++i) {
-            V t, yi;
-            load(t_of + i * L, t);
-            load(y + i, yi);
-            V values[cols];
-            chebyshev<V, cols>(t, one, values);
-            V fit = c[0];
-#pragma GCC unroll 12
-            for (int k = 1; k < cols; ++k)
-                fit = fit + c[k] * values[k];
-            const V r = (yi - yc) - fit;
+            V values[cols], fit, v;
+            point_sum<V, cols>(t_of + i * L, y + i, yc, one, c, values, fit, v);
+            const V r = v - fit;
             V kr = r;
             if constexpr (weighted) {
                 V wi;
@@ -287,20 +238,20 @@ template <class V, int cols, bool weighted>
     for (int k = 0; k < L; ++k) {
         const std::int64_t dof = positive[k] - cols;
         bw.outcome[first + k] = outcome[k];
-        double& out = bw.value[first + k];
+        double& out = bw.lanes.value[first + k];
         const bool fitted = outcome[k] == basis_outcome::fitted;
         if (!fitted)
             out = nan;
-        else if (bw.derivative == 0)
+        else if (bw.lanes.derivative == 0)
             out = yc[k] + acc[k];
         else
-            out = unscale(acc[k], half[k], bw.derivative);
+            out = unscale(acc[k], half[k], bw.lanes.derivative);
         if (errors)
-            bw.error[first + k] =
+            bw.lanes.error[first + k] =
                 !fitted || dof <= 0
                     ? nan
                     : unscale(std::sqrt(rss[k] / static_cast<double>(dof) * spread[k]), half[k],
-                              bw.derivative);
+                              bw.lanes.derivative);
     }
 }
 
@@ -313,32 +264,16 @@ template <class V, int cols>
             estimate_group<V, cols, true>(bw, scratch, first);
 }
 
+// estimate_width at the request's count of columns, each count its own instance.
+template <class V, int... order>
+[[gnu::always_inline]] inline void by_columns(const basis_windows& bw, lane_scratch& scratch,
+                                              std::integer_sequence<int, order...>) {
+    ((bw.lanes.order == order ? estimate_width<V, order + 1>(bw, scratch) : void()), ...);
+}
+
 template <class V>
 [[gnu::always_inline]] inline void estimate_all(const basis_windows& bw, lane_scratch& scratch) {
-    switch (bw.order) {
-    case 0:
-        return estimate_width<V, 1>(bw, scratch);
-    case 1:
-        return estimate_width<V, 2>(bw, scratch);
-    case 2:
-        return estimate_width<V, 3>(bw, scratch);
-    case 3:
-        return estimate_width<V, 4>(bw, scratch);
-    case 4:
-        return estimate_width<V, 5>(bw, scratch);
-    case 5:
-        return estimate_width<V, 6>(bw, scratch);
-    case 6:
-        return estimate_width<V, 7>(bw, scratch);
-    case 7:
-        return estimate_width<V, 8>(bw, scratch);
-    case 8:
-        return estimate_width<V, 9>(bw, scratch);
-    case 9:
-        return estimate_width<V, 10>(bw, scratch);
-    default:
-        return estimate_width<V, 11>(bw, scratch);
-    }
+    by_columns<V>(bw, scratch, std::make_integer_sequence<int, max_order + 1>{});
 }
 
 } // namespace

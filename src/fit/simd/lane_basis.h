@@ -13,20 +13,12 @@
 
 namespace fit {
 
-// Lane k (k < poly_lanes) is the window of n entries from x + k, y + k, its centre entry
-// `centre` of them, at `order`; value[k] receives the derivative-th derivative at the centre
-// where outcome[k] is fitted, NaN where it is none, and error[k], when error is not null, its
+// The windows of `lanes` (lane_poly.h) through the basis: value[k] receives the estimate
+// where outcome[k] is fitted, NaN where it is none, and error[k] (when error is not null) its
 // standard error; a lane whose outcome is by_qr holds nothing of use (its window goes by
 // window_poly).
 struct basis_windows {
-    const double* x;
-    const double* y;
-    std::int64_t centre;
-    std::int64_t n;
-    int order;
-    int derivative;
-    double* value;
-    double* error;
+    lane_windows lanes;
     basis_outcome* outcome;
     // A kernel's weighted fit (window_basis with the kernel's weights) unless uniform; its
     // reach half the span with a span (span_reach > 0), else each window's largest |du|.
