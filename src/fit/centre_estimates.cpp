@@ -1,8 +1,10 @@
 // The estimates of a run of centres: today's slope fit where the request is that fit, else the
-// window's polynomial through its QR: one window alone, eight side by side in vector lanes,
-// or sixteen through one factorisation while the windows' abscissae repeat bit for bit
-// (evenly spaced data). Every way gives the bits of the window alone. A weighted request
-// (kernel, robust, sandwich errors) takes the window alone, always.
+// window's polynomial, through its QR or (a window of basis_points or more) the Chebyshev basis
+// of window_basis.h: one window alone, eight side by side in vector lanes, or sixteen through
+// one factorisation while the windows' abscissae repeat bit for bit (evenly spaced data).
+// Every way gives the bits of the window alone. A kernel's classic fit goes by the weighted
+// basis, eight windows in lanes where they run consecutively; robust fits and sandwich errors
+// take the weighted QR of each window alone.
 #include "fit/centre_estimates.h"
 
 #include "fit/finite_slopes.h"

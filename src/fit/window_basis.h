@@ -16,7 +16,7 @@ namespace fit {
 // Windows of at least this many points go by the basis, shorter ones by window_poly's QR:
 // below it the QR costs about as much, and short windows keep the bits they always had. A
 // property of the window alone, so every path (one window, lanes, reused weights) takes the
-// same way for it (bench/fit_family.py, the decimal column).
+// same way for it (bench/decimal_windows.py).
 inline constexpr std::int64_t basis_points = 32;
 
 // What a window's basis came to: a fit; no fit (fewer than order + 1 distinct abscissae: NaN,
@@ -26,8 +26,8 @@ enum class basis_outcome { fitted, none, by_qr };
 
 // A pivot whose square is below this share of its diagonal entry: the Gram matrix's condition
 // is beyond about 1e4, where its rounding could pass the family's accuracy bound (1e-11 of the
-// estimate's scale, tests/e2e/test_fit_accuracy.py); such a window goes by the QR. Windows
-// spread over their range have shares of 0.1 to 1.
+// estimate's scale, tests/e2e/test_fit_accuracy.py); such a window goes by the QR. Points
+// spread evenly over their range give shares of about 0.3 to 1 at low orders.
 inline constexpr double least_pivot_share = 1e-4;
 
 // std::sqrt entry by entry (of a vector of lanes), or of one double.
