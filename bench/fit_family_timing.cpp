@@ -1,9 +1,12 @@
 // Times the fit family on a series in memory (estimate_series) and through the ring:
 //     fit_family_timing series POINTS ORDER DERIVATIVE (window H | span S) SPACING [THREADS]
 //     fit_family_timing ring POINTS ORDER DERIVATIVE (window H | span S) SPACING CHUNK
-// (a last word `errors`: the standard errors too)
-// SPACING is `even` (x = 1.7e9 + i, every interior window the same abscissae) or `uneven`
-// (x = 1.7e9 + i plus a jitter of 1e-3); y a smooth curve. Prints the best of three runs in
+// (last words `tricube` or `robust`: that kernel or a robust fit; then `errors`: the standard
+// errors too)
+// SPACING is `even` (x = 1.7e9 + i, every interior window the same abscissae), `uneven`
+// (x = 1.7e9 + i plus a jitter of 1e-3) or `decimal` (x = 1.7e9 + 0.01 i, even in decimal but
+// not in binary, as time stamps are: each window's abscissae differ in their last bits); y a
+// smooth curve. Prints the best of three runs in
 // seconds and the peak resident set in MiB (of the whole process: with `series` the series
 // included, with `ring` only what the ring, its batches and one chunk hold).
 #include "fit/estimate_series.h"
@@ -29,8 +32,9 @@ double peak_mib() {
 
 // The point i of the series.
 struct sample {
-    bool even;
+    bool even, decimal;
     double x(long i) const {
+        if (decimal) return 1.7e9 + 0.01 * static_cast<double>(i);
         return 1.7e9 + static_cast<double>(i) + (even ? 0 : 1e-3 * std::sin(i * 1.3));
     }
     double y(long i) const {
@@ -78,13 +82,16 @@ int main(int argc, char** argv) {
     if (argc < 8) {
         std::fprintf(stderr,
                      "usage: %s series|ring POINTS ORDER DERIVATIVE window|span SIZE "
-                     "even|uneven [THREADS|CHUNK]\n",
+                     "even|uneven|decimal [THREADS|CHUNK]\n",
                      argv[0]);
         return 2;
     }
     const bool ring = std::strcmp(argv[1], "ring") == 0;
     const bool errors = std::strcmp(argv[argc - 1], "errors") == 0;
     if (errors) --argc;
+    const bool tricube = std::strcmp(argv[argc - 1], "tricube") == 0;
+    const bool robust = std::strcmp(argv[argc - 1], "robust") == 0;
+    if (tricube || robust) --argc;
     const long n = std::atol(argv[2]);
     fit::fit_request request;
     request.order = std::atoi(argv[3]);
@@ -95,10 +102,12 @@ int main(int argc, char** argv) {
         request.half_width = std::atol(argv[6]);
     request.edges = fit::edge_rule::interp;
     request.errors = errors;
+    if (tricube) request.kernel = fit::kernel_kind::tricube;
+    request.robust = robust;
     const bool even = std::strcmp(argv[7], "even") == 0;
     const unsigned long extra = argc > 8 ? std::strtoul(argv[8], nullptr, 10) : 0;
     if (fit::validate(request) != fit::request_fault::none) return 2;
-    const sample at{even};
+    const sample at{even, std::strcmp(argv[7], "decimal") == 0};
     std::vector<double> x, y;
     if (!ring)
         for (long i = 0; i < n; ++i) {

@@ -2,8 +2,8 @@
 # The weighted fits of the command line beside the uniform one: a kernel, a robust fit and the
 # sandwich errors at order 2, window 21 on 10^7 points of uneven x (1.7e9 + i + a jitter of at
 # most 0.3) on all threads, and --stderr beside the estimate alone at window 1001 on 10^6
-# points on one thread; each under GNU time, medians of REPEATS interleaved runs, the fields
-# format to /dev/null.
+# points on one thread (order 1, today's slopes, and order 2); each under GNU time, medians of
+# REPEATS interleaved runs, the fields format to /dev/null.
 #   bench/weighted_fit.sh [BUILD] [REPEATS] [WORK_FOLDER]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -49,6 +49,10 @@ for _ in $(seq "$repeats"); do
   timed "1e6 -w 1000 one thread" "$dydx" -q -w 1000 --threads 1 --format fields "$work/uneven6"
   timed "1e6 -w 1000 one thread --stderr" "$dydx" -q -w 1000 --threads 1 --stderr \
     --format fields "$work/uneven6"
+  timed "1e6 -w 1000 --order 2 one thread" "$dydx" -q -w 1000 --order 2 --threads 1 \
+    --format fields "$work/uneven6"
+  timed "1e6 -w 1000 --order 2 one thread --stderr" "$dydx" -q -w 1000 --order 2 --threads 1 \
+    --stderr --format fields "$work/uneven6"
 done
 python3 - "$work/results" <<'PY'
 import statistics, sys

@@ -1,17 +1,21 @@
 // The estimates of a run of centres: today's slope fit where the request is that fit, else the
-// window's polynomial through its QR: one window alone, eight side by side in vector lanes,
-// or sixteen through one factorisation while the windows' abscissae repeat bit for bit
-// (evenly spaced data). Every way gives the bits of the window alone. A weighted request
-// (kernel, robust, sandwich errors) takes the window alone, always.
+// window's polynomial, through its QR or (a window of basis_points or more) the Chebyshev basis
+// of window_basis.h: one window alone, eight side by side in vector lanes, or sixteen through
+// one factorisation while the windows' abscissae repeat bit for bit (evenly spaced data).
+// Every way gives the bits of the window alone. A kernel's classic fit goes by the weighted
+// basis, eight windows in lanes where they run consecutively; robust fits and sandwich errors
+// take the weighted QR of each window alone.
 #include "fit/centre_estimates.h"
 
 #include "fit/finite_slopes.h"
 #include "fit/shared_chunks.h"
+#include "fit/simd/lane_basis.h"
 #include "fit/simd/lane_poly.h"
 #include "fit/simd/reused_weights.h"
 #include "fit/slope_fit.h"
 #include "fit/threaded_fit.h"
 #include "fit/weighted_window.h"
+#include "fit/window_basis.h"
 #include "fit/window_poly.h"
 
 #include <algorithm>
@@ -27,19 +31,83 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
+// Which factorisation a workspace holds.
+enum class held_kind { none, qr, basis };
+
 // What one thread keeps from window to window.
 struct workspace {
     window_poly poly;
-    bool factored = false;     // poly holds a valid factorisation
-    bool centre_ready = false; // centre_weights are poly's weights at t = 0
+    window_basis basis;
+    held_kind held = held_kind::none;
+    bool factored = false;     // the held factorisation fits
+    bool centre_ready = false; // centre_weights are its weights at the centre
     bool reused = false;       // the last centre took them without a new factorisation
     std::vector<double> du, v, w, centre_weights, scratch;
     double centre_spread = 0;
     lane_scratch lanes;
+
+    double scale() const { return held == held_kind::basis ? basis.scale() : poly.scale(); }
+    int columns() const { return held == held_kind::basis ? basis.columns() : poly.columns(); }
+    const std::vector<double>& differences() const {
+        return held == held_kind::basis ? basis.differences() : poly.differences();
+    }
+    std::int64_t points() const {
+        return held == held_kind::basis ? basis.points() : poly.points();
+    }
 };
 
 double entry(std::span<const double> values, const points_view& view, std::int64_t j) {
     return values[static_cast<std::size_t>(j - view.origin)];
+}
+
+// du_j = x_j - x_a and v_j = y_j - y_a over the window `win`.
+void differences(const points_view& view, centre_window win, double xa, double ya,
+                 std::vector<double>& du, std::vector<double>& v) {
+    const std::int64_t n = win.hi - win.lo + 1;
+    du.resize(static_cast<std::size_t>(n));
+    v.resize(static_cast<std::size_t>(n));
+    const double* const x = view.x.data() + (win.lo - view.origin);
+    const double* const y = view.y.data() + (win.lo - view.origin);
+    for (std::int64_t j = 0; j < n; ++j) {
+        du[j] = x[j] - xa;
+        v[j] = y[j] - ya;
+    }
+}
+
+// Whether the held factorisation is that of du (so a new one would give its bits).
+bool holds(const workspace& ws, std::span<const double> du, int order) {
+    return ws.held == held_kind::qr      ? ws.poly.holds(du, order)
+           : ws.held == held_kind::basis ? ws.basis.holds(du, order)
+                                         : false;
+}
+
+// The factorisation of du in ws: a long window by the basis where it takes it, else the QR.
+void factor_window(workspace& ws, std::span<const double> du, int order) {
+    ws.centre_ready = false;
+    if (by_basis(static_cast<std::int64_t>(du.size()), order)) {
+        const basis_outcome got = ws.basis.factor(du, order);
+        if (got != basis_outcome::by_qr) {
+            ws.held = held_kind::basis;
+            ws.factored = got == basis_outcome::fitted;
+            return;
+        }
+    }
+    ws.held = held_kind::qr;
+    ws.factored = ws.poly.factor(du, order);
+}
+
+// The weights of the held factorisation at the difference dt from the centre (t = 0 there).
+void held_weights(const workspace& ws, int derivative, double dt, std::vector<double>& w,
+                  double& spread) {
+    if (ws.held == held_kind::basis)
+        ws.basis.weights(derivative, dt, w, spread);
+    else
+        ws.poly.weights(derivative, dt / ws.poly.scale(), w, spread);
+}
+
+double held_residual_squares(workspace& ws, std::span<const double> v) {
+    return ws.held == held_kind::basis ? ws.basis.residual_squares(v)
+                                       : ws.poly.residual_squares(v, ws.scratch);
 }
 
 // The estimate (and its error) of centre i through the window about its anchor.
@@ -49,35 +117,26 @@ void estimate_one(const fit_request& request, const points_view& view, const cen
     const centre_window win = window_about(request, view, a);
     const std::int64_t n = win.hi - win.lo + 1;
     const double xa = entry(view.x, view, a), ya = entry(view.y, view, a);
-    ws.du.resize(static_cast<std::size_t>(n));
-    ws.v.resize(static_cast<std::size_t>(n));
-    const double* const x = view.x.data() + (win.lo - view.origin);
-    const double* const y = view.y.data() + (win.lo - view.origin);
-    for (std::int64_t j = 0; j < n; ++j) {
-        ws.du[j] = x[j] - xa;
-        ws.v[j] = y[j] - ya;
-    }
-    ws.reused = a == i && ws.centre_ready && ws.poly.holds(ws.du, request.order);
-    if (!ws.reused && !ws.poly.holds(ws.du, request.order)) {
-        ws.factored = ws.poly.factor(ws.du, request.order);
-        ws.centre_ready = false;
-    }
+    differences(view, win, xa, ya, ws.du, ws.v);
+    const bool same = holds(ws, ws.du, request.order);
+    ws.reused = a == i && ws.centre_ready && same;
+    if (!same) factor_window(ws, ws.du, request.order);
     if (!ws.factored) {
         value = nan;
         if (error) *error = nan;
         return;
     }
-    const double s = ws.poly.scale();
+    const double s = ws.scale();
     const std::vector<double>* w = &ws.centre_weights;
     double spread = ws.centre_spread;
     if (a == i) {
         if (!ws.centre_ready) {
-            ws.poly.weights(request.derivative, 0, ws.centre_weights, ws.centre_spread);
+            held_weights(ws, request.derivative, 0, ws.centre_weights, ws.centre_spread);
             ws.centre_ready = true;
             spread = ws.centre_spread;
         }
     } else {
-        ws.poly.weights(request.derivative, (entry(view.x, view, i) - xa) / s, ws.w, spread);
+        held_weights(ws, request.derivative, entry(view.x, view, i) - xa, ws.w, spread);
         w = &ws.w;
     }
     double acc = 0;
@@ -85,12 +144,12 @@ void estimate_one(const fit_request& request, const points_view& view, const cen
         acc = acc + (*w)[j] * ws.v[j];
     value = request.derivative == 0 ? ya + acc : unscale(acc, s, request.derivative);
     if (!error) return;
-    const std::int64_t dof = n - ws.poly.columns();
+    const std::int64_t dof = n - ws.columns();
     if (dof <= 0) {
         *error = nan;
         return;
     }
-    const double rss = ws.poly.residual_squares(ws.v, ws.scratch);
+    const double rss = held_residual_squares(ws, ws.v);
     *error = unscale(std::sqrt(rss / static_cast<double>(dof) * spread), s, request.derivative);
 }
 
@@ -110,15 +169,24 @@ std::optional<centre_window> consecutive(const fit_request& request, const point
 
 // The values (and errors, when error is not null) of poly_lanes centres from i on, each
 // window factored in its own lane; false (nothing written) when their windows are not
-// consecutive runs of one length.
+// consecutive runs of one length. Long windows go by the basis's lanes, and a lane the basis
+// does not take by window_poly alone.
 bool lane_run(const fit_request& request, const points_view& view, const centre_plan& plan,
               std::int64_t i, workspace& ws, instruction_set set, double* value, double* error) {
     const auto head = consecutive(request, view, plan, i, poly_lanes);
     if (!head) return false;
-    const std::int64_t at = head->lo - view.origin;
-    estimate_lanes({view.x.data() + at, view.y.data() + at, i - head->lo, head->hi - head->lo + 1,
-                    request.order, request.derivative, value, error},
-                   ws.lanes, set);
+    const std::int64_t at = head->lo - view.origin, n = head->hi - head->lo + 1;
+    const lane_windows lanes{view.x.data() + at, view.y.data() + at, i - head->lo, n,
+                             request.order,      request.derivative, value,        error};
+    if (!by_basis(n, request.order)) {
+        estimate_lanes(lanes, ws.lanes, set);
+        return true;
+    }
+    basis_outcome outcome[poly_lanes];
+    estimate_basis_lanes({lanes, outcome}, ws.lanes, set);
+    for (std::int64_t k = 0; k < poly_lanes; ++k)
+        if (outcome[k] == basis_outcome::by_qr)
+            estimate_one(request, view, plan, i + k, ws, value[k], error ? error + k : nullptr);
     return true;
 }
 
@@ -128,35 +196,46 @@ bool lane_run(const fit_request& request, const points_view& view, const centre_
 // lane.
 bool reuse_run(const fit_request& request, const points_view& view, const centre_plan& plan,
                std::int64_t i, workspace& ws, instruction_set set, double* value, double* error) {
-    const std::int64_t n = ws.poly.points();
+    const std::int64_t n = ws.points();
     const auto found = consecutive(request, view, plan, i, reuse_lanes);
     if (!found || found->hi - found->lo + 1 != n) return false;
     const centre_window head = *found;
     double sum[reuse_lanes];
     const std::int64_t at = head.lo - view.origin;
-    const reuse_block block{view.x.data() + at,           view.y.data() + at,       i - head.lo, n,
-                            ws.poly.differences().data(), ws.centre_weights.data(), sum};
+    const reuse_block block{view.x.data() + at,      view.y.data() + at,       i - head.lo, n,
+                            ws.differences().data(), ws.centre_weights.data(), sum};
     if (!sum_reused(block, set)) return false;
-    const double s = ws.poly.scale();
+    const double s = ws.scale();
     for (std::int64_t k = 0; k < reuse_lanes; ++k)
         value[k] = request.derivative == 0 ? entry(view.y, view, i + k) + sum[k]
                                            : unscale(sum[k], s, request.derivative);
     if (!error) return true;
-    const int cols = ws.poly.columns();
+    const int cols = ws.columns();
     const std::int64_t dof = n - cols;
     if (dof <= 0) {
         std::fill(error, error + reuse_lanes, nan);
         return true;
     }
-    const double* reflectors[max_order + 1];
-    double betas[max_order + 1];
-    for (int k = 0; k < cols; ++k) {
-        reflectors[k] = ws.poly.reflector(k);
-        betas[k] = ws.poly.beta(k);
-    }
     double squares[reuse_lanes];
-    residuals_reused({view.y.data() + at, i - head.lo, n, cols, reflectors, betas, squares},
-                     ws.scratch, set);
+    if (ws.held == held_kind::basis) {
+        for (std::int64_t k = 0; k < reuse_lanes; ++k) {
+            const double* const y = view.y.data() + at + k;
+            const double yc = y[i - head.lo];
+            ws.v.resize(static_cast<std::size_t>(n));
+            for (std::int64_t j = 0; j < n; ++j)
+                ws.v[j] = y[j] - yc;
+            squares[k] = ws.basis.residual_squares(ws.v);
+        }
+    } else {
+        const double* reflectors[max_order + 1];
+        double betas[max_order + 1];
+        for (int k = 0; k < cols; ++k) {
+            reflectors[k] = ws.poly.reflector(k);
+            betas[k] = ws.poly.beta(k);
+        }
+        residuals_reused({view.y.data() + at, i - head.lo, n, cols, reflectors, betas, squares},
+                         ws.scratch, set);
+    }
     for (std::int64_t k = 0; k < reuse_lanes; ++k)
         error[k] = unscale(std::sqrt(squares[k] / static_cast<double>(dof) * ws.centre_spread), s,
                            request.derivative);
@@ -176,8 +255,46 @@ std::int64_t chunk_of(std::int64_t cost) {
 }
 
 // The work of a weighted window and of a robust one beside a plain window's, for the count of
-// threads (bench/weighted_fit.sh: a kernel about 2x the uniform fit, a robust fit about 20x).
+// threads (bench/weighted_fit.sh: a kernel in the basis's lanes about the uniform fit, the
+// sandwich errors about 4x, a robust fit about 30x).
 constexpr std::int64_t weighted_window_cost = 2, robust_window_cost = 20;
+
+bool one_weighted(const fit_request& request, const points_view& view, const centre_plan& plan,
+                  std::int64_t i, weighted_workspace& ws, double& value, double* error);
+
+// The values (and errors) of poly_lanes centres from i on under a kernel's weighted basis
+// (by_weighted_basis), when their windows are consecutive runs of one length; false (nothing
+// written) otherwise. A lane the basis does not take goes by estimate_weighted.
+bool kernel_lanes(const fit_request& request, const points_view& view, const centre_plan& plan,
+                  std::int64_t i, lane_scratch& lanes, instruction_set set, double* value,
+                  double* error, weighted_workspace& ws) {
+    const auto head = consecutive(request, view, plan, i, poly_lanes);
+    if (!head) return false;
+    const std::int64_t at = head->lo - view.origin, n = head->hi - head->lo + 1;
+    basis_outcome outcome[poly_lanes];
+    const basis_windows windows{{view.x.data() + at, view.y.data() + at, i - head->lo, n,
+                                 request.order, request.derivative, value, error},
+                                outcome,
+                                request.kernel,
+                                request.span ? *request.span * 0.5 : 0};
+    estimate_basis_lanes(windows, lanes, set);
+    for (std::int64_t k = 0; k < poly_lanes; ++k)
+        if (outcome[k] == basis_outcome::by_qr)
+            one_weighted(request, view, plan, i + k, ws, value[k], error ? error + k : nullptr);
+    return true;
+}
+
+// The estimate of centre i under a weighted request, window alone; false for a robust fit
+// that did not settle.
+bool one_weighted(const fit_request& request, const points_view& view, const centre_plan& plan,
+                  std::int64_t i, weighted_workspace& ws, double& value, double* error) {
+    const std::int64_t a = anchor_of(request, plan, i);
+    const centre_window win = window_about(request, view, a);
+    const double xa = entry(view.x, view, a), ya = entry(view.y, view, a);
+    differences(view, win, xa, ya, ws.du, ws.v);
+    return estimate_weighted(request, ws.du, ws.v, entry(view.x, view, i) - xa, ya, ws, value,
+                             error);
+}
 
 // A weighted request's centres, each window through its own weighted factorisation; returns
 // how many robust windows did not settle.
@@ -190,21 +307,18 @@ std::int64_t weighted_run(const fit_request& request, const points_view& view,
     std::atomic<std::int64_t> unsettled{0};
     share_chunks(last - first, chunk_of(cost), workers, [&](std::int64_t b, std::int64_t e) {
         weighted_workspace ws;
-        std::vector<double> du, v;
         std::int64_t count = 0;
+        lane_scratch lanes;
+        const instruction_set set = widest_supported();
         for (std::int64_t k = b; k < e; ++k) {
-            const std::int64_t i = first + k, a = anchor_of(request, plan, i);
-            const centre_window win = window_about(request, view, a);
-            const std::int64_t n = win.hi - win.lo + 1;
-            const double xa = entry(view.x, view, a), ya = entry(view.y, view, a);
-            du.resize(static_cast<std::size_t>(n));
-            v.resize(static_cast<std::size_t>(n));
-            for (std::int64_t j = 0; j < n; ++j) {
-                du[j] = entry(view.x, view, win.lo + j) - xa;
-                v[j] = entry(view.y, view, win.lo + j) - ya;
+            if (by_weighted_basis(request) && e - k >= poly_lanes &&
+                kernel_lanes(request, view, plan, first + k, lanes, set, value + k,
+                             error ? error + k : nullptr, ws)) {
+                k += poly_lanes - 1;
+                continue;
             }
-            if (!estimate_weighted(request, du, v, entry(view.x, view, i) - xa, ya, ws, value[k],
-                                   error ? error + k : nullptr))
+            if (!one_weighted(request, view, plan, first + k, ws, value[k],
+                              error ? error + k : nullptr))
                 ++count;
         }
         unsettled += count;
@@ -413,8 +527,8 @@ std::int64_t run_centres(const fit_request& request, const points_view& view,
     const int down_x = request.span ? 0 : scale_needed(view.x), down_y = scale_needed(view.y);
     if (down_x != 0 || down_y != 0) {
         const std::vector<double> x = scaled(view.x, down_x), y = scaled(view.y, down_y);
-        const std::int64_t unsettled = run_centres(request, {x, y, view.origin}, plan, first,
-                                                   last, value, error, max_threads, by_windows);
+        const std::int64_t unsettled = run_centres(request, {x, y, view.origin}, plan, first, last,
+                                                   value, error, max_threads, by_windows);
         // The d-th derivative of y 2^-a over x 2^-b is 2^(b d - a) times that of y over x.
         const int up = down_y - down_x * request.derivative;
         for (std::int64_t k = 0; k < last - first; ++k) {
@@ -473,9 +587,8 @@ std::int64_t estimate_run(const fit_request& request, const points_view& view,
 }
 
 std::int64_t estimate_run_by_windows(const fit_request& request, const points_view& view,
-                                     const centre_plan& plan, std::int64_t first,
-                                     std::int64_t last, double* value, double* error,
-                                     unsigned max_threads) {
+                                     const centre_plan& plan, std::int64_t first, std::int64_t last,
+                                     double* value, double* error, unsigned max_threads) {
     return run_centres(request, view, plan, first, last, value, error, max_threads, true);
 }
 

@@ -48,9 +48,45 @@ double plain_variance(const fit_request& request, weighted_workspace& ws, double
 
 } // namespace
 
+bool by_weighted_basis(const fit_request& request) {
+    return !request.robust && request.kernel != kernel_kind::uniform &&
+           (!request.errors || request.error_type == error_kind::classic);
+}
+
+bool estimate_kernel_basis(const fit_request& request, std::span<const double> du,
+                           std::span<const double> v, std::span<const double> kernel, double dt,
+                           double ya, window_basis& basis, std::vector<double>& w, double& value,
+                           double* error) {
+    const basis_outcome got = basis.factor(du, request.order, kernel);
+    if (got == basis_outcome::by_qr) return false;
+    if (got == basis_outcome::none) {
+        value = nan;
+        if (error) *error = nan;
+        return true;
+    }
+    double spread = 0, acc = 0;
+    basis.weights(request.derivative, dt, w, spread);
+    for (std::size_t j = 0; j < du.size(); ++j)
+        acc = acc + w[j] * v[j];
+    const double s = basis.scale();
+    value = request.derivative == 0 ? ya + acc : unscale(acc, s, request.derivative);
+    if (!error) return true;
+    const std::int64_t dof = basis.positive_points() - basis.columns();
+    *error = dof <= 0
+                 ? nan
+                 : unscale(std::sqrt(basis.residual_squares(v) / static_cast<double>(dof) * spread),
+                           s, request.derivative);
+    return true;
+}
+
 bool estimate_weighted(const fit_request& request, std::span<const double> du,
                        std::span<const double> v, double dt, double ya, weighted_workspace& ws,
                        double& value, double* error) {
+    if (by_weighted_basis(request)) {
+        kernel_weights(request.kernel, du, kernel_reach(request, du), ws.kernel);
+        if (estimate_kernel_basis(request, du, v, ws.kernel, dt, ya, ws.basis, ws.q, value, error))
+            return true;
+    }
     gather_rows(request, du, v, ws);
     const weighted_rows& rows = ws.rows;
     if (!ws.poly.factor_rows(rows.du, rows.root, request.order, rows.scale)) {

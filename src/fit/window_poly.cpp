@@ -44,21 +44,22 @@ void subtract_multiple(double* __restrict c, const double* __restrict v, double 
         c[j] = c[j] - tau * v[j];
 }
 
-// Whether the u_j take at least `wanted` distinct values; x need not be sorted, and at most
-// `wanted` values are held (order + 1 <= 11).
-bool has_distinct(const double* u, std::int64_t n, int wanted) {
+} // namespace
+
+bool has_distinct(const double* u, std::int64_t n, int wanted, std::int64_t stride,
+                  const double* weight) {
     double seen[16];
     int count = 0;
     for (std::int64_t j = 0; j < n && count < wanted; ++j) {
+        if (weight && !(weight[j * stride] > 0)) continue;
+        const double value = u[j * stride];
         bool known = false;
         for (int k = 0; k < count && !known; ++k)
-            known = seen[k] == u[j];
-        if (!known) seen[count++] = u[j];
+            known = seen[k] == value;
+        if (!known) seen[count++] = value;
     }
     return count >= wanted;
 }
-
-} // namespace
 
 void derivative_row(int derivative, double t, int cols, double* g) {
     // At t = 0 only g_d = d!.

@@ -69,6 +69,12 @@ class window_poly {
     std::vector<double> r_;    // R, cols x cols, row-major
 };
 
+// Whether u_0, u_stride, ... (n of them) take at least `wanted` <= 16 distinct values, among
+// those whose weight[j * stride] is positive when weight is not null; x need not be sorted.
+// The check of every window, one alone or in a lane (stride the vector's width).
+bool has_distinct(const double* u, std::int64_t n, int wanted, std::int64_t stride = 1,
+                  const double* weight = nullptr);
+
 // g_m = d^d/dt^d t^m = m! / (m - d)! t^(m - d) for m < cols: the row of the derivative-th
 // derivative at the scaled abscissa t.
 void derivative_row(int derivative, double t, int cols, double* g);

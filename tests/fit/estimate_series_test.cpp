@@ -245,7 +245,8 @@ TEST(estimate_series, EvenlySpacedWindowsGiveTheBitsOfUnevenOnes) {
 TEST(estimate_series, WindowsInLanesGiveTheBitsOfWindowsAlone) {
     // Uneven x with runs of equal x (windows with too few distinct x among windows with
     // enough), y with infinities and NaN: runs of consecutive windows go four at a time in
-    // lanes, a run of one centre never does.
+    // lanes, a run of one centre never does. Windows of 41 points go by the Chebyshev basis
+    // (window_basis.h), in its own lanes, and where it does not take them by the QR.
     series s = uneven(600, 17, -3);
     for (std::size_t i = 200; i < 260; ++i)
         s.x[i] = s.x[200];
@@ -259,7 +260,7 @@ TEST(estimate_series, WindowsInLanesGiveTheBitsOfWindowsAlone) {
         x *= 1e-310;
     for (const series* data : {&s, &tiny})
         for (const int order : {0, 1, 3, 10})
-            for (const std::int64_t h : {3, 12}) {
+            for (const std::int64_t h : {3, 12, 20}) {
                 const auto request = make(order, order / 2, edge_rule::shrink, h);
                 const estimates all = whole(request, *data, 1);
                 estimates alone{std::vector<double>(data->x.size(), 1.0), {}};

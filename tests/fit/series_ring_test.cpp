@@ -102,6 +102,11 @@ TEST(series_ring, AnyChunksAndBatchesGiveTheBitsOfTheWholeSeries) {
         requests.push_back(weighted(make(2, 0, edges, std::nullopt, 25.0, true),
                                     fit::kernel_kind::epanechnikov, fit::error_kind::classic,
                                     true));
+        // A kernel's classic fit: the weighted basis, eight windows at a time in lanes.
+        requests.push_back(
+            weighted(make(3, 1, edges, 12, std::nullopt, true), fit::kernel_kind::triangular));
+        requests.push_back(
+            weighted(make(2, 2, edges, std::nullopt, 30.0), fit::kernel_kind::tricube));
     }
     std::uint64_t seed = 1;
     for (const auto& request : requests) {

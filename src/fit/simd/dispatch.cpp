@@ -14,6 +14,7 @@ struct kernels {
     bool (*runs)();
     void (*fit_windows)(const window_run&);
     void (*estimate_lanes)(const lane_windows&, lane_scratch&);
+    void (*estimate_basis_lanes)(const basis_windows&, lane_scratch&);
     bool (*sum_reused)(const reuse_block&);
     void (*residuals_reused)(const reuse_residuals&, std::vector<double>&);
 };
@@ -32,19 +33,21 @@ bool has_avx512() {
 }
 #endif
 
-// Narrowest first. The lanes and the reused weights have no SSE2 code of their own (the
-// portable vectors are SSE2's there), and the reused weights go four lanes wide at most, so
-// AVX-512 runs them with AVX2.
+// Narrowest first. The lanes (of the QR and of the basis) and the reused weights have no SSE2 code
+// of their own (the portable vectors are SSE2's there), and the reused weights go four lanes wide
+// at most, so AVX-512 runs them with AVX2.
 constexpr kernels table[] = {
     {instruction_set::portable, always, simd::fit_windows_portable, simd::estimate_lanes_portable,
-     simd::sum_reused_portable, simd::residuals_reused_portable},
+     simd::estimate_basis_lanes_portable, simd::sum_reused_portable,
+     simd::residuals_reused_portable},
 #if defined(__x86_64__)
     {instruction_set::sse2, always, simd::fit_windows_sse2, simd::estimate_lanes_portable,
-     simd::sum_reused_portable, simd::residuals_reused_portable},
+     simd::estimate_basis_lanes_portable, simd::sum_reused_portable,
+     simd::residuals_reused_portable},
     {instruction_set::avx2, has_avx2, simd::fit_windows_avx2, simd::estimate_lanes_avx2,
-     simd::sum_reused_avx2, simd::residuals_reused_avx2},
+     simd::estimate_basis_lanes_avx2, simd::sum_reused_avx2, simd::residuals_reused_avx2},
     {instruction_set::avx512, has_avx512, simd::fit_windows_avx512, simd::estimate_lanes_avx512,
-     simd::sum_reused_avx2, simd::residuals_reused_avx2},
+     simd::estimate_basis_lanes_avx512, simd::sum_reused_avx2, simd::residuals_reused_avx2},
 #endif
 };
 
@@ -86,6 +89,11 @@ void fit_windows(const window_run& w, instruction_set set) {
 
 void estimate_lanes(const lane_windows& windows, lane_scratch& scratch, instruction_set set) {
     kernels_of(set).estimate_lanes(windows, scratch);
+}
+
+void estimate_basis_lanes(const basis_windows& windows, lane_scratch& scratch,
+                          instruction_set set) {
+    kernels_of(set).estimate_basis_lanes(windows, scratch);
 }
 
 bool sum_reused(const reuse_block& b, instruction_set set) {

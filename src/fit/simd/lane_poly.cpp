@@ -6,6 +6,7 @@
 // updates), it does: the time goes to loads and stores, not arithmetic. The two-lane kernel
 // is the portable one, built everywhere; the wider ones only for x86-64.
 #include "fit/simd/kernels.h"
+#include "fit/simd/lane_vectors.h"
 
 #include "fit/window_poly.h"
 
@@ -16,57 +17,6 @@
 namespace fit::simd {
 
 namespace {
-
-using lanes2 = double __attribute__((vector_size(16)));
-using lanes4 = double __attribute__((vector_size(32)));
-using lanes8 = double __attribute__((vector_size(64)));
-
-template <class V>
-inline constexpr int width = sizeof(V) / sizeof(double);
-
-// By reference, so no call passes wide vectors in registers from code built without them.
-template <class V>
-[[gnu::always_inline]] inline void load(const double* p, V& v) {
-    std::memcpy(&v, p, sizeof v);
-}
-template <class V>
-[[gnu::always_inline]] inline void store(double* p, const V& v) {
-    std::memcpy(p, &v, sizeof v);
-}
-template <class V>
-[[gnu::always_inline]] inline void splat(double d, V& v) {
-    for (int k = 0; k < width<V>; ++k)
-        v[k] = d;
-}
-// The integer vector of V's width, for bitwise selects.
-template <class V>
-struct bits_for;
-template <>
-struct bits_for<lanes2> {
-    using type = long long __attribute__((vector_size(16)));
-};
-template <>
-struct bits_for<lanes4> {
-    using type = long long __attribute__((vector_size(32)));
-};
-template <>
-struct bits_for<lanes8> {
-    using type = long long __attribute__((vector_size(64)));
-};
-template <class V>
-using bits = typename bits_for<V>::type;
-
-// Lane by lane: a = b where the comparison `take` holds (as `take ? b : a` of one lane), by
-// the comparison's all-ones and all-zeros lanes as masks.
-template <class V>
-[[gnu::always_inline]] inline void select(V& a, const V& b, const bits<V>& take) {
-    a = (V)(((bits<V>)b & take) | ((bits<V>)a & ~take));
-}
-// |d| lane by lane as std::fabs gives it: the sign bit cleared.
-template <class V>
-[[gnu::always_inline]] inline void absolute(const V& d, V& out) {
-    out = (V)((bits<V>)d & 0x7fffffffffffffffLL);
-}
 
 // The vectors of a window's matrix: entry j of column m at (m * n + j) * width.
 template <class V>
@@ -159,22 +109,6 @@ template <class V, bool square>
     joined(s, out);
 }
 
-// Whether lane `lane` of u (n entries) takes at least `wanted` distinct values, as
-// window_poly's check.
-template <class V>
-bool lane_has_distinct(const double* u, std::int64_t n, int lane, int wanted) {
-    double seen[16];
-    int count = 0;
-    for (std::int64_t j = 0; j < n && count < wanted; ++j) {
-        const double value = u[j * width<V> + lane];
-        bool known = false;
-        for (int k = 0; k < count && !known; ++k)
-            known = seen[k] == value;
-        if (!known) seen[count++] = value;
-    }
-    return count >= wanted;
-}
-
 // The matrix of u^m and the scale s of width<V> windows; valid[k] is whether lane k's u take
 // at least cols distinct values. Column 0, the ones, is known to be reflected first by
 // v_0 = (1 + sqrt(n), 1, ..., 1) (its norm is n exactly, its head 1), so it is written as that
@@ -258,7 +192,7 @@ template <class V>
             power = lower * u;
         });
     for (int k = 0; k < L; ++k)
-        valid[k] = n >= cols && lane_has_distinct<V>(a.at(cols > 1 ? 1 : 0, 0), n, k, cols);
+        valid[k] = n >= cols && has_distinct(a.at(cols > 1 ? 1 : 0, 0) + k, n, cols, width<V>);
 }
 
 // The Householder steps of window_poly::factor, lane by lane: the reflectors in place of the
