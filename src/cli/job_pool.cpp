@@ -73,7 +73,9 @@ void job_pool::submit(std::function<void()> job) {
             ++free_awake_;
             ++wakes_;
             wake = true;
-        } else if (threads_.size() < may_start_) {
+        } else if (!stopping_ && threads_.size() < may_start_) {
+            // Never once the pool is stopping: a worker started then (a job that gives a job
+            // as a run ends early) would be missed by the joins and end the process.
             // A refused thread, or one without memory for its state, leaves the job to the
             // workers there are (one at least).
             try {

@@ -37,6 +37,20 @@ TEST(JobPool, EveryJobOnceFromTwoThreads) {
     EXPECT_EQ(sum.load(), 10000L * 9999 / 2 + 100);
 }
 
+// A job that gives a job while the pool ends (a run that stops early, its workers still
+// busy): no worker is started that the end would not join, and the job given still runs.
+TEST(JobPool, AJobGivenWhileThePoolEndsStillRuns) {
+    std::atomic<bool> second{false};
+    {
+        cli::job_pool pool(2);
+        pool.submit([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the end has begun
+            pool.submit([&] { second = true; });
+        });
+    }
+    EXPECT_TRUE(second.load());
+}
+
 TEST(JobPool, OneWorkerForJobsOneAtATime) {
     cli::job_pool pool(8);
     EXPECT_EQ(pool.workers(), 8u);
