@@ -23,8 +23,9 @@ find_program(DYDX_WINE NAMES wine64 wine)
 # The loader runs with the address space not randomized (setarch -R, wine-run.sh). Debian's
 # wine64 has no preloader to hold Wine's fixed addresses before the C library starts, and the
 # kernel puts the heap anywhere in the 1 GiB above the loader (0x7d000000): about one start in
-# 8000 the heap lies on 0x7ffe0000, the shared user data, and the program ends at once with
-# status 1 ("failed to map the shared user data: c0000018", unseen with WINEDEBUG=-all).
+# 8000 (a test session makes some 1000) the heap lies on 0x7ffe0000, the shared user data,
+# and the program ends at once with status 1 ("failed to map the shared user data:
+# c0000018", unseen with WINEDEBUG=-all). Unrandomized, the heap starts after the loader.
 find_program(DYDX_SETARCH setarch)
 if(DYDX_WINE AND DYDX_SETARCH)
   set(DYDX_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
