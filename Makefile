@@ -154,17 +154,23 @@ windows:
 	@test -f $(WINDOWS_BUILD)/build.ninja || $(configure_windows) -DBUILD_TESTING=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target dydx
 
-# GoogleTest is built from the sources that come with the test group's libgtest-dev. The
-# prefix is made once; the server is started and warmed before ctest (a server that starts
-# inside a test can hang it) and stopped afterwards, whatever the tests gave.
+# GoogleTest is built from the sources that come with the test group's libgtest-dev. One
+# server for the session: a server left by an interrupted one is stopped and waited for, then
+# a persistent one started before anything else (Debian's wineserver lingers 0 seconds: a
+# server that wineboot starts would end, and start again inside a test, whenever no program
+# ran), the prefix made once in it before ctest runs tests side by side (tests that make it
+# at once get Wine's words on standard error, and one may fail to reach the server), and the
+# server stopped afterwards, whatever the tests gave. Wine runs with the address space not randomized, as ctest runs it
+# (cmake/mingw-w64-x86_64.cmake).
 test-windows:
 	@$(DEPS) build test windows
 	$(configure_windows) -DBUILD_TESTING=ON
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@mkdir -p $(WINDOWS_BUILD)/wine-prefix
-	$(WINE_ENV) wineboot --init >/dev/null 2>&1
-	$(WINE_ENV) wineserver -p || true
-	$(WINE_ENV) wineboot >/dev/null 2>&1
+	$(WINE_ENV) wineserver -k 2>/dev/null || true  # none running is fine
+	$(WINE_ENV) wineserver -w
+	$(WINE_ENV) wineserver -p
+	$(WINE_ENV) setarch $$(uname -m) -R wineboot --init >/dev/null 2>&1
 	$(WINE_ENV) ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) \
 		--timeout $(WINDOWS_TIMEOUT); status=$$?; $(WINE_ENV) wineserver -k; exit $$status
 

@@ -20,8 +20,17 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # since the wrapper script may print advice of its own on standard error.
 find_program(DYDX_WINE NAMES wine64 wine PATHS /usr/lib/wine /usr/lib64/wine NO_DEFAULT_PATH)
 find_program(DYDX_WINE NAMES wine64 wine)
-if(DYDX_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${DYDX_WINE})
+# The loader runs with the address space not randomized (setarch -R, wine-run.sh). Debian's
+# wine64 has no preloader to hold Wine's fixed addresses before the C library starts, and the
+# kernel puts the heap anywhere in the 1 GiB above the loader (0x7d000000): about one start in
+# 8000 (a test session makes some 1000) the heap lies on 0x7ffe0000, the shared user data,
+# and the program ends at once with status 1 ("failed to map the shared user data:
+# c0000018", unseen with WINEDEBUG=-all). Unrandomized, the heap starts after the loader.
+find_program(DYDX_SETARCH setarch)
+if(DYDX_WINE AND DYDX_SETARCH)
+  set(DYDX_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
 endif()
 
 # DWARF 4 rather than the compiler's default 5: the debug information that the stack listing

@@ -14,7 +14,6 @@ import resource
 import select
 import signal
 import subprocess
-import sys
 import tempfile
 import threading
 import time
@@ -176,37 +175,69 @@ def run(stdin=b"", files=None, name="dydx", args=(), rlimits=None, ignore_signal
     standard descriptors in `closed` are closed when the program starts (what a closed stream
     held reads as empty)."""
     own = directory is None
-    for attempt in range(2):
-        tmp = tempfile.TemporaryDirectory(prefix="dydx-e2e-") if own else None
-        where = tmp.name if own else directory
-        try:
-            _setup(where, files)
-            if prepare:
-                prepare(where)
-            stdin_arg = subprocess.PIPE if isinstance(stdin, bytes) else stdin
-            proc = subprocess.Popen(command(name, args), cwd=where, stdin=stdin_arg,
-                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                    preexec_fn=_limits(rlimits, ignore_signals, closed),
-                                    env=env if env is not None else os.environ.copy())
-            out, err = communicate(proc, stdin if isinstance(stdin, bytes) else None, timeout)
-            result = Result(out, err, proc.returncode, _snapshot(where), where)
-        finally:
-            if tmp:
-                tmp.cleanup()
-        if attempt == 0 and _never_ran_under_wine(result, stdin, own, closed):
-            print(f"(under Wine a run printed nothing and ended with {result.status:#x}: "
-                  "run once more)", file=sys.stderr)
-            continue
-        return result
+    tmp = tempfile.TemporaryDirectory(prefix="dydx-e2e-") if own else None
+    directory = tmp.name if own else directory
+    try:
+        _setup(directory, files)
+        if prepare:
+            prepare(directory)
+        stdin_arg = subprocess.PIPE if isinstance(stdin, bytes) else stdin
+        proc = subprocess.Popen(command(name, args), cwd=directory, stdin=stdin_arg,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                preexec_fn=_limits(rlimits, ignore_signals, closed),
+                                env=env if env is not None else os.environ.copy())
+        out, err = communicate(proc, stdin if isinstance(stdin, bytes) else None, timeout)
+        result = Result(out, err, proc.returncode, _snapshot(directory), directory)
+    finally:
+        if tmp:
+            tmp.cleanup()
+    if WINDOWS and _ended_by_wine(result, stdin, own, closed):
+        raise WineFailure(_wine_diagnosis(result))
     return result
 
 
-def _never_ran_under_wine(result, stdin, own, closed):
-    """Under Wine, at heavy parallel load, a program has now and then ended at once with no
-    output at all; every run of a test that may show that (a fresh folder, its input given
-    whole, no stream closed) prints a prompt or a report when it really runs."""
-    return (WINDOWS and own and isinstance(stdin, bytes) and not closed and
-            result.stdout == b"" and result.stderr == b"" and result.status != 0)
+class WineFailure(Exception):
+    """A Windows run that Wine ended rather than the program: the test fails as its
+    environment's failure, with what was seen. It is never run again (a crash of the program
+    before its first words would look the same)."""
+
+
+def _ended_by_wine(result, stdin, own, closed):
+    """Wine lost its server ("wine client error"), or the run printed nothing at all and
+    failed where the program always says something (a fresh folder, its input given whole, no
+    stream closed): Wine ended it before it ran, its own words hidden by WINEDEBUG=-all."""
+    silent = (own and isinstance(stdin, bytes) and not closed and result.status != 0 and
+              result.stdout == b"" and result.stderr == b"")
+    return silent or b"wine client error:" in result.stderr
+
+
+def _wine_diagnosis(result):
+    """The status and the state of the prefix's server, for the report of a WineFailure."""
+    prefix = os.environ.get("WINEPREFIX", os.path.join(BUILD_DIR, "wine-prefix"))  # wine-run.sh's
+    servers = ", ".join(f"{pid} ({state})" for pid, state in _wineservers(prefix))
+    return (f"under Wine the run ended with status {result.status} "
+            f"({result.status & 0xFFFFFFFF:#x}), standard error {result.stderr[:300]!r}; the "
+            f"server of {prefix}: {servers or 'none running'}. Status 1 with nothing printed "
+            "is how Wine ends a program whose start it could not lay out (WINEDEBUG=err+all "
+            "shows its words; cmake/mingw-w64-x86_64.cmake says why the runner prevents it)")
+
+
+def _wineservers(prefix):
+    """The wineserver processes of `prefix` and their states, from /proc."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if b"wineserver" not in f.read():
+                    continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                if f"WINEPREFIX={prefix}".encode() not in f.read().split(b"\0"):
+                    continue
+            with open(f"/proc/{pid}/stat") as f:
+                found.append((int(pid), f.read().rsplit(") ", 1)[1][0]))
+        except OSError:
+            continue
+    return found
 
 
 def run_dydx(window, input_name, output_name, files=None, **kw):
