@@ -9,15 +9,15 @@
 // most that many chunks are in flight. With one thread, the calling thread does it all.
 #include "cli/pipeline.h"
 
+#include "cli/column_names.h"
+#include "cli/estimate_rows.h"
 #include "cli/input/chunk_parser.h"
 #include "cli/input/chunk_reader.h"
 #include "cli/input/input_messages.h"
 #include "cli/input/layout_lines.h"
 #include "cli/job_pool.h"
-#include "cli/output/column_names.h"
-#include "cli/output/estimate_lines.h"
+#include "cli/output/printer.h"
 #include "cli/output/progress.h"
-#include "cli/output/row_lines.h"
 #include "cli/output/space_ahead.h"
 #include "cli/row_sequencer.h"
 #include "cli/run_end.h"
@@ -67,7 +67,8 @@ struct slot {
     std::int64_t points_through = 0;      // the points sequenced up to this chunk's end
     bool by_rows = false;                 // the lines of `plan` instead of the batches
     line_plan plan;
-    estimate_space space;
+    estimate_scratch scratch;
+    row_batch rows; // the estimates of the batches or of the plan
     std::vector<char> out;
     std::size_t out_size = 0;
 };
@@ -180,7 +181,7 @@ class stream_run {
         if (error != 0) return failure_on(textio::failure::write_error, ends_.output_name, error);
         for (std::size_t k = 0; k < count; ++k) {
             lines_written_ = lines_written_ || !parts[k].empty();
-            unsettled_ += at(next_write_).space.unsettled;
+            unsettled_ += at(next_write_).rows.unsettled;
             free_slot(at(next_write_));
         }
         return std::nullopt;
@@ -239,12 +240,8 @@ class stream_run {
         std::string_view lines(s.out.data(), s.out_size);
         if (!header_written_ && (!lines.empty() || (s.last && !s.failure))) {
             header_written_ = true;
-            const std::vector<std::string> owned = estimate_names(chosen_.fit, y_labels(s.layout));
-            std::vector<std::string_view> names(owned.begin(), owned.end());
-            const std::string header = chosen_.group
-                                           ? keyed_header_line(s.style, key_name(s.layout), names)
-                                           : header_line(s.style, names);
-            if (std::optional<run_outcome> end = write_out(header)) return end;
+            if (!printer_) start_printer(s);
+            if (std::optional<run_outcome> end = write_out(header_)) return end;
         }
         lines_written_ = lines_written_ || !lines.empty();
         return write_out(lines);
@@ -325,9 +322,12 @@ class stream_run {
     // at the first failure.
     std::optional<run_outcome> write_slot(slot& s) {
         if (std::optional<run_outcome> end = write_lines(s)) return end;
-        unsettled_ += s.space.unsettled;
+        unsettled_ += s.rows.unsettled;
         if (s.failure) return run_outcome{s.failure->status, s.failure->message, false};
-        if (s.last) return finished();
+        if (s.last) {
+            if (std::optional<run_outcome> end = write_out(printer_->finish())) return end;
+            return finished();
+        }
         free_slot(s);
         return std::nullopt;
     }
@@ -493,6 +493,16 @@ class stream_run {
         copied_in_flight_.fetch_add(s.copied_points);
     }
 
+    // The printer of the settled format and its header, once x is known: before any chunk
+    // with lines is parsed, so that their format jobs find it (or at the end of a run with
+    // no point, for its header alone).
+    void start_printer(const slot& s) {
+        printer_ = make_printer(s.style.format);
+        line_names names{{}, estimate_names(chosen_.fit, y_labels(s.layout))};
+        if (chosen_.group) names.key = key_name(s.layout);
+        header_ = printer_->begin(names, s.style);
+    }
+
     // The key column's name in the header line.
     std::string key_name(const input_layout& layout) const {
         if (layout.group_column) return layout.group_name;
@@ -576,8 +586,12 @@ class stream_run {
 
     // The writer is woken only when it waits for this slot.
     void format(slot& s) {
-        s.out_size = s.by_rows ? row_lines(s.plan, s.style, s.space, s.out)
-                               : estimate_lines(s.batches, s.style, s.space, s.out);
+        if (s.by_rows)
+            estimate_plan(s.plan, s.rows, s.scratch);
+        else
+            estimate_rings(s.batches, s.rows);
+        // A chunk with lines comes after the one that started the printer (read_chunk).
+        s.out_size = s.rows.lines() == 0 ? 0 : printer_->lines(s.rows, s.style, s.out);
         const std::uint64_t sequence = s.sequence;
         s.now.store(stage::formatted);
         if (writer_waits_for_.load() != sequence) return;
@@ -694,6 +708,7 @@ class stream_run {
         s.style.x_format = s.layout.x_format;
         s.style.x_offset = s.layout.x_offset;
         s.style.estimate_scale = in_x_units(chosen_, s.layout.x_time).estimate_scale;
+        if (s.layout.x_decided && !printer_) start_printer(s);
         if (s.layout.x_decided && !x_checked_ && !s.problem) {
             x_checked_ = true;
             if (std::string why = x_unit_problem(chosen_, s.layout.x_time); !why.empty()) {
@@ -748,6 +763,8 @@ class stream_run {
     std::optional<double> last_x_;               // the x of the last point pushed
     // The points of the batches taken and not yet written.
     std::atomic<std::int64_t> copied_in_flight_{0};
+    std::unique_ptr<printer> printer_; // made by start_printer
+    std::string header_;
     bool header_written_ = false;
     bool lines_written_ = false;
     job_pool pool_; // last: its workers end, their jobs done, before anything they use goes

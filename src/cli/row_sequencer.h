@@ -12,7 +12,7 @@
 // reads only its own batches.
 #pragma once
 
-#include "cli/output/row_lines.h"
+#include "cli/line_plan.h"
 #include "fit/fit_request.h"
 #include "fit/series_ring.h"
 

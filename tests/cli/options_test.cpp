@@ -181,7 +181,7 @@ TEST(Options, UsageErrors) {
          "--window: '-99999999999999999999' makes no window: 2 or more"},
         {{"-x", "0"}, "-x: '0' is no column"},
         {{"-y", ""}, "-y: '' is no column"},
-        {{"--format", "xml"}, "--format: 'xml' is not fields, csv, tsv or semicolons"},
+        {{"--format", "xml"}, "--format: 'xml' is not fields, csv, tsv, semicolons or json"},
         {{"--edges", "extend"}, "--edges: 'extend' is not none, interp or shrink"},
         {{"--order", "2.5"}, "--order: '2.5' is not a whole number"},
         {{"--derivative", ""}, "--derivative: '' is not a whole number"},
