@@ -83,8 +83,9 @@ Columns and output:
                        %m %d %H %M %S, %j the day of the year, %f a fraction,
                        %z the zone, %s seconds since 1970, %% ('%d/%m/%Y %H:%M',
                        %Y%m%d); without it, x of ISO 8601 stamps
-      --threads N      threads to use (default: the processors dydx may use, at
-                       most {threads})
+      --threads N      threads to use (default: the processors dydx may use,
+                       less two for reading and writing beyond 4, at most
+                       {threads})
   -q, --quiet          no progress line, no note of an empty result or of the
                        missing values left out
   -h, --help           this text

@@ -9,26 +9,20 @@
 // most that many chunks are in flight. With one thread, the calling thread does it all.
 #include "cli/pipeline.h"
 
+#include "cli/chunk_source.h"
 #include "cli/column_names.h"
 #include "cli/estimate_rows.h"
-#include "cli/input/chunk_parser.h"
-#include "cli/input/chunk_reader.h"
 #include "cli/input/input_messages.h"
-#include "cli/input/layout_lines.h"
 #include "cli/job_pool.h"
+#include "cli/ordered_writer.h"
 #include "cli/output/printer.h"
 #include "cli/output/progress.h"
-#include "cli/output/space_ahead.h"
 #include "cli/row_sequencer.h"
-#include "cli/run_end.h"
 #include "cli/x_units.h"
 #include "fit/series_ring.h"
 #include "number/shortest_double.h"
-#include "platform/closed_pipe.h"
 #include "platform/files.h"
-#include "platform/signals.h"
 #include "textio/status_code.h"
-#include "textio/system_text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -48,20 +42,13 @@ namespace {
 
 enum class stage { free, parsing, parsed, formatting, formatted };
 
-struct slot {
+// The chunk as the source gives it, then what the sequencer, the estimation step and the
+// printer make of it.
+struct slot : source_chunk {
     std::atomic<stage> now{stage::free};
     std::uint64_t sequence = 0; // the chunk's place in the input
-    chunk_text text;
-    bool last = false;                         // the input ends with this chunk
-    std::optional<input_failure> read_failure; // the read of this chunk was refused
-    input_layout layout;                       // settled before the parse
-    std::size_t parse_from = 0;                // the first byte after the lines the layout took
-    std::int64_t layout_lines = 0;             // lines before parse_from
-    std::optional<layout_problem> problem;
-    parsed_chunk parsed;
     // Filled in order, then used by the format job.
     std::optional<input_failure> failure;
-    line_style style;                     // settled by the layout
     std::vector<fit::ring_batch> batches; // the centres taken, one batch per y column, or none
     std::int64_t copied_points = 0;       // the points the batches hold
     std::int64_t points_through = 0;      // the points sequenced up to this chunk's end
@@ -73,22 +60,19 @@ struct slot {
     std::size_t out_size = 0;
 };
 
-// The points the batches in flight may copy before a take waits for more centres: 2^21
-// points, 32 MiB of x and y.
-constexpr std::int64_t copied_points_budget = std::int64_t{1} << 21;
+using tuning::copied_points_budget;
 
-// Workers for `threads`: none for one (everything on the calling thread), and at most 64, so
-// that the chunks in flight (some 1.2 MiB each) stay within about 150 MiB however many
-// threads are asked for.
+// Workers for `threads`: none for one (everything on the calling thread), at most
+// tuning::most_workers however many threads are asked for.
 unsigned worker_count(unsigned threads) {
-    constexpr unsigned most = 64;
-    return threads <= 1 ? 0 : std::min(threads, most);
+    return threads <= 1 ? 0 : std::min(threads, tuning::most_workers);
 }
 
-// Chunks in flight for `workers` threads: enough that every worker has one while others are
-// read and written.
+// Chunks in flight for `workers` threads (tuning.h).
 std::size_t slot_count(unsigned workers) {
-    return workers == 0 ? 1 : 2 * static_cast<std::size_t>(workers) + 2;
+    return workers == 0
+               ? 1
+               : tuning::slots_per_worker * static_cast<std::size_t>(workers) + tuning::extra_slots;
 }
 
 class stream_run {
@@ -97,13 +81,9 @@ class stream_run {
     // thread (see run_pipeline), which must find them still there.
     stream_run(const options& chosen, unsigned threads, const stream_ends& ends,
                std::size_t read_bytes)
-        : chosen_(chosen), ends_(ends), reader_(ends.input_fd, read_bytes),
-          finder_(chosen.x, chosen.y.front(), {chosen.y.begin() + 1, chosen.y.end()},
-                  chosen.reading, chosen.group, chosen.y_text),
-          fit_(chosen.fit), max_gap_(chosen.max_gap),
-          rings_(chosen.y.size(), fit::series_ring(chosen.fit)),
+        : chosen_(chosen), ends_(ends), source_(chosen_, ends_, read_bytes), fit_(chosen.fit),
+          max_gap_(chosen.max_gap), rings_(chosen.y.size(), fit::series_ring(chosen.fit)),
           slots_(slot_count(worker_count(threads))), pool_(worker_count(threads)) {
-        reader_.set_delimiter(chosen.reading.delimiter.value_or(0));
         if (chosen.group || chosen.max_gap) start_rows();
     }
 
@@ -171,14 +151,7 @@ class stream_run {
         for (std::uint64_t k = next_write_;
              count < most && at(k).now.load() == stage::formatted && gathers(at(k)); ++k, ++count)
             parts[count] = std::string_view(at(k).out.data(), at(k).out_size);
-        if (ends_.output_on_terminal) clear_progress();
-        std::size_t bytes = 0;
-        for (std::size_t k = 0; k < count; ++k)
-            bytes += parts[k].size();
-        space_.before_write(bytes);
-        int error = platform::write_gathered(ends_.output_fd, {parts, count});
-        if (platform::is_closed_pipe(error)) return run_outcome{0, {}, true};
-        if (error != 0) return failure_on(textio::failure::write_error, ends_.output_name, error);
+        if (std::optional<run_outcome> end = writer_.write({parts, count})) return end;
         for (std::size_t k = 0; k < count; ++k) {
             lines_written_ = lines_written_ || !parts[k].empty();
             unsettled_ += at(next_write_).rows.unsettled;
@@ -224,16 +197,6 @@ class stream_run {
         }
     }
 
-    std::optional<run_outcome> write_out(std::string_view text) {
-        if (text.empty()) return std::nullopt;
-        if (ends_.output_on_terminal) clear_progress();
-        space_.before_write(text.size());
-        int error = platform::write_bytes(ends_.output_fd, text.data(), text.size());
-        if (platform::is_closed_pipe(error)) return run_outcome{0, {}, true};
-        if (error != 0) return failure_on(textio::failure::write_error, ends_.output_name, error);
-        return std::nullopt;
-    }
-
     // The header comes before the first line, or alone at the end of a run without one; a
     // run that fails before any line has none.
     std::optional<run_outcome> write_lines(const slot& s) {
@@ -241,10 +204,10 @@ class stream_run {
         if (!header_written_ && (!lines.empty() || (s.last && !s.failure))) {
             header_written_ = true;
             if (!printer_) start_printer(s);
-            if (std::optional<run_outcome> end = write_out(header_)) return end;
+            if (std::optional<run_outcome> end = writer_.write(header_)) return end;
         }
         lines_written_ = lines_written_ || !lines.empty();
-        return write_out(lines);
+        return writer_.write(lines);
     }
 
     // The end of a run that went through: a note when it wrote no line, and one of the
@@ -325,7 +288,7 @@ class stream_run {
         unsettled_ += s.rows.unsettled;
         if (s.failure) return run_outcome{s.failure->status, s.failure->message, false};
         if (s.last) {
-            if (std::optional<run_outcome> end = write_out(printer_->finish())) return end;
+            if (std::optional<run_outcome> end = writer_.write(printer_->finish())) return end;
             return finished();
         }
         free_slot(s);
@@ -620,7 +583,8 @@ class stream_run {
     // Once the slots are full, it waits for a few to be free (they are freed in order), so
     // that a write wakes it only now and then.
     void read_until_the_end() {
-        const std::uint64_t ahead = std::max<std::uint64_t>(1, slots_.size() / 8) - 1;
+        const std::uint64_t ahead =
+            std::max<std::uint64_t>(1, slots_.size() / tuning::reader_wake_divisor) - 1;
         for (;;) {
             if (!input_ended_.load() && at(next_read_).now.load() != stage::free) {
                 std::unique_lock guard(free_lock_);
@@ -655,85 +619,28 @@ class stream_run {
     }
 
     static void parse(slot& s) {
-        std::string_view text(s.text.bytes.data() + s.parse_from, s.text.size - s.parse_from);
-        parse_chunk(text, s.layout, s.parsed);
+        chunk_source::parse(s);
         s.now.store(stage::parsed);
     }
 
-    // A refused read, or a line too long to hold, ends the input with that chunk: its
-    // failure is reported once the lines before it are written.
+    // The next chunk from the source, and the printer once x is known.
     void read_chunk(slot& s) {
-        s.problem.reset();
-        s.read_failure.reset();
-        s.parse_from = 0;
-        s.layout_lines = 0;
-        int error = 0;
-        try {
-            error = reader_.next(s.text, s.last);
-        } catch (const std::bad_alloc&) {
-            s.read_failure =
-                input_failure{textio::failure::record_too_long,
-                              ends_.input_name + ": a line too long to hold in memory"};
-        }
-        // A terminal that hangs up fails the read as its SIGHUP comes: the hang-up is what ends
-        // the run then, whichever of the two came first.
-        if (error == chunk_reader::line_too_long) {
-            s.read_failure = input_failure{textio::failure::record_too_long,
-                                           ends_.input_name + ": a line longer than 64 MiB"};
-            error = 0;
-        }
-        if (error != 0 && platform::terminal_hung_up(ends_.input_fd))
-            on_interrupt(platform::console_event::window_close);
-        if (error != 0)
-            s.read_failure = input_failure{textio::failure::read_error,
-                                           ends_.input_name + ": " + textio::system_text(error)};
-        if (s.read_failure) {
-            s.text.size = 0;
-            s.last = true;
-        }
-        if (!settled_) {
-            layout_lines first = take_layout_lines(finder_, {s.text.bytes.data(), s.text.size},
-                                                   layout_lines_, s.last);
-            s.parse_from = first.parse_from;
-            s.layout_lines = first.lines;
-            s.problem = first.problem;
-            settled_ = first.settled;
-            if (settled_) first_data_line_ = layout_lines_ + first.lines + 1;
-            layout_lines_ += first.lines;
-        } else if (!finder_.layout().x_decided) {
-            look_for_first_x(finder_, {s.text.bytes.data(), s.text.size});
-        }
-        s.layout = finder_.layout();
-        s.style = settled_style(chosen_.style, s.layout.sep, s.layout.x_time, s.layout.x_origin);
-        s.style.x_format = s.layout.x_format;
-        s.style.x_offset = s.layout.x_offset;
-        s.style.estimate_scale = in_x_units(chosen_, s.layout.x_time).estimate_scale;
+        if (source_.read(s)) input_ended_ = true;
         if (s.layout.x_decided && !printer_) start_printer(s);
-        if (s.layout.x_decided && !x_checked_ && !s.problem) {
-            x_checked_ = true;
-            if (std::string why = x_unit_problem(chosen_, s.layout.x_time); !why.empty()) {
-                s.problem = layout_problem{first_data_line_, why};
-                s.parse_from = s.text.size;
-            }
-        }
-        if (s.last || s.problem) input_ended_ = true;
     }
 
     const options chosen_;
     const stream_ends ends_;
-    chunk_reader reader_;
-    layout_finder finder_;
+    chunk_source source_;
     fit::fit_request fit_;                   // the request in x's units, once x is known
     std::optional<double> max_gap_;          // likewise
     std::size_t y_count_ = chosen_.y.size(); // the layout's, once x is known
     bool x_units_applied_ = false;
-    bool x_checked_ = false; // --per and --x-unit checked against the first x
-    std::int64_t first_data_line_ = 0;
     std::vector<fit::series_ring> rings_; // one per y column, until rows_ takes them
     std::unique_ptr<row_sequencer> rows_; // the rows one at a time, once they need it
     line_plan adopted_; // the lines of the centres the rings held when rows_ took them
     std::vector<slot> slots_;
-    space_ahead space_{ends_.result};
+    ordered_writer writer_{ends_};
     static constexpr std::uint64_t no_chunk = ~std::uint64_t{0}; // of the waits below: none
     std::mutex free_lock_; // with free_slot_: the slot of chunk reader_waits_for_ was freed
     std::condition_variable free_slot_;
@@ -749,8 +656,6 @@ class stream_run {
     std::atomic<bool> out_of_memory_{false};
     std::atomic<bool> sequencing_{false}; // a worker holds the token of sequence_parsed
 
-    bool settled_ = false;                    // the layout is known
-    std::int64_t layout_lines_ = 0;           // lines the layout finder took
     std::atomic<bool> input_ended_{false};    // no chunk is read after the last one read
     std::atomic<bool> sequence_ended_{false}; // the last or faulty chunk is sequenced
     std::uint64_t next_read_ = 0, next_write_ = 0;
