@@ -24,7 +24,8 @@ void start(row_batch& rows, std::size_t lines, std::size_t fields) {
 
 } // namespace
 
-void estimate_rings(const std::vector<fit::ring_batch>& batches, row_batch& rows) {
+void estimate_rings(const std::vector<fit::ring_batch>& batches, row_batch& rows,
+                    unsigned fit_threads) {
     const std::size_t n = batches.empty() ? 0 : static_cast<std::size_t>(batches[0].centres.size());
     const std::size_t per = fields_per_column(batches);
     start(rows, n, n == 0 ? 0 : batches.size() * per);
@@ -33,14 +34,15 @@ void estimate_rings(const std::vector<fit::ring_batch>& batches, row_batch& rows
         std::span<double> value(rows.values.data() + k * per * n, n);
         std::span<double> error;
         if (per == 2) error = {rows.values.data() + (k * per + 1) * n, n};
-        rows.unsettled += fit::estimate_batch(batches[k], value, error, 1);
+        rows.unsettled += fit::estimate_batch(batches[k], value, error, fit_threads);
     }
     const fit::ring_batch& first = batches[0];
     for (std::size_t i = 0; i < n; ++i)
         rows.x[i] = first.centre_x(first.centres.first + static_cast<std::int64_t>(i));
 }
 
-void estimate_plan(const line_plan& plan, row_batch& rows, estimate_scratch& scratch) {
+void estimate_plan(const line_plan& plan, row_batch& rows, estimate_scratch& scratch,
+                   unsigned fit_threads) {
     const std::size_t per = fields_per_column(plan.batches);
     const std::size_t lines = plan.lines.size();
     start(rows, lines, plan.y_columns * per);
@@ -58,7 +60,7 @@ void estimate_plan(const line_plan& plan, row_batch& rows, estimate_scratch& scr
         std::span<double> value(scratch.values.data() + scratch.starts[b], n);
         std::span<double> error;
         if (per == 2) error = {scratch.errors.data() + scratch.starts[b], n};
-        rows.unsettled += fit::estimate_batch(plan.batches[b], value, error, 1);
+        rows.unsettled += fit::estimate_batch(plan.batches[b], value, error, fit_threads);
     }
     rows.present.assign(lines * rows.fields, 0);
     if (plan.lines[0].key != nullptr) rows.keys.resize(lines);

@@ -18,10 +18,15 @@ struct estimate_scratch {
     std::vector<std::size_t> starts; // each batch's first centre among all
 };
 
-// `batches`: one per y column, all of the same centres; every field present.
-void estimate_rings(const std::vector<fit::ring_batch>& batches, row_batch& rows);
+// `batches`: one per y column, all of the same centres; every field present. A batch whose
+// windows are work enough is fitted on up to `fit_threads` threads (the fit decides how many
+// from its windows and their width, fit::estimate_batch), so that a wide window's batch does
+// not hold one worker while the others wait; the bits do not depend on them.
+void estimate_rings(const std::vector<fit::ring_batch>& batches, row_batch& rows,
+                    unsigned fit_threads = 1);
 
 // The plan's lines, each field read from the batch the plan names, or absent.
-void estimate_plan(const line_plan& plan, row_batch& rows, estimate_scratch& scratch);
+void estimate_plan(const line_plan& plan, row_batch& rows, estimate_scratch& scratch,
+                   unsigned fit_threads = 1);
 
 } // namespace cli

@@ -84,7 +84,7 @@ class stream_run {
         : chosen_(chosen), ends_(ends), source_(chosen_, ends_, read_bytes), fit_(chosen.fit),
           max_gap_(chosen.max_gap), rings_(chosen.y.size(), fit::series_ring(chosen.fit)),
           slots_(slot_count(worker_count(threads))), pool_(worker_count(threads)) {
-        if (chosen.group || chosen.max_gap) start_rows();
+        if (chosen.group) start_rows();
     }
 
     ~stream_run() {
@@ -264,7 +264,24 @@ class stream_run {
 
     // The chunk's first x below the last of the chunks before: the parse checks the rest.
     bool goes_back_at_start(const slot& s) const {
-        return !s.parsed.x.empty() && last_x_ && s.parsed.x.front() < *last_x_;
+        const std::optional<double> before = last_before();
+        return !s.parsed.x.empty() && before && s.parsed.x.front() < *before;
+    }
+
+    // The x the next row may not go below: the last point's, or with --max-gap the last
+    // row's, a row of missing y among them, as the row sequencer keeps it.
+    std::optional<double> last_before() const { return max_gap_ ? last_row_x_ : last_x_; }
+
+    // --max-gap without keys: a step of x above the gap in the chunk's rows, or from the last
+    // row before it. Until the first, the rings take the points (no piece ends before it);
+    // from it on the rows go through the sequencer.
+    bool has_gap(const slot& s) const {
+        const std::vector<double>& x = s.parsed.x;
+        if (x.empty()) return false;
+        if (last_row_x_ && x.front() - *last_row_x_ > *max_gap_) return true;
+        for (std::size_t i = 1; i < x.size(); ++i)
+            if (x[i] - x[i - 1] > *max_gap_) return true;
+        return false;
     }
 
     // One y column: the points whose y is missing are left out of its series. (With several,
@@ -347,8 +364,9 @@ class stream_run {
             } else if (s.problem) {
                 s.failure = layout_failure(ends_.input_name, *s.problem);
             } else if (!rows_ && goes_back_at_start(s)) {
-                point_error back{point_fault::x_goes_back,   0,  s.layout.x_column + 1,
-                                 x_text(s.layout, *last_x_), {}, *last_x_};
+                const double before = *last_before();
+                point_error back{point_fault::x_goes_back, 0,  s.layout.x_column + 1,
+                                 x_text(s.layout, before), {}, before};
                 std::int64_t line = lines_ + s.layout_lines + s.parsed.first_point_line;
                 s.failure = point_failure(ends_.input_name, line, back);
                 s.parsed.lines = s.parsed.first_point_line;
@@ -364,11 +382,16 @@ class stream_run {
             missing_y_ += s.parsed.missing_y;
             missing_key_ += s.parsed.missing_key;
             if (!rows_ && rings_.size() > 1 && s.parsed.missing_y > 0) start_rows();
+            if (!rows_ && max_gap_ && has_gap(s)) start_rows();
             s.by_rows = rows_ != nullptr;
             if (rows_) {
                 sequence_rows(s);
             } else {
+                const std::size_t rows = s.parsed.x.size();
+                if (rows > 0) last_row_x_ = s.parsed.x.back();
                 without_missing_y(s.parsed);
+                // With --max-gap the points are counted as the sequencer counts its rows.
+                if (max_gap_) points_ += static_cast<std::int64_t>(rows - s.parsed.x.size());
                 push_points(s);
             }
             lines_ += s.layout_lines + s.parsed.lines;
@@ -410,7 +433,7 @@ class stream_run {
         rows_ =
             std::make_unique<row_sequencer>(fit_, y_count_, chosen_.group.has_value(), max_gap_);
         adopted_.y_columns = y_count_;
-        if (points_ > 0) rows_->adopt(rings_, last_x_, adopted_);
+        if (points_ > 0) rows_->adopt(rings_, last_before(), adopted_);
         rings_.clear();
     }
 
@@ -549,10 +572,11 @@ class stream_run {
 
     // The writer is woken only when it waits for this slot.
     void format(slot& s) {
+        const unsigned fit_threads = std::max(1u, pool_.workers());
         if (s.by_rows)
-            estimate_plan(s.plan, s.rows, s.scratch);
+            estimate_plan(s.plan, s.rows, s.scratch, fit_threads);
         else
-            estimate_rings(s.batches, s.rows);
+            estimate_rings(s.batches, s.rows, fit_threads);
         // A chunk with lines comes after the one that started the printer (read_chunk).
         s.out_size = s.rows.lines() == 0 ? 0 : printer_->lines(s.rows, s.style, s.out);
         const std::uint64_t sequence = s.sequence;
@@ -666,6 +690,7 @@ class stream_run {
     std::int64_t unsettled_ = 0;                 // robust windows that did not settle
     std::int64_t missing_key_ = 0;               // lines left out for an empty key
     std::optional<double> last_x_;               // the x of the last point pushed
+    std::optional<double> last_row_x_;           // of the last row, missing y or not
     // The points of the batches taken and not yet written.
     std::atomic<std::int64_t> copied_in_flight_{0};
     std::unique_ptr<printer> printer_; // made by start_printer
