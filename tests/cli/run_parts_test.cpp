@@ -7,6 +7,7 @@
 #include "cli/chunk_source.h"
 #include "cli/options.h"
 #include "cli/ordered_writer.h"
+#include "parse_args.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,7 @@
 namespace {
 
 cli::options chosen(std::vector<std::string> args) {
-    args.insert(args.begin(), "dydx");
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    cli::parsed_options parsed = cli::parse_options(static_cast<int>(args.size()), argv.data());
+    cli::parsed_options parsed = parse_args(std::move(args));
     EXPECT_EQ(parsed.what, cli::request::run) << parsed.problem;
     return parsed.chosen;
 }
