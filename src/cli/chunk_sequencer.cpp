@@ -23,6 +23,28 @@ chunk_sequencer::chunk_sequencer(const options& chosen, const std::string& input
 }
 
 void chunk_sequencer::sequence(sequenced_chunk& s) {
+    find_fault(s);
+    if (s.layout.x_decided && !x_units_applied_) apply_x_units(s.layout);
+    if (!rows_ && rings_.size() > 1 && s.parsed.missing_y > 0) start_rows();
+    if (!rows_ && max_gap_ && has_gap(s)) start_rows();
+    s.by_rows = rows_ != nullptr;
+    if (rows_)
+        sequence_rows(s);
+    else
+        push_to_rings(s);
+    lines_ += s.layout_lines + s.parsed.lines;
+    if (s.last && !s.failure)
+        for (fit::series_ring& ring : rings_)
+            ring.finish();
+    if (rows_)
+        take_rows(s);
+    else
+        take_ready(s);
+}
+
+// The chunk's fault, the first of a refused read, a bad layout, x going back from the chunk
+// before, a bad line; the points before a bad line are still sequenced.
+void chunk_sequencer::find_fault(sequenced_chunk& s) {
     if (s.read_failure) {
         s.failure = s.read_failure;
     } else if (s.problem) {
@@ -41,28 +63,17 @@ void chunk_sequencer::sequence(sequenced_chunk& s) {
         std::int64_t line = lines_ + s.layout_lines + s.parsed.error->line;
         s.failure = point_failure(input_name_, line, *s.parsed.error);
     }
-    if (s.layout.x_decided && !x_units_applied_) apply_x_units(s.layout);
-    if (!rows_ && rings_.size() > 1 && s.parsed.missing_y > 0) start_rows();
-    if (!rows_ && max_gap_ && has_gap(s)) start_rows();
-    s.by_rows = rows_ != nullptr;
-    if (rows_) {
-        sequence_rows(s);
-    } else {
-        const std::size_t rows = s.parsed.x.size();
-        if (rows > 0) last_row_x_ = s.parsed.x.back();
-        without_missing_y(s.parsed);
-        // With --max-gap the points are counted as the sequencer counts its rows.
-        if (max_gap_) points_ += static_cast<std::int64_t>(rows - s.parsed.x.size());
-        push_points(s);
-    }
-    lines_ += s.layout_lines + s.parsed.lines;
-    if (s.last && !s.failure)
-        for (fit::series_ring& ring : rings_)
-            ring.finish();
-    if (rows_)
-        take_rows(s);
-    else
-        take_ready(s);
+}
+
+// The chunk's points into the rings, those of a missing y left out (one y column: several
+// hand over to the rows at the first).
+void chunk_sequencer::push_to_rings(sequenced_chunk& s) {
+    const std::size_t rows = s.parsed.x.size();
+    if (rows > 0) last_row_x_ = s.parsed.x.back();
+    without_missing_y(s.parsed);
+    // With --max-gap the points are counted as the sequencer counts its rows.
+    if (max_gap_) points_ += static_cast<std::int64_t>(rows - s.parsed.x.size());
+    push_points(s);
 }
 
 // The chunk's first x below the last of the chunks before: the parse checks the rest.

@@ -47,6 +47,8 @@ class chunk_sequencer {
     std::int64_t points() const { return points_; }
 
   private:
+    void find_fault(sequenced_chunk& s);
+    void push_to_rings(sequenced_chunk& s);
     bool goes_back_at_start(const sequenced_chunk& s) const;
     std::optional<double> last_before() const;
     bool has_gap(const sequenced_chunk& s) const;
