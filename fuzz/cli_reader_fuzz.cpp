@@ -22,7 +22,7 @@
 #include "cli/input/input_messages.h"
 #include "cli/input/layout_lines.h"
 #include "cli/input/line_ends.h"
-#include "cli/input/time_x.h"
+#include "cli/common/time_x.h"
 #include "fuzz_support.h"
 #include "number/decimal_comma.h"
 #include "number/missing_value.h"

@@ -10,7 +10,7 @@
 // edges, the standard errors and the keys; the second the y columns (1 to 3), the order and
 // derivative, and --max-gap (1 or 3). Then each row is a byte (its key, the step of its x,
 // and whether a chunk ends after it) and a byte per y column (0xf0 and above: missing).
-#include "cli/output/row_lines.h"
+#include "cli/line_plan.h"
 #include "cli/row_sequencer.h"
 #include "fit/estimate_series.h"
 #include "fit/fit_request.h"

@@ -66,8 +66,10 @@ Columns and output:
                        complete; a failed run leaves the old one as it was
       --format FORMAT  csv, tsv or semicolons: the shortest exact numbers under
                        a header (x,dydx; or d2_temp, se_d2_temp, ...); fields:
-                       24-column number fields, as the dialogue writes
-                       (default: as the input separates its fields)
+                       24-column number fields, as the dialogue writes; json:
+                       JSON Lines, an object a line keyed by csv's header, null
+                       where csv has no number (default: as the input
+                       separates its fields)
       --crlf           end lines with CR LF
       --missing RULE   skip: leave out a line whose x is missing and a missing y
                        (default; with several y columns each column keeps the
@@ -81,8 +83,9 @@ Columns and output:
                        %m %d %H %M %S, %j the day of the year, %f a fraction,
                        %z the zone, %s seconds since 1970, %% ('%d/%m/%Y %H:%M',
                        %Y%m%d); without it, x of ISO 8601 stamps
-      --threads N      threads to use (default: the processors dydx may use, at
-                       most {threads})
+      --threads N      threads to use (default: the processors dydx may use,
+                       less two for reading and writing beyond 4, at most
+                       {threads})
   -q, --quiet          no progress line, no note of an empty result or of the
                        missing values left out
   -h, --help           this text

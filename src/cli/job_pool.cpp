@@ -4,6 +4,7 @@
 // run and a third of the reading thread's.
 #include "cli/job_pool.h"
 
+#include "cli/common/tuning.h"
 #include "cli/simd/spin_pause.h"
 
 #include <chrono>
@@ -12,14 +13,7 @@
 
 namespace cli {
 
-namespace {
-
-// How long a worker out of a job looks for the next before it sleeps.
-// Spinning longer was slower under the load of other processes (0.20 s for 10^7 points at
-// 200 microseconds and 1 ms against 0.17 s at 50): the spinning workers take their cores.
-constexpr auto spin_time = std::chrono::microseconds(50);
-
-} // namespace
+using tuning::spin_time;
 
 // No worker when the system refuses the first thread (no memory for its stack, a limit on
 // threads): every job then runs in the thread that gives it.

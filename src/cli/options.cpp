@@ -73,10 +73,9 @@ constexpr struct {
     std::string_view name;
     output_format format;
 } format_names[] = {
-    {"fields", output_format::fields},
-    {"csv", output_format::csv},
-    {"tsv", output_format::tsv},
-    {"semicolons", output_format::semicolons},
+    {"fields", output_format::fields}, {"csv", output_format::csv},
+    {"tsv", output_format::tsv},       {"semicolons", output_format::semicolons},
+    {"json", output_format::json},
 };
 
 constexpr struct {
@@ -229,7 +228,7 @@ std::string take(int code, std::string_view value, options& chosen) {
                 chosen.style.format = row.format;
                 return {};
             }
-        return "--format: '" + std::string(value) + "' is not fields, csv, tsv or semicolons";
+        return "--format: '" + std::string(value) + "' is not fields, csv, tsv, semicolons or json";
     case crlf_option:
         chosen.style.crlf = true;
         return {};

@@ -1,40 +1,28 @@
-// The streaming run. A reading thread reads chunks and settles the layout on the first lines;
-// the workers parse them, and the worker that parses the next chunk in order sequences it
-// (and the parsed ones after it): pushes its points into one ring per y column
-// (fit/series_ring.h) and takes the centres that are ready (for -g keys, --max-gap pieces and
-// several y columns from their first missing y, the row sequencer's plans instead,
-// row_sequencer.h), then estimates and formats them. The calling thread only writes the
-// formatted lines in order, asleep until the next chunk's are done.
-// A slot carries one chunk through all of it, and only a fixed number of them exist, so at
-// most that many chunks are in flight. With one thread, the calling thread does it all.
+// The streaming run: the wiring of its parts (ARCHITECTURE.md, "The command line's run"). A
+// reading thread takes chunks from the chunk source (chunk_source.h: read, layout); the
+// workers parse them, and the worker that parses the next chunk in order sequences it and
+// the parsed ones after it (chunk_sequencer.h: the rings or the rows, the centres ready);
+// the estimation step (estimate_rows.h) and the printer (output/printer.h) run on the
+// workers; the calling thread only writes, in order (ordered_writer.h), asleep until the
+// next chunk's lines are done. A slot carries one chunk through all of it, and only a fixed
+// number of them exist (common/tuning.h), so at most that many chunks are in flight. With
+// one thread, the calling thread does it all.
 #include "cli/pipeline.h"
 
-#include "cli/input/chunk_parser.h"
-#include "cli/input/chunk_reader.h"
-#include "cli/input/input_messages.h"
-#include "cli/input/layout_lines.h"
+#include "cli/chunk_sequencer.h"
+#include "cli/chunk_source.h"
+#include "cli/column_names.h"
+#include "cli/estimate_rows.h"
 #include "cli/job_pool.h"
-#include "cli/output/column_names.h"
-#include "cli/output/estimate_lines.h"
+#include "cli/ordered_writer.h"
+#include "cli/output/printer.h"
 #include "cli/output/progress.h"
-#include "cli/output/row_lines.h"
-#include "cli/output/space_ahead.h"
-#include "cli/row_sequencer.h"
-#include "cli/run_end.h"
-#include "cli/x_units.h"
-#include "fit/series_ring.h"
 #include "number/shortest_double.h"
-#include "platform/closed_pipe.h"
 #include "platform/files.h"
-#include "platform/signals.h"
-#include "textio/status_code.h"
-#include "textio/system_text.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <condition_variable>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -48,46 +36,29 @@ namespace {
 
 enum class stage { free, parsing, parsed, formatting, formatted };
 
-struct slot {
+// The chunk as the source gives it, then what the sequencer, the estimation step and the
+// printer make of it.
+struct slot : sequenced_chunk {
     std::atomic<stage> now{stage::free};
-    std::uint64_t sequence = 0; // the chunk's place in the input
-    chunk_text text;
-    bool last = false;                         // the input ends with this chunk
-    std::optional<input_failure> read_failure; // the read of this chunk was refused
-    input_layout layout;                       // settled before the parse
-    std::size_t parse_from = 0;                // the first byte after the lines the layout took
-    std::int64_t layout_lines = 0;             // lines before parse_from
-    std::optional<layout_problem> problem;
-    parsed_chunk parsed;
-    // Filled in order, then used by the format job.
-    std::optional<input_failure> failure;
-    line_style style;                     // settled by the layout
-    std::vector<fit::ring_batch> batches; // the centres taken, one batch per y column, or none
-    std::int64_t copied_points = 0;       // the points the batches hold
-    std::int64_t points_through = 0;      // the points sequenced up to this chunk's end
-    bool by_rows = false;                 // the lines of `plan` instead of the batches
-    line_plan plan;
-    estimate_space space;
+    std::uint64_t sequence = 0;      // the chunk's place in the input
+    std::int64_t points_through = 0; // the points sequenced up to this chunk's end
+    estimate_scratch scratch;
+    row_batch rows; // the estimates of the batches or of the plan
     std::vector<char> out;
     std::size_t out_size = 0;
 };
 
-// The points the batches in flight may copy before a take waits for more centres: 2^21
-// points, 32 MiB of x and y.
-constexpr std::int64_t copied_points_budget = std::int64_t{1} << 21;
-
-// Workers for `threads`: none for one (everything on the calling thread), and at most 64, so
-// that the chunks in flight (some 1.2 MiB each) stay within about 150 MiB however many
-// threads are asked for.
+// Workers for `threads`: none for one (everything on the calling thread), at most
+// tuning::most_workers however many threads are asked for.
 unsigned worker_count(unsigned threads) {
-    constexpr unsigned most = 64;
-    return threads <= 1 ? 0 : std::min(threads, most);
+    return threads <= 1 ? 0 : std::min(threads, tuning::most_workers);
 }
 
-// Chunks in flight for `workers` threads: enough that every worker has one while others are
-// read and written.
+// Chunks in flight for `workers` threads (tuning.h).
 std::size_t slot_count(unsigned workers) {
-    return workers == 0 ? 1 : 2 * static_cast<std::size_t>(workers) + 2;
+    return workers == 0
+               ? 1
+               : tuning::slots_per_worker * static_cast<std::size_t>(workers) + tuning::extra_slots;
 }
 
 class stream_run {
@@ -96,15 +67,9 @@ class stream_run {
     // thread (see run_pipeline), which must find them still there.
     stream_run(const options& chosen, unsigned threads, const stream_ends& ends,
                std::size_t read_bytes)
-        : chosen_(chosen), ends_(ends), reader_(ends.input_fd, read_bytes),
-          finder_(chosen.x, chosen.y.front(), {chosen.y.begin() + 1, chosen.y.end()},
-                  chosen.reading, chosen.group, chosen.y_text),
-          fit_(chosen.fit), max_gap_(chosen.max_gap),
-          rings_(chosen.y.size(), fit::series_ring(chosen.fit)),
-          slots_(slot_count(worker_count(threads))), pool_(worker_count(threads)) {
-        reader_.set_delimiter(chosen.reading.delimiter.value_or(0));
-        if (chosen.group || chosen.max_gap) start_rows();
-    }
+        : chosen_(chosen), ends_(ends), source_(chosen_, ends_, read_bytes),
+          sequencer_(chosen_, ends_.input_name, copied_in_flight_),
+          slots_(slot_count(worker_count(threads))), pool_(worker_count(threads)) {}
 
     ~stream_run() {
         if (reader_thread_.joinable()) reader_thread_.join();
@@ -170,17 +135,10 @@ class stream_run {
         for (std::uint64_t k = next_write_;
              count < most && at(k).now.load() == stage::formatted && gathers(at(k)); ++k, ++count)
             parts[count] = std::string_view(at(k).out.data(), at(k).out_size);
-        if (ends_.output_on_terminal) clear_progress();
-        std::size_t bytes = 0;
-        for (std::size_t k = 0; k < count; ++k)
-            bytes += parts[k].size();
-        space_.before_write(bytes);
-        int error = platform::write_gathered(ends_.output_fd, {parts, count});
-        if (platform::is_closed_pipe(error)) return run_outcome{0, {}, true};
-        if (error != 0) return failure_on(textio::failure::write_error, ends_.output_name, error);
+        if (std::optional<run_outcome> end = writer_.write({parts, count})) return end;
         for (std::size_t k = 0; k < count; ++k) {
             lines_written_ = lines_written_ || !parts[k].empty();
-            unsettled_ += at(next_write_).space.unsettled;
+            unsettled_ += at(next_write_).rows.unsettled;
             free_slot(at(next_write_));
         }
         return std::nullopt;
@@ -223,31 +181,17 @@ class stream_run {
         }
     }
 
-    std::optional<run_outcome> write_out(std::string_view text) {
-        if (text.empty()) return std::nullopt;
-        if (ends_.output_on_terminal) clear_progress();
-        space_.before_write(text.size());
-        int error = platform::write_bytes(ends_.output_fd, text.data(), text.size());
-        if (platform::is_closed_pipe(error)) return run_outcome{0, {}, true};
-        if (error != 0) return failure_on(textio::failure::write_error, ends_.output_name, error);
-        return std::nullopt;
-    }
-
     // The header comes before the first line, or alone at the end of a run without one; a
     // run that fails before any line has none.
     std::optional<run_outcome> write_lines(const slot& s) {
         std::string_view lines(s.out.data(), s.out_size);
         if (!header_written_ && (!lines.empty() || (s.last && !s.failure))) {
             header_written_ = true;
-            const std::vector<std::string> owned = estimate_names(chosen_.fit, y_labels(s.layout));
-            std::vector<std::string_view> names(owned.begin(), owned.end());
-            const std::string header = chosen_.group
-                                           ? keyed_header_line(s.style, key_name(s.layout), names)
-                                           : header_line(s.style, names);
-            if (std::optional<run_outcome> end = write_out(header)) return end;
+            if (!printer_) start_printer(s);
+            if (std::optional<run_outcome> end = writer_.write(header_)) return end;
         }
         lines_written_ = lines_written_ || !lines.empty();
-        return write_out(lines);
+        return writer_.write(lines);
     }
 
     // The end of a run that went through: a note when it wrote no line, and one of the
@@ -264,16 +208,17 @@ class stream_run {
 
     std::string why_no_line() const {
         // Lines left out for a missing value held points, just none with every value.
-        if (points_ == 0)
+        if (sequencer_.points() == 0)
             return missing_x_ + missing_y_ + missing_key_ > 0 ? "no point has a value"
                                                               : "the input holds no point";
-        const std::string points = std::to_string(points_) + (points_ == 1 ? " point" : " points");
+        const std::string points =
+            std::to_string(sequencer_.points()) + (sequencer_.points() == 1 ? " point" : " points");
         const bool split = chosen_.group || chosen_.max_gap; // into series of fewer points
         if (const auto h = fit::point_half_width(chosen_.fit))
             return split ? "no series of its " + points + " (by key or between gaps) has the " +
                                std::to_string(2 * *h + 1) + " of a window"
-                         : "its " + points + (points_ == 1 ? " is" : " are") + " fewer than the " +
-                               std::to_string(2 * *h + 1) + " of a window";
+                         : "its " + points + (sequencer_.points() == 1 ? " is" : " are") +
+                               " fewer than the " + std::to_string(2 * *h + 1) + " of a window";
         if (split)
             return "no window of x span " + shortest(*chosen_.fit.span) +
                    " fits in a series of its " + points + " (by key or between gaps)";
@@ -302,32 +247,21 @@ class stream_run {
         return note;
     }
 
-    // The chunk's first x below the last of the chunks before: the parse checks the rest.
-    bool goes_back_at_start(const slot& s) const {
-        return !s.parsed.x.empty() && last_x_ && s.parsed.x.front() < *last_x_;
-    }
-
-    // One y column: the points whose y is missing are left out of its series. (With several,
-    // the first missing y hands the run to the rows' sequencer.)
-    static void without_missing_y(parsed_chunk& parsed) {
-        if (parsed.missing_y == 0) return;
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < parsed.x.size(); ++i)
-            if (!std::isnan(parsed.y[i])) {
-                parsed.x[kept] = parsed.x[i];
-                parsed.y[kept++] = parsed.y[i];
-            }
-        parsed.x.resize(kept);
-        parsed.y.resize(kept);
+    static std::string shortest(double value) {
+        char digits[32];
+        return std::string(digits, number::write_shortest_double(digits, value));
     }
 
     // Writes the next slot, formatted, and frees it; the outcome once the last is written, or
     // at the first failure.
     std::optional<run_outcome> write_slot(slot& s) {
         if (std::optional<run_outcome> end = write_lines(s)) return end;
-        unsettled_ += s.space.unsettled;
+        unsettled_ += s.rows.unsettled;
         if (s.failure) return run_outcome{s.failure->status, s.failure->message, false};
-        if (s.last) return finished();
+        if (s.last) {
+            if (std::optional<run_outcome> end = writer_.write(printer_->finish())) return end;
+            return finished();
+        }
         free_slot(s);
         return std::nullopt;
     }
@@ -379,44 +313,11 @@ class stream_run {
     void sequence_ready() {
         while (next_parsed()) {
             slot& s = at(next_sequence_.load());
-            if (s.read_failure) {
-                s.failure = s.read_failure;
-            } else if (s.problem) {
-                s.failure = layout_failure(ends_.input_name, *s.problem);
-            } else if (!rows_ && goes_back_at_start(s)) {
-                point_error back{point_fault::x_goes_back,   0,  s.layout.x_column + 1,
-                                 x_text(s.layout, *last_x_), {}, *last_x_};
-                std::int64_t line = lines_ + s.layout_lines + s.parsed.first_point_line;
-                s.failure = point_failure(ends_.input_name, line, back);
-                s.parsed.lines = s.parsed.first_point_line;
-                s.parsed.x.clear();
-                s.parsed.y.clear();
-                s.parsed.more_y.clear();
-            } else if (s.parsed.error) {
-                std::int64_t line = lines_ + s.layout_lines + s.parsed.error->line;
-                s.failure = point_failure(ends_.input_name, line, *s.parsed.error);
-            }
-            if (s.layout.x_decided && !x_units_applied_) apply_x_units(s.layout);
             missing_x_ += s.parsed.missing_x;
             missing_y_ += s.parsed.missing_y;
             missing_key_ += s.parsed.missing_key;
-            if (!rows_ && rings_.size() > 1 && s.parsed.missing_y > 0) start_rows();
-            s.by_rows = rows_ != nullptr;
-            if (rows_) {
-                sequence_rows(s);
-            } else {
-                without_missing_y(s.parsed);
-                push_points(s);
-            }
-            lines_ += s.layout_lines + s.parsed.lines;
-            if (s.last && !s.failure)
-                for (fit::series_ring& ring : rings_)
-                    ring.finish();
-            if (rows_)
-                take_rows(s);
-            else
-                take_ready(s);
-            s.points_through = points_;
+            sequencer_.sequence(s);
+            s.points_through = sequencer_.points();
             const bool ends = s.last || s.failure;
             if (ends) sequence_ended_.store(true);
             if (ends) stop_reading();
@@ -425,144 +326,20 @@ class stream_run {
         }
     }
 
-    // Once the first x is known, before any point: the span and the gap in x's units
-    // (x_units.h), the rings or the sequencer made again with them.
-    void apply_x_units(const input_layout& layout) {
-        x_units_applied_ = true;
-        y_count_ = 1 + layout.more_y_columns.size(); // -y 'temp, C' may be one column
-        x_lengths lengths = in_x_units(chosen_, layout.x_time);
-        fit_ = lengths.fit;
-        max_gap_ = lengths.max_gap;
-        if (rows_) {
-            start_rows();
-            return;
-        }
-        rings_.clear();
-        for (std::size_t k = 0; k < y_count_; ++k)
-            rings_.emplace_back(fit_);
-    }
-
-    // From here on the rows go through the sequencer, which takes over the rings' points.
-    void start_rows() {
-        rows_ =
-            std::make_unique<row_sequencer>(fit_, y_count_, chosen_.group.has_value(), max_gap_);
-        adopted_.y_columns = y_count_;
-        if (points_ > 0) rows_->adopt(rings_, last_x_, adopted_);
-        rings_.clear();
-    }
-
-    // The chunk's rows one at a time into the sequencer, its lines planned in the slot; x
-    // that goes back within its key ends the input at its line.
-    void sequence_rows(slot& s) {
-        line_plan& plan = s.plan;
-        plan.clear();
-        plan.y_columns = y_count_;
-        if (!adopted_.lines.empty()) std::swap(plan, adopted_);
-        const parsed_chunk& p = s.parsed;
-        const bool keyed = chosen_.group.has_value();
-        std::vector<double> ys(y_count_);
-        for (std::size_t i = 0; i < p.x.size(); ++i) {
-            ys[0] = p.y[i];
-            for (std::size_t k = 1; k < ys.size(); ++k)
-                ys[k] = p.more_y[k - 1][i];
-            std::string_view key;
-            if (keyed) {
-                const std::size_t from = i == 0 ? 0 : p.key_ends[i - 1];
-                key = std::string_view(p.key_bytes).substr(from, p.key_ends[i] - from);
-            }
-            if (!rows_->push(key, p.x[i], ys, plan)) {
-                const double before = rows_->last_x(key).value_or(0);
-                point_error back{point_fault::x_goes_back, 0,  s.layout.x_column + 1,
-                                 x_text(s.layout, before), {}, before};
-                const std::int64_t line = keyed ? p.point_lines[i] : p.first_point_line;
-                s.failure = point_failure(ends_.input_name, lines_ + s.layout_lines + line, back);
-                return;
-            }
-            ++points_;
-        }
-    }
-
-    // The batches of the lines planned: every one at once, as each line reads its own.
-    void take_rows(slot& s) {
-        if (s.last && !s.failure) rows_->finish(s.plan);
-        rows_->end_chunk(s.plan);
-        s.batches.clear();
-        s.copied_points = 0;
-        for (const fit::ring_batch& batch : s.plan.batches)
-            s.copied_points += static_cast<std::int64_t>(batch.x.size());
-        copied_in_flight_.fetch_add(s.copied_points);
+    // The printer of the settled format and its header, once x is known: before any chunk
+    // with lines is parsed, so that their format jobs find it (or at the end of a run with
+    // no point, for its header alone).
+    void start_printer(const slot& s) {
+        printer_ = make_printer(s.style.format);
+        line_names names{{}, estimate_names(chosen_.fit, y_labels(s.layout))};
+        if (chosen_.group) names.key = key_name(s.layout);
+        header_ = printer_->begin(names, s.style);
     }
 
     // The key column's name in the header line.
     std::string key_name(const input_layout& layout) const {
         if (layout.group_column) return layout.group_name;
         return chosen_.group && !chosen_.group->name.empty() ? chosen_.group->name : "group";
-    }
-
-    // The chunk's points into every ring; a span takes x in order only, so the first x that
-    // goes back ends the input at its line. The rings share x, so they take the same points.
-    void push_points(slot& s) {
-        const std::size_t count = s.parsed.x.size();
-        if (count == 0) return; // a chunk whose layout failed has no y columns to push
-        std::size_t taken = count;
-        for (std::size_t k = 0; k < rings_.size(); ++k)
-            taken = rings_[k].push(s.parsed.x, k == 0 ? s.parsed.y : s.parsed.more_y[k - 1]);
-        points_ += static_cast<std::int64_t>(taken);
-        if (taken > 0) last_x_ = s.parsed.x[taken - 1];
-        // Its line comes before a bad line of the chunk, whose points all came before it.
-        if (taken == count) return;
-        s.failure = x_back_failure(s.layout, line_of_point(s, taken), s.parsed.x[taken]);
-    }
-
-    // The absolute line of the chunk's point `k`: its data lines are those that are not
-    // skipped, up to the first bad one.
-    std::int64_t line_of_point(const slot& s, std::size_t k) const {
-        std::string_view text(s.text.bytes.data() + s.parse_from, s.text.size - s.parse_from);
-        std::int64_t line = lines_ + s.layout_lines;
-        for (std::size_t at = 0;;) {
-            const std::size_t stop = std::min(text.find('\n', at), text.size());
-            ++line;
-            if (!is_skipped_line(without_cr(text.substr(at, stop - at))) && k-- == 0) return line;
-            at = stop + 1;
-        }
-    }
-
-    static std::string shortest(double value) {
-        char digits[32];
-        return std::string(digits, number::write_shortest_double(digits, value));
-    }
-
-    input_failure x_back_failure(const input_layout& layout, std::int64_t line, double x) const {
-        std::string what = std::isnan(x)
-                               ? "x is nan"
-                               : "x goes back from " + x_text(layout, last_x_.value_or(0)) +
-                                     " to " + x_text(layout, x);
-        return {textio::failure::syntax_error, ends_.input_name + ":" + std::to_string(line) +
-                                                   ": " + what + "; a span needs x in order"};
-    }
-
-    // The ready centres into the slot, one batch per ring. A batch copies its centres'
-    // windows, so while the copies in flight exceed copied_points_budget a take waits until
-    // its centres are at least half the points the ring holds (or the input ends there): the
-    // copies then stay within about twice their centres. Otherwise every ready centre goes at
-    // once, so that a slow input holds up no line.
-    void take_ready(slot& s) {
-        s.batches.clear();
-        s.copied_points = 0;
-        fit::series_ring& first = rings_.front();
-        const bool ends = s.last || s.failure;
-        const std::int64_t copy = first.points_held() * static_cast<std::int64_t>(rings_.size());
-        if (first.ready() == 0) return;
-        if (!ends && copied_in_flight_.load() + copy > copied_points_budget &&
-            2 * first.ready() < first.points_held())
-            return;
-        const std::int64_t wanted = first.ready();
-        s.batches.resize(rings_.size());
-        for (std::size_t k = 0; k < rings_.size(); ++k) {
-            rings_[k].take(s.batches[k], wanted);
-            s.copied_points += static_cast<std::int64_t>(s.batches[k].x.size());
-        }
-        copied_in_flight_.fetch_add(s.copied_points);
     }
 
     // After a fault no chunk beyond it is wanted: the reading thread stops at its next slot.
@@ -576,8 +353,13 @@ class stream_run {
 
     // The writer is woken only when it waits for this slot.
     void format(slot& s) {
-        s.out_size = s.by_rows ? row_lines(s.plan, s.style, s.space, s.out)
-                               : estimate_lines(s.batches, s.style, s.space, s.out);
+        const unsigned fit_threads = std::max(1u, pool_.workers());
+        if (s.by_rows)
+            estimate_plan(s.plan, s.rows, s.scratch, fit_threads);
+        else
+            estimate_rings(s.batches, s.rows, fit_threads);
+        // A chunk with lines comes after the one that started the printer (read_chunk).
+        s.out_size = s.rows.lines() == 0 ? 0 : printer_->lines(s.rows, s.style, s.out);
         const std::uint64_t sequence = s.sequence;
         s.now.store(stage::formatted);
         if (writer_waits_for_.load() != sequence) return;
@@ -606,7 +388,8 @@ class stream_run {
     // Once the slots are full, it waits for a few to be free (they are freed in order), so
     // that a write wakes it only now and then.
     void read_until_the_end() {
-        const std::uint64_t ahead = std::max<std::uint64_t>(1, slots_.size() / 8) - 1;
+        const std::uint64_t ahead =
+            std::max<std::uint64_t>(1, slots_.size() / tuning::reader_wake_divisor) - 1;
         for (;;) {
             if (!input_ended_.load() && at(next_read_).now.load() != stage::free) {
                 std::unique_lock guard(free_lock_);
@@ -641,84 +424,24 @@ class stream_run {
     }
 
     static void parse(slot& s) {
-        std::string_view text(s.text.bytes.data() + s.parse_from, s.text.size - s.parse_from);
-        parse_chunk(text, s.layout, s.parsed);
+        chunk_source::parse(s);
         s.now.store(stage::parsed);
     }
 
-    // A refused read, or a line too long to hold, ends the input with that chunk: its
-    // failure is reported once the lines before it are written.
+    // The next chunk from the source, and the printer once x is known.
     void read_chunk(slot& s) {
-        s.problem.reset();
-        s.read_failure.reset();
-        s.parse_from = 0;
-        s.layout_lines = 0;
-        int error = 0;
-        try {
-            error = reader_.next(s.text, s.last);
-        } catch (const std::bad_alloc&) {
-            s.read_failure =
-                input_failure{textio::failure::record_too_long,
-                              ends_.input_name + ": a line too long to hold in memory"};
-        }
-        // A terminal that hangs up fails the read as its SIGHUP comes: the hang-up is what ends
-        // the run then, whichever of the two came first.
-        if (error == chunk_reader::line_too_long) {
-            s.read_failure = input_failure{textio::failure::record_too_long,
-                                           ends_.input_name + ": a line longer than 64 MiB"};
-            error = 0;
-        }
-        if (error != 0 && platform::terminal_hung_up(ends_.input_fd))
-            on_interrupt(platform::console_event::window_close);
-        if (error != 0)
-            s.read_failure = input_failure{textio::failure::read_error,
-                                           ends_.input_name + ": " + textio::system_text(error)};
-        if (s.read_failure) {
-            s.text.size = 0;
-            s.last = true;
-        }
-        if (!settled_) {
-            layout_lines first = take_layout_lines(finder_, {s.text.bytes.data(), s.text.size},
-                                                   layout_lines_, s.last);
-            s.parse_from = first.parse_from;
-            s.layout_lines = first.lines;
-            s.problem = first.problem;
-            settled_ = first.settled;
-            if (settled_) first_data_line_ = layout_lines_ + first.lines + 1;
-            layout_lines_ += first.lines;
-        } else if (!finder_.layout().x_decided) {
-            look_for_first_x(finder_, {s.text.bytes.data(), s.text.size});
-        }
-        s.layout = finder_.layout();
-        s.style = settled_style(chosen_.style, s.layout.sep, s.layout.x_time, s.layout.x_origin);
-        s.style.x_format = s.layout.x_format;
-        s.style.x_offset = s.layout.x_offset;
-        s.style.estimate_scale = in_x_units(chosen_, s.layout.x_time).estimate_scale;
-        if (s.layout.x_decided && !x_checked_ && !s.problem) {
-            x_checked_ = true;
-            if (std::string why = x_unit_problem(chosen_, s.layout.x_time); !why.empty()) {
-                s.problem = layout_problem{first_data_line_, why};
-                s.parse_from = s.text.size;
-            }
-        }
-        if (s.last || s.problem) input_ended_ = true;
+        if (source_.read(s)) input_ended_ = true;
+        if (s.layout.x_decided && !printer_) start_printer(s);
     }
 
     const options chosen_;
     const stream_ends ends_;
-    chunk_reader reader_;
-    layout_finder finder_;
-    fit::fit_request fit_;                   // the request in x's units, once x is known
-    std::optional<double> max_gap_;          // likewise
-    std::size_t y_count_ = chosen_.y.size(); // the layout's, once x is known
-    bool x_units_applied_ = false;
-    bool x_checked_ = false; // --per and --x-unit checked against the first x
-    std::int64_t first_data_line_ = 0;
-    std::vector<fit::series_ring> rings_; // one per y column, until rows_ takes them
-    std::unique_ptr<row_sequencer> rows_; // the rows one at a time, once they need it
-    line_plan adopted_; // the lines of the centres the rings held when rows_ took them
+    chunk_source source_;
+    // The points of the batches taken and not yet written.
+    std::atomic<std::int64_t> copied_in_flight_{0};
+    chunk_sequencer sequencer_;
     std::vector<slot> slots_;
-    space_ahead space_{ends_.result};
+    ordered_writer writer_{ends_};
     static constexpr std::uint64_t no_chunk = ~std::uint64_t{0}; // of the waits below: none
     std::mutex free_lock_; // with free_slot_: the slot of chunk reader_waits_for_ was freed
     std::condition_variable free_slot_;
@@ -734,20 +457,15 @@ class stream_run {
     std::atomic<bool> out_of_memory_{false};
     std::atomic<bool> sequencing_{false}; // a worker holds the token of sequence_parsed
 
-    bool settled_ = false;                    // the layout is known
-    std::int64_t layout_lines_ = 0;           // lines the layout finder took
     std::atomic<bool> input_ended_{false};    // no chunk is read after the last one read
     std::atomic<bool> sequence_ended_{false}; // the last or faulty chunk is sequenced
     std::uint64_t next_read_ = 0, next_write_ = 0;
     std::atomic<std::uint64_t> next_sequence_{0};
-    std::int64_t lines_ = 0;                     // lines of the chunks put in blocks
-    std::int64_t points_ = 0;                    // their points
     std::int64_t missing_x_ = 0, missing_y_ = 0; // lines and values left out as missing
     std::int64_t unsettled_ = 0;                 // robust windows that did not settle
     std::int64_t missing_key_ = 0;               // lines left out for an empty key
-    std::optional<double> last_x_;               // the x of the last point pushed
-    // The points of the batches taken and not yet written.
-    std::atomic<std::int64_t> copied_in_flight_{0};
+    std::unique_ptr<printer> printer_;           // made by start_printer
+    std::string header_;
     bool header_written_ = false;
     bool lines_written_ = false;
     job_pool pool_; // last: its workers end, their jobs done, before anything they use goes

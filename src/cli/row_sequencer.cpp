@@ -56,38 +56,64 @@ struct row_cell {
     bool decided = false;
 };
 
+// A row not yet planned: its x and how many of its columns are not decided yet (in one
+// queue, as a key of one point holds one of each).
+struct pending_row {
+    double x;
+    std::size_t undecided;
+};
+
 struct row_sequencer::key_state {
     std::string text;
-    std::vector<std::unique_ptr<column_series>> series; // of the piece, one per y column
-    front_queue<double> x;                              // of the rows not yet planned
-    front_queue<std::size_t> undecided;                 // their columns not yet decided
-    front_queue<row_cell> cells;                        // their columns, row after row
-    std::int64_t first_row = 0;                         // the key's row number of x.front()
+    // Of the piece, one per y column, in one allocation reserved whole (the plan's takes
+    // point at them; a piece that ends moves its vector, whose elements stay put).
+    std::vector<column_series> series;
+    front_queue<pending_row> rows; // the rows not yet planned
+    front_queue<row_cell> cells;   // their columns, row after row
+    std::int64_t first_row = 0;    // the key's row number of x.front()
     std::optional<double> last_x;
 };
 
+std::size_t row_sequencer::key_hash::operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+}
+
+std::size_t row_sequencer::key_hash::operator()(std::size_t key) const {
+    return (*this)((*keys)[key].text);
+}
+
+bool row_sequencer::key_equal::operator()(std::string_view text, std::size_t key) const {
+    return (*keys)[key].text == text;
+}
+
+bool row_sequencer::key_equal::operator()(std::size_t key, std::string_view text) const {
+    return (*keys)[key].text == text;
+}
+
 row_sequencer::row_sequencer(const fit::fit_request& request, std::size_t y_columns, bool keyed,
                              std::optional<double> max_gap)
-    : request_(request), columns_(y_columns), keyed_(keyed), max_gap_(max_gap) {}
+    : request_(request), columns_(y_columns), keyed_(keyed), max_gap_(max_gap),
+      index_(0, key_hash{&keys_}, key_equal{&keys_}) {}
 
 row_sequencer::~row_sequencer() = default;
 
 void row_sequencer::new_piece(key_state& key) {
     key.series.clear();
+    key.series.reserve(columns_);
     for (std::size_t k = 0; k < columns_; ++k)
-        key.series.push_back(std::make_unique<column_series>(fit::series_ring(request_)));
+        key.series.emplace_back(fit::series_ring(request_));
 }
 
 row_sequencer::key_state& row_sequencer::key_named(std::string_view key) {
     if (!keys_.empty() && keys_[last_key_].text == key) return keys_[last_key_];
     auto found = index_.find(key);
     if (found == index_.end()) {
-        found = index_.emplace(std::string(key), keys_.size()).first;
         keys_.emplace_back();
         keys_.back().text = key;
         new_piece(keys_.back());
+        found = index_.insert(keys_.size() - 1).first;
     }
-    last_key_ = found->second;
+    last_key_ = *found;
     return keys_[last_key_];
 }
 
@@ -95,7 +121,7 @@ row_sequencer::key_state& row_sequencer::key_named(std::string_view key) {
 // out) get an estimate; those before its next centre that it skipped, and after its end the
 // rest, none.
 void row_sequencer::decide(key_state& key, std::size_t k) {
-    column_series& s = *key.series[k];
+    column_series& s = key.series[k];
     const std::int64_t next = s.ring.next_centre();
     const std::int64_t ready_end = next + s.ring.ready();
     const std::int64_t count = s.ring.points_seen();
@@ -107,23 +133,23 @@ void row_sequencer::decide(key_state& key, std::size_t k) {
         row_cell& cell = key.cells[row * columns_ + k];
         cell.decided = true;
         cell.centre = s.decided >= next && s.decided < ready_end ? s.decided : -1;
-        --key.undecided[row];
+        --key.rows[row].undecided;
     }
 }
 
 // Plans the key's rows from the first, while they are decided in every column: a line for
 // each that has an estimate in one of them.
 void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
-    while (!key.x.empty() && key.undecided.front() == 0) {
+    while (!key.rows.empty() && key.rows.front().undecided == 0) {
         bool any = false;
         for (std::size_t k = 0; k < columns_; ++k)
             any = any || key.cells[k].centre >= 0;
         if (any) {
-            plan.lines.push_back({keyed_ ? &key.text : nullptr, key.x.front()});
+            plan.lines.push_back({keyed_ ? &key.text : nullptr, key.rows.front().x});
             for (std::size_t k = 0; k < columns_; ++k) {
                 line_column column;
                 if (const std::int64_t centre = key.cells[k].centre; centre >= 0) {
-                    column_series& s = *key.series[k];
+                    column_series& s = key.series[k];
                     if (s.batch < 0) {
                         s.batch = static_cast<std::int32_t>(plan.batches.size());
                         plan.batches.emplace_back();
@@ -137,8 +163,7 @@ void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
                 plan.columns.push_back(column);
             }
         }
-        key.x.pop_front();
-        key.undecided.pop_front();
+        key.rows.pop_front();
         key.cells.pop_front(columns_);
         ++key.first_row;
     }
@@ -148,12 +173,11 @@ void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
 // kept until the chunk's take.
 void row_sequencer::end_piece(key_state& key, line_plan& plan) {
     for (std::size_t k = 0; k < columns_; ++k) {
-        key.series[k]->ring.finish();
+        key.series[k].ring.finish();
         decide(key, k);
     }
     plan_rows(key, plan);
-    for (std::unique_ptr<column_series>& s : key.series)
-        retired_.push_back(std::move(s));
+    retired_.push_back(std::move(key.series));
     new_piece(key);
 }
 
@@ -163,18 +187,17 @@ bool row_sequencer::push(std::string_view key_text, double x, std::span<const do
     if (key.last_x && x < *key.last_x) return false;
     if (max_gap_ && key.last_x && x - *key.last_x > *max_gap_) end_piece(key, plan);
     key.last_x = x;
-    const std::int64_t row = key.first_row + static_cast<std::int64_t>(key.x.size());
-    key.x.push_back(x);
-    key.undecided.push_back(columns_);
+    const std::int64_t row = key.first_row + static_cast<std::int64_t>(key.rows.size());
+    key.rows.push_back({x, columns_});
     key.cells.grow(columns_);
-    const std::size_t at = key.x.size() - 1;
+    const std::size_t at = key.rows.size() - 1;
     for (std::size_t k = 0; k < columns_; ++k) {
         if (std::isnan(ys[k])) {
             key.cells[at * columns_ + k].decided = true;
-            --key.undecided[at];
+            --key.rows[at].undecided;
             continue;
         }
-        column_series& s = *key.series[k];
+        column_series& s = key.series[k];
         s.ring.push({&x, 1}, {&ys[k], 1});
         s.pending.push_back(row);
         decide(key, k);
@@ -185,25 +208,25 @@ bool row_sequencer::push(std::string_view key_text, double x, std::span<const do
 
 std::optional<double> row_sequencer::last_x(std::string_view key) const {
     auto found = index_.find(keyed_ ? key : std::string_view());
-    return found == index_.end() ? std::nullopt : keys_[found->second].last_x;
+    return found == index_.end() ? std::nullopt : keys_[*found].last_x;
 }
 
 void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<double> last_x,
                           line_plan& plan) {
     key_state& key = key_named({});
     key.series.clear();
+    key.series.reserve(columns_);
     const std::int64_t count = rings.front().points_seen();
     const std::int64_t start = std::min(rings.front().next_centre(), count);
     key.first_row = start;
     for (std::int64_t i = start; i < count; ++i) {
-        key.x.push_back(rings.front().x_at(i));
-        key.undecided.push_back(columns_);
+        key.rows.push_back({rings.front().x_at(i), columns_});
     }
-    key.cells.grow(key.x.size() * columns_);
+    key.cells.grow(key.rows.size() * columns_);
     key.last_x = last_x;
     for (std::size_t k = 0; k < columns_; ++k) {
-        key.series.push_back(std::make_unique<column_series>(std::move(rings[k])));
-        column_series& s = *key.series.back();
+        key.series.emplace_back(std::move(rings[k]));
+        column_series& s = key.series.back();
         s.decided = start;
         for (std::int64_t i = start; i < count; ++i)
             s.pending.push_back(i);
@@ -216,7 +239,7 @@ void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<do
 void row_sequencer::finish(line_plan& plan) {
     for (key_state& key : keys_) {
         for (std::size_t k = 0; k < columns_; ++k) {
-            key.series[k]->ring.finish();
+            key.series[k].ring.finish();
             decide(key, k);
         }
         plan_rows(key, plan);

@@ -12,19 +12,18 @@
 // reads only its own batches.
 #pragma once
 
-#include "cli/output/row_lines.h"
+#include "cli/line_plan.h"
 #include "fit/fit_request.h"
 #include "fit/series_ring.h"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace cli {
@@ -36,6 +35,8 @@ class row_sequencer {
     row_sequencer(const fit::fit_request& request, std::size_t y_columns, bool keyed,
                   std::optional<double> max_gap);
     ~row_sequencer();
+    row_sequencer(const row_sequencer&) = delete; // its index points at its keys
+    row_sequencer& operator=(const row_sequencer&) = delete;
 
     // Takes over the rings of a run that fed every y column the same points (the key of no
     // text), its centres not yet handed out planned as the rows would have been.
@@ -66,16 +67,25 @@ class row_sequencer {
     bool keyed_;
     std::optional<double> max_gap_;
     std::deque<key_state> keys_; // in order of first appearance; their texts stay put
-    struct text_hash {
+    // The keys by their texts: each entry the key's place in keys_, its text looked up there,
+    // so that no text is held twice (10^6 keys of one point each).
+    struct key_hash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
+        const std::deque<key_state>* keys;
+        std::size_t operator()(std::string_view text) const;
+        std::size_t operator()(std::size_t key) const;
     };
-    std::unordered_map<std::string, std::size_t, text_hash, std::equal_to<>> index_;
-    std::size_t last_key_ = 0;                            // the key of the last row, tried first
-    std::vector<column_series*> taking_;                  // the series whose centres the plan reads
-    std::vector<std::unique_ptr<column_series>> retired_; // pieces ended in this chunk
+    struct key_equal {
+        using is_transparent = void;
+        const std::deque<key_state>* keys;
+        bool operator()(std::size_t a, std::size_t b) const { return a == b; }
+        bool operator()(std::string_view text, std::size_t key) const;
+        bool operator()(std::size_t key, std::string_view text) const;
+    };
+    std::unordered_set<std::size_t, key_hash, key_equal> index_;
+    std::size_t last_key_ = 0;                        // the key of the last row, tried first
+    std::vector<column_series*> taking_;              // the series whose centres the plan reads
+    std::vector<std::vector<column_series>> retired_; // pieces ended in this chunk
 };
 
 } // namespace cli

@@ -1,6 +1,8 @@
 // How a command-line run ended, as a value handed up to the one exit point in main.
 #pragma once
 
+#include "cli/common/usage_status.h"
+
 #include <string>
 #include <string_view>
 
@@ -11,8 +13,6 @@ struct run_outcome {
     std::string message;        // one line for standard error, without "dydx: "; "" for none
     bool output_closed = false; // the reader of the output has gone (`dydx data | head`)
 };
-
-inline constexpr int usage_status = 2;
 
 // "NAME: the platform's text for `error`" with `status`.
 run_outcome failure_on(int status, std::string_view name, int error);

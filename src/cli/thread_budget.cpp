@@ -1,6 +1,7 @@
 // The default threads, and those a limit on the address space leaves room for.
 #include "cli/thread_budget.h"
 
+#include "cli/common/tuning.h"
 #include "platform/memory_limits.h"
 
 #include <algorithm>
@@ -9,20 +10,12 @@ namespace cli {
 
 namespace {
 
-// One chunk in flight (its text, its points, its batches with their windows and its lines),
-// as measured with windows of 11 points (bench/README.md, "Threads and wide files"): 1.1 MB
-// for one or two y columns, and 1.2 kB to 2.2 kB more for each column (more the shorter its
-// numbers, as a chunk then holds more rows), rounded up.
+// One chunk in flight, more for each y column (tuning.h, chunk_bytes).
 std::size_t chunk_memory(std::size_t y_columns) {
-    return (std::size_t{5} << 18) + y_columns * (std::size_t{3} << 10);
+    return tuning::chunk_bytes + y_columns * tuning::chunk_bytes_per_column;
 }
 
-// What one thread alone holds beside its chunk: the program, its pools and its rings.
-constexpr std::size_t one_thread_memory = std::size_t{4} << 20;
-
-// The chunks in flight that default threads may always hold: those of the 13 threads of a
-// narrow file, 35 MB in all (bench/README.md), which one thread's 4 MB would not allow.
-constexpr std::size_t default_chunks_floor = std::size_t{36} << 20;
+using tuning::one_thread_bytes;
 
 // Each thread brings two chunks in flight (the pipeline's slots, pipeline.cpp), and one more
 // comes with the workers.
@@ -33,9 +26,13 @@ std::size_t workers_chunks(unsigned threads, std::size_t y_columns) {
 } // namespace
 
 unsigned default_threads(unsigned processors, std::size_t y_columns) {
-    const unsigned most = std::clamp(processors, 1u, most_default_threads);
-    const std::size_t alone = one_thread_memory + chunk_memory(y_columns);
-    const std::size_t allowed = std::max(alone, default_chunks_floor);
+    const unsigned own_roles =
+        processors > tuning::shared_role_processors
+            ? std::max(processors - tuning::thread_roles, tuning::shared_role_processors)
+            : processors;
+    const unsigned most = std::clamp(own_roles, 1u, most_default_threads);
+    const std::size_t alone = one_thread_bytes + chunk_memory(y_columns);
+    const std::size_t allowed = std::max(alone, workers_chunks(most, tuning::narrow_columns));
     unsigned threads = most;
     while (threads > 1 && workers_chunks(threads, y_columns) > allowed)
         --threads;

@@ -2,21 +2,23 @@
 // fits, and the most that a limit on its address space leaves room for.
 #pragma once
 
+#include "cli/common/tuning.h"
+
 #include <cstddef>
 
 namespace cli {
 
-// The most threads a run takes unless --threads asks for more: beyond them the one thread
-// that writes the lines in order (and the one that reads) bound the run, and more workers
-// only add their starts, their chunks in flight and their wakes (bench/README.md, "The
-// fastest thread count" and "One allocation pool": 13 once the workers share one pool, on
-// 15 processors, where a fourteenth shares one with the reading or the writing thread).
-inline constexpr unsigned most_default_threads = 13;
+// The most threads a run takes unless --threads asks for more: the most workers it has at
+// all (tuning::most_workers, spelt out here for the documents that give it).
+inline constexpr unsigned most_default_threads = 64;
+static_assert(most_default_threads == tuning::most_workers);
 
 // The threads of a run without --threads on `processors` processors that fits `y_columns`
-// columns: all of them, at most most_default_threads, and no more than keep the chunks in
-// flight of its workers within what one thread holds (or default_chunks_floor, for the
-// narrow files whose one thread holds little): bench/README.md, "Threads and wide files".
+// columns: the processors, less one each for the reading and the writing thread once there
+// are more than tuning::shared_role_processors (never fewer than those), at most
+// most_default_threads, and no more than keep the chunks in flight of its workers within
+// what one thread holds, or those of a narrow file on as many threads (tuning::narrow_columns:
+// one thread of a narrow file holds little): bench/README.md, "Threads and wide files".
 unsigned default_threads(unsigned processors, std::size_t y_columns);
 
 // `asked` threads, or fewer where the process's address space is limited: each thread

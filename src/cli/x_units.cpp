@@ -2,7 +2,7 @@
 // of the units to the derivative's power (one rounding where both powers are exact).
 #include "cli/x_units.h"
 
-#include "cli/input/time_x.h"
+#include "cli/common/time_x.h"
 #include "number/duration_text.h"
 #include "number/strict_double.h"
 

@@ -1,5 +1,5 @@
 // The lengths along x and the unit of the slopes, once the first x says whether x holds time
-// stamps: a time x counts nanoseconds (input/time_x.h), so --span and --max-gap are read again
+// stamps: a time x counts nanoseconds (common/time_x.h), so --span and --max-gap are read again
 // in them and the estimates scaled from per nanosecond to per second or per --per's unit; a
 // plain x counts what --x-unit says, or nothing --per could convert.
 #pragma once

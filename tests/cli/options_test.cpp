@@ -1,6 +1,7 @@
 // The options: each one's value, grouping and the usage errors.
 #include "cli/options.h"
 #include "cli/x_units.h"
+#include "parse_args.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,7 @@ namespace {
 using cli::request;
 
 cli::parsed_options parse(std::vector<std::string> args) {
-    args.insert(args.begin(), "dydx");
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    return cli::parse_options(static_cast<int>(args.size()), argv.data());
+    return parse_args(std::move(args));
 }
 
 TEST(Options, Values) {
@@ -181,7 +177,7 @@ TEST(Options, UsageErrors) {
          "--window: '-99999999999999999999' makes no window: 2 or more"},
         {{"-x", "0"}, "-x: '0' is no column"},
         {{"-y", ""}, "-y: '' is no column"},
-        {{"--format", "xml"}, "--format: 'xml' is not fields, csv, tsv or semicolons"},
+        {{"--format", "xml"}, "--format: 'xml' is not fields, csv, tsv, semicolons or json"},
         {{"--edges", "extend"}, "--edges: 'extend' is not none, interp or shrink"},
         {{"--order", "2.5"}, "--order: '2.5' is not a whole number"},
         {{"--derivative", ""}, "--derivative: '' is not a whole number"},

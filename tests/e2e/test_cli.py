@@ -283,7 +283,7 @@ class Failures(unittest.TestCase):
             (["--bogus"], b"unknown option '--bogus'"),
             (["-w"], b"-w: a value is needed"),
             (["-w", "1", "in.dat"], b"--window: '1' makes no window: 2 or more"),
-            (["--format", "xml"], b"--format: 'xml' is not fields, csv, tsv or semicolons"),
+            (["--format", "xml"], b"--format: 'xml' is not fields, csv, tsv, semicolons or json"),
             (["--edges", "wrap"], b"--edges: 'wrap' is not none, interp or shrink"),
             (["--threads", "0"], b"--threads: '0' is not from 1 to 4096"),
             (["a", "b"], b"one input at most, 'b' is one more"),

@@ -13,7 +13,7 @@
 #include "cli/input/line_ends.h"
 #include "cli/input/quick_pair.h"
 #include "cli/input/several_columns.h"
-#include "cli/input/time_x.h"
+#include "cli/common/time_x.h"
 #include "number/decimal_comma.h"
 #include "number/missing_value.h"
 #include "number/shortest_double.h"

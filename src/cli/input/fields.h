@@ -1,6 +1,7 @@
 // The fields of a data line: how they are separated, and the texts they hold.
 #pragma once
 
+#include "cli/common/separator.h"
 #include "cli/input/simd/blank_scan.h"
 
 #include <cstddef>
@@ -9,28 +10,6 @@
 #include <vector>
 
 namespace cli {
-
-// Runs of blanks and tabs, or one separator character with blanks allowed around fields
-// (`other`: the one --delimiter names).
-enum class separator { blanks, tab, comma, semicolon, other };
-
-// The character of a separator; `other` for separator::other (blanks: a blank). Inline: the
-// quick parse asks it for every line.
-inline char separator_char(separator sep, char other = 0) {
-    switch (sep) {
-    case separator::tab:
-        return '\t';
-    case separator::comma:
-        return ',';
-    case separator::semicolon:
-        return ';';
-    case separator::other:
-        return other;
-    case separator::blanks:
-        break;
-    }
-    return ' ';
-}
 
 inline bool is_blank(char ch) {
     return ch == ' ' || ch == '\t';

@@ -1,8 +1,8 @@
 // Wording the faults of input lines.
 #include "cli/input/input_messages.h"
 
+#include "cli/common/usage_status.h"
 #include "cli/input/line_ends.h"
-#include "cli/run_outcome.h"
 #include "number/decimal_comma.h"
 #include "textio/status_code.h"
 

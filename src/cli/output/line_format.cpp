@@ -1,12 +1,10 @@
-// Output lines: the number fields of the dialogue's slope file, or the shortest exact text
-// between separators.
+// The pieces of the output lines: the shortest exact text of x or its time stamp, quoted
+// texts, line ends, and the format that follows the input's separator.
 #include "cli/output/line_format.h"
 
-#include "cli/input/time_x.h"
-#include "cli/output/number_field.h"
+#include "cli/common/time_x.h"
 #include "number/shortest_double.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -36,8 +34,8 @@ constexpr struct {
     {output_format::semicolons, ';'},
 };
 
-// The x of a time-stamped file as its time stamp; a number should it have none (never for
-// an x that was read from one).
+} // namespace
+
 char* write_time_x(double x, const line_style& style, char* out) {
     const number::epoch_time stamp = stamp_of_x(style.x_origin, x);
     std::size_t length =
@@ -46,18 +44,10 @@ char* write_time_x(double x, const line_style& style, char* out) {
     return length > 0 ? out + length : number::write_shortest_double(out, x);
 }
 
-// In the fields, a time stamp takes a field of 24 columns, right-aligned, or more when it is
-// longer: a blank still ends it.
-char* write_time_field(double x, const line_style& style, char* out) {
-    char stamp[max_time_x_length + 24];
-    const auto length = static_cast<std::size_t>(write_time_x(x, style, stamp) - stamp);
-    const std::size_t width = std::max<std::size_t>(24, length + 1);
-    std::memset(out, ' ', width - length);
-    std::memcpy(out + width - length, stamp, length);
-    return out + width;
+char* write_x(double x, const line_style& style, char* out) {
+    return style.x_time ? write_time_x(x, style, out)
+                        : in_style(style, out, number::write_shortest_double(out, x));
 }
-
-} // namespace
 
 char field_separator(output_format format) {
     for (const auto& row : separators_of_output)
@@ -91,6 +81,24 @@ char* write_text_field(std::string_view text, char between, char* out) {
     return out + text.size();
 }
 
+char* write_key(std::string_view key, bool fields, char between, char* out) {
+    const bool quoted =
+        fields ? needs_quotes(key, ' ') || key.find('\t') != key.npos : needs_quotes(key, between);
+    if (quoted) {
+        out = write_in_quotes(key, out);
+    } else {
+        std::memcpy(out, key.data(), key.size());
+        out += key.size();
+    }
+    *out++ = fields ? ' ' : between;
+    return out;
+}
+
+char* room_for(std::vector<char>& out, std::size_t size, std::size_t most) {
+    if (out.size() < size + most) out.resize(2 * (size + most));
+    return out.data() + size;
+}
+
 line_style settled_style(const line_style& style, separator sep, bool x_time,
                          number::epoch_time x_origin) {
     line_style settled = style;
@@ -100,45 +108,6 @@ line_style settled_style(const line_style& style, separator sep, bool x_time,
     for (const auto& row : formats_of_input)
         if (row.sep == sep) settled.format = row.format;
     return settled;
-}
-
-char* format_line(double x, std::span<const double> estimates, const line_style& style, char* out) {
-    const double scale = style.estimate_scale;
-    if (style.format == output_format::fields) {
-        if (style.x_time) {
-            out = write_time_field(x, style, out);
-        } else {
-            write_number_field(x, out);
-            out = in_style(style, out, out + 24);
-        }
-        for (double estimate : estimates) {
-            write_number_field(estimate * scale, out);
-            out = in_style(style, out, out + 24);
-        }
-        return write_line_end(style, out);
-    }
-    const char between = field_separator(style.format);
-    out = style.x_time ? write_time_x(x, style, out)
-                       : in_style(style, out, number::write_shortest_double(out, x));
-    for (double estimate : estimates) {
-        *out++ = between;
-        out = in_style(style, out, number::write_shortest_double(out, estimate * scale));
-    }
-    return write_line_end(style, out);
-}
-
-std::string header_line(const line_style& style, std::span<const std::string_view> names) {
-    if (style.format == output_format::fields) return {};
-    std::string line = "x";
-    for (std::string_view name : names) {
-        const char between = field_separator(style.format);
-        line.push_back(between);
-        const std::size_t at = line.size();
-        line.resize(at + 2 * name.size() + 2);
-        line.resize(static_cast<std::size_t>(write_text_field(name, between, line.data() + at) -
-                                             line.data()));
-    }
-    return line.append(style.crlf ? "\r\n" : "\n");
 }
 
 } // namespace cli

@@ -1,16 +1,17 @@
-// The text of the output lines: an abscissa, then one or more estimates (the slope today).
+// The style of the output lines and the pieces every printer writes them with: x as a number
+// or a time stamp, a text in quotes, the line end.
 #pragma once
 
-#include "cli/input/fields.h"
+#include "cli/common/separator.h"
 #include "number/epoch_time.h"
 #include "number/time_format.h"
 #include "number/time_stamp_writer.h"
 
 #include <cstddef>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -20,6 +21,7 @@ enum class output_format {
     csv,          // x,dydx with the shortest text that reads back as the same double
     tsv,          // the same with a tab
     semicolons,   // the same with a semicolon
+    json,         // JSON Lines: one object a line, the csv header's names as its keys
 };
 
 struct line_style {
@@ -30,12 +32,13 @@ struct line_style {
     std::shared_ptr<const number::time_format> x_format; // its format; ISO 8601 in UTC for none
     int x_offset = 0;                                    // the zone x_format writes
     double estimate_scale = 1;  // every estimate (and standard error) times this: --per
-    bool decimal_comma = false; // --decimal-comma: numbers with a comma, except in csv
+    bool decimal_comma = false; // --decimal-comma: numbers with a comma, except in csv and json
 };
 
 // The number just written in [from, to) with a decimal comma where the style has one.
 inline char* in_style(const line_style& style, char* from, char* to) {
-    if (style.decimal_comma && style.format != output_format::csv)
+    if (style.decimal_comma && style.format != output_format::csv &&
+        style.format != output_format::json)
         for (char* at = from; at != to; ++at)
             if (*at == '.') *at = ',';
     return to;
@@ -55,11 +58,12 @@ constexpr std::size_t max_line_bytes(std::size_t estimates, bool x_time = false)
     return (x_time ? max_time_x_length + 1 : 24) + estimates * 25 + 2;
 }
 
-// Writes the line of x and `estimates` in a settled style at `out` (within
-// max_line_bytes(estimates.size(), style.x_time), not terminated) and returns the end of the
-// line. Bytes after its end may be changed too, within those max_line_bytes (the numbers are
-// stored in whole words).
-char* format_line(double x, std::span<const double> estimates, const line_style& style, char* out);
+// x as its time stamp in the style (within max_time_x_length); a number should it have none
+// (never for an x that was read from one).
+char* write_time_x(double x, const line_style& style, char* out);
+
+// x between separators: its time stamp, or its shortest text in the style.
+char* write_x(double x, const line_style& style, char* out);
 
 // The character between the fields of a settled csv, tsv or semicolons format.
 char field_separator(output_format format);
@@ -78,9 +82,17 @@ char* write_in_quotes(std::string_view text, char* out);
 // `text` as a field between `between`s: as it is, or in quotes where needs_quotes says so.
 char* write_text_field(std::string_view text, char between, char* out);
 
-// The line that comes before the first one in a settled style ("x,dydx" for csv, the names
-// after x being `names`), line end included; empty for the fields, which have no header. A
-// name holding the separator, a quote or a line end is quoted as RFC 4180 quotes it.
-std::string header_line(const line_style& style, std::span<const std::string_view> names);
+} // namespace cli
+
+namespace cli {
+
+// A key and what follows it at `out` (at most 2 x its size + 3 bytes): between separators,
+// its separator, quoted as write_text_field quotes; in the fields format a blank, so quoted
+// when it holds a blank or a tab too.
+char* write_key(std::string_view key, bool fields, char between, char* out);
+
+// Room for `most` more bytes after the first `size` of `out` (doubled as it grows, so that
+// a batch of lines grows it a few times at most); returns where they go.
+char* room_for(std::vector<char>& out, std::size_t size, std::size_t most);
 
 } // namespace cli

@@ -4,6 +4,7 @@
 // decides where reserving pays).
 #pragma once
 
+#include "cli/common/tuning.h"
 #include "platform/result_file.h"
 
 #include <cstddef>
@@ -29,8 +30,8 @@ class space_ahead {
 
   private:
     // A small output reserves nothing; a large one in steps that cost a call each 64 MiB.
-    static constexpr std::uint64_t start = std::uint64_t{4} << 20;
-    static constexpr std::uint64_t step = std::uint64_t{64} << 20;
+    static constexpr std::uint64_t start = tuning::space_ahead_start;
+    static constexpr std::uint64_t step = tuning::space_ahead_step;
 
     platform::result_file* file_;
     std::uint64_t written_ = 0;

@@ -1,5 +1,5 @@
 // Naming the estimate columns from the fit and the y columns.
-#include "cli/output/column_names.h"
+#include "cli/column_names.h"
 
 namespace cli {
 
