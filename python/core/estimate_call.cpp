@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "blocks.h"
+#include "fit/centre_estimates.h"
+#include "fit/centre_plan.h"
 #include "fit/estimate_series.h"
 #include "fit/fit_request.h"
 #include "float_input.h"
@@ -106,15 +108,41 @@ struct call_settings {
     std::function<bool()> interrupted;
 };
 
-// One piece: its centres in blocks, false when Ctrl-C came.
+// The points of centres [first, last) and of their windows and anchors' windows, as the
+// fit's plan places them: a block reads these alone, not the whole piece, whose every pass
+// (the fit's look for values near the largest double) would make the blocks cost its length.
+fit::points_view block_view(const fit::fit_request& request, const fit::centre_plan& plan,
+                            std::span<const double> x, std::span<const double> y,
+                            std::int64_t first, std::int64_t last) {
+    const fit::points_view whole{x, y, 0};
+    const std::int64_t lo =
+        std::min(first, fit::window_about(request, whole, fit::anchor_of(request, plan, first)).lo);
+    const std::int64_t hi = std::max(
+        last - 1, fit::window_about(request, whole, fit::anchor_of(request, plan, last - 1)).hi);
+    const auto from = static_cast<std::size_t>(lo), count = static_cast<std::size_t>(hi - lo + 1);
+    return {x.subspan(from, count), y.subspan(from, count), lo};
+}
+
+// One piece: its centres in blocks, false when Ctrl-C came. The centres without an estimate
+// are left to estimate_centres (which gives them NaN), the others fitted from their block's
+// points.
 bool fit_piece(call_settings& call, std::span<const double> x, std::span<const double> y,
                std::span<double> value, std::span<double> error) {
-    const auto half = fit::point_half_width(call.request);
-    const centre_costs costs(x, half ? *half : -1, half ? 0.0 : *call.request.span / 2);
+    const fit::fit_request& request = call.request;
+    const auto half = fit::point_half_width(request);
+    const centre_costs costs(x, half ? *half : -1, half ? 0.0 : *request.span / 2);
+    const fit::centre_plan plan = fit::plan_centres(request, x);
     return fit_in_blocks(
         static_cast<std::int64_t>(x.size()), costs, call.threads, call.clock,
         [&](std::int64_t first, std::int64_t last) {
-            fit::estimate_centres(call.request, x, y, first, last, value, error, call.threads);
+            const std::int64_t from = std::clamp(plan.estimated.first, first, last);
+            const std::int64_t to = std::clamp(plan.estimated.last, from, last);
+            fit::estimate_centres(request, x, y, first, from, value, error, call.threads);
+            fit::estimate_centres(request, x, y, to, last, value, error, call.threads);
+            if (from == to) return;
+            fit::estimate_run(request, block_view(request, plan, x, y, from, to), plan, from, to,
+                              value.data() + from, error.empty() ? nullptr : error.data() + from,
+                              call.threads);
         },
         call.interrupted);
 }
@@ -138,7 +166,7 @@ bool fit_pieces(call_settings& call, std::span<const double> x, std::span<const 
 
 // The points of the rows in the order of their series: every row in turn, or `positions`.
 struct series_layout {
-    bool in_turn = true;                     // every row in turn, else `positions`
+    bool in_turn = true; // every row in turn, else `positions`
     std::span<const std::int64_t> positions;
     std::vector<std::int64_t> starts; // each series' first place, then the end
     std::int64_t at(std::int64_t j) const { return in_turn ? j : positions[j]; }
@@ -240,9 +268,8 @@ std::optional<double> gap_of(py::handle max_gap) {
 
 py::tuple estimate(py::handle x, py::handle ys, py::handle window, py::handle span,
                    py::handle order, py::handle deriv, py::handle edges, py::handle errors,
-                   py::handle threads, py::handle max_gap, py::handle positions,
-                   py::handle starts, py::handle kernel, py::handle error_kind,
-                   py::handle robust) {
+                   py::handle threads, py::handle max_gap, py::handle positions, py::handle starts,
+                   py::handle kernel, py::handle error_kind, py::handle robust) {
     const fit::fit_request request =
         request_of(window, span, order, deriv, edges, errors, {kernel, error_kind, robust});
     const unsigned workers = thread_count(threads);
