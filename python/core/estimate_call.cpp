@@ -188,6 +188,20 @@ bool present(std::span<const double> x, std::span<const double> y, std::int64_t 
     return !std::isnan(x[p]) && !std::isnan(y[p]);
 }
 
+// Whether no x or y is NaN: looked at in runs without a branch, which the compiler turns into
+// vector steps, the first NaN ending the look at its run's end.
+bool all_present(std::span<const double> x, std::span<const double> y) {
+    constexpr std::size_t run = 4096;
+    for (std::size_t from = 0; from < x.size(); from += run) {
+        const std::size_t to = std::min(x.size(), from + run);
+        bool missing = false;
+        for (std::size_t p = from; p < to; ++p)
+            missing = missing | (x[p] != x[p]) | (y[p] != y[p]);
+        if (missing) return false;
+    }
+    return true;
+}
+
 // Series [b, e) of one row: fitted where it stands when it is consecutive rows with every
 // point present; else its present points gathered, fitted and put back.
 bool fit_series(call_settings& call, const series_layout& layout, std::int64_t b, std::int64_t e,
@@ -195,12 +209,8 @@ bool fit_series(call_settings& call, const series_layout& layout, std::int64_t b
                 std::span<double> error, kept_points& kept) {
     const bool in_turn = layout.in_turn;
     const auto part = [&](auto s) { return s.empty() ? s : s.subspan(b, e - b); };
-    if (in_turn) {
-        bool whole = true;
-        for (std::int64_t p = b; p < e && whole; ++p)
-            whole = present(x, y, p);
-        if (whole) return fit_pieces(call, part(x), part(y), part(value), part(error));
-    }
+    if (in_turn && all_present(part(x), part(y)))
+        return fit_pieces(call, part(x), part(y), part(value), part(error));
     kept.clear();
     // Room for every point: only the pages the kept ones fill are touched.
     kept.x.reserve(static_cast<std::size_t>(e - b));
