@@ -19,6 +19,8 @@
 #include "fit/centre_plan.h"
 #include "fit/estimate_series.h"
 #include "fit/fit_request.h"
+#include "fit/shared_chunks.h"
+#include "fit/threaded_fit.h"
 #include "float_input.h"
 #include "thread_count.h"
 
@@ -123,6 +125,33 @@ fit::points_view block_view(const fit::fit_request& request, const fit::centre_p
     return {x.subspan(from, count), y.subspan(from, count), lo};
 }
 
+// The visits of one run of today's slopes on one thread: about 0.25 ms of the slope
+// kernel's work, so that its pass over its points before the fit costs about 2% beside it,
+// and a block of 20 ms on 15 threads holds some thousand runs to even them out
+// (bench/README.md, "Python: threads and blocks").
+constexpr double slope_run_visits = 1 << 22;
+
+// Centres [from, to) of a block, all of them estimated. Today's slopes go in runs, each on
+// one thread from its own points, so that the pass each run makes over its x and y before
+// its fit (the fit's look for values near the largest double) is shared among the threads
+// too; every other request is one run on the block's threads, which the fit shares as its
+// costs say. Either way the bits are the same, however the centres are batched.
+void fit_block(const call_settings& call, const fit::centre_plan& plan, std::span<const double> x,
+               std::span<const double> y, std::int64_t from, std::int64_t to,
+               std::span<double> value, std::span<double> error) {
+    const fit::fit_request& request = call.request;
+    const auto run = [&](std::int64_t b, std::int64_t e, unsigned threads) {
+        fit::estimate_run(request, block_view(request, plan, x, y, b, e), plan, b, e,
+                          value.data() + b, error.empty() ? nullptr : error.data() + b, threads);
+    };
+    if (!fit::is_slope_fit(request)) return run(from, to, call.threads);
+    const std::int64_t width = 2 * *fit::point_half_width(request) + 1;
+    const auto centres =
+        static_cast<std::int64_t>(std::max(1.0, slope_run_visits / static_cast<double>(width)));
+    fit::share_chunks(to - from, centres, fit::worker_count(to - from, width, call.threads),
+                      [&](std::int64_t b, std::int64_t e) { run(from + b, from + e, 1); });
+}
+
 // One piece: its centres in blocks, false when Ctrl-C came. The centres without an estimate
 // are left to estimate_centres (which gives them NaN), the others fitted from their block's
 // points.
@@ -140,9 +169,7 @@ bool fit_piece(call_settings& call, std::span<const double> x, std::span<const d
             fit::estimate_centres(request, x, y, first, from, value, error, call.threads);
             fit::estimate_centres(request, x, y, to, last, value, error, call.threads);
             if (from == to) return;
-            fit::estimate_run(request, block_view(request, plan, x, y, from, to), plan, from, to,
-                              value.data() + from, error.empty() ? nullptr : error.data() + from,
-                              call.threads);
+            fit_block(call, plan, x, y, from, to, value, error);
         },
         call.interrupted);
 }
