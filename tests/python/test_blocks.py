@@ -1,6 +1,8 @@
 """dydx.derivative fits a long series in blocks of centres, each from its own points (its
 windows and its anchors' windows): the blocks' seams, the edge rules at both ends and the
-shrunk windows give the command line's bits, which fits the series through its ring."""
+shrunk windows give the command line's bits, which fits the series through its ring; keys
+that interleave, whose present points' y are read a block at a time from their rows, give
+each key's own call's bits."""
 
 import math
 import unittest
@@ -63,6 +65,23 @@ class BlocksGiveTheCommandLinesBits(unittest.TestCase):
                     self.assertEqual(float(rows[k][1]).hex(), value[i].hex(), i)
                     if error is not None:
                         self.assertEqual(float(rows[k][2]).hex(), error[i].hex(), i)
+
+
+class KeysInBlocks(unittest.TestCase):
+    def test_each_key_is_its_own_calls_bits(self):
+        x, y = series()
+        keys = np.random.default_rng(7).integers(0, 3, POINTS)
+        both = np.column_stack([y, np.where(keys == 1, np.nan, np.cos(x - x[0]))])
+        for s in SETTINGS:
+            with self.subTest(s):
+                got = dydx.derivative(x, both, by=keys, threads=1, **s)
+                got = got if s.get("stderr") else (got,)
+                for key in range(3):
+                    rows = keys == key
+                    alone = dydx.derivative(x[rows], both[rows], threads=1, **s)
+                    alone = alone if s.get("stderr") else (alone,)
+                    for g, a in zip(got, alone):
+                        self.assertEqual(g[rows].tobytes(), a.tobytes(), key)
 
 
 if __name__ == "__main__":
