@@ -15,9 +15,14 @@
 #include <vector>
 
 #include "blocks.h"
+#include "fit/centre_estimates.h"
+#include "fit/centre_plan.h"
 #include "fit/estimate_series.h"
 #include "fit/fit_request.h"
+#include "fit/shared_chunks.h"
+#include "fit/threaded_fit.h"
 #include "float_input.h"
+#include "present_y.h"
 #include "thread_count.h"
 
 namespace py = pybind11;
@@ -106,21 +111,86 @@ struct call_settings {
     std::function<bool()> interrupted;
 };
 
-// One piece: its centres in blocks, false when Ctrl-C came.
-bool fit_piece(call_settings& call, std::span<const double> x, std::span<const double> y,
+// Points lo .. hi (inclusive) of a piece.
+struct point_range {
+    std::int64_t lo, hi;
+};
+
+// The points of centres [first, last) and of their windows and anchors' windows, as the
+// fit's plan places them: a block reads these alone, not the whole piece, whose every pass
+// (the fit's look for values near the largest double) would make the blocks cost its length.
+point_range block_points(const fit::fit_request& request, const fit::centre_plan& plan,
+                         std::span<const double> x, std::int64_t first, std::int64_t last) {
+    // Windows are found from x alone: x stands in for y, which is not read.
+    const fit::points_view whole{x, x, 0};
+    return {
+        std::min(first, fit::window_about(request, whole, fit::anchor_of(request, plan, first)).lo),
+        std::max(last - 1,
+                 fit::window_about(request, whole, fit::anchor_of(request, plan, last - 1)).hi)};
+}
+
+// The view of points r, their y from `y` (the y of points `y_first` on).
+fit::points_view view_of(std::span<const double> x, std::span<const double> y, std::int64_t y_first,
+                         point_range r) {
+    const auto count = static_cast<std::size_t>(r.hi - r.lo + 1);
+    return {x.subspan(static_cast<std::size_t>(r.lo), count),
+            y.subspan(static_cast<std::size_t>(r.lo - y_first), count), r.lo};
+}
+
+// The visits of one run of today's slopes on one thread: about 0.25 ms of the slope
+// kernel's work, so that its pass over its points before the fit costs about 2% beside it,
+// and a block of 20 ms on 15 threads holds some thousand runs to even them out
+// (bench/README.md, "Python: threads and blocks").
+constexpr double slope_run_visits = 1 << 22;
+
+// Centres [from, to) of a block, all of them estimated. Today's slopes go in runs, each on
+// one thread from its own points, so that the pass each run makes over its x and y before
+// its fit (the fit's look for values near the largest double) is shared among the threads
+// too; every other request is one run on the block's threads, which the fit shares as its
+// costs say. Either way the bits are the same, however the centres are batched.
+// y holds the y of points y_first on, as far as the block's points reach.
+void fit_block(const call_settings& call, const fit::centre_plan& plan, std::span<const double> x,
+               std::span<const double> y, std::int64_t y_first, std::int64_t from, std::int64_t to,
                std::span<double> value, std::span<double> error) {
-    const auto half = fit::point_half_width(call.request);
-    const centre_costs costs(x, half ? *half : -1, half ? 0.0 : *call.request.span / 2);
+    const fit::fit_request& request = call.request;
+    const auto run = [&](std::int64_t b, std::int64_t e, unsigned threads) {
+        fit::estimate_run(request, view_of(x, y, y_first, block_points(request, plan, x, b, e)),
+                          plan, b, e, value.data() + b, error.empty() ? nullptr : error.data() + b,
+                          threads);
+    };
+    if (!fit::is_slope_fit(request)) return run(from, to, call.threads);
+    const std::int64_t width = 2 * *fit::point_half_width(request) + 1;
+    const auto centres =
+        static_cast<std::int64_t>(std::max(1.0, slope_run_visits / static_cast<double>(width)));
+    fit::share_chunks(to - from, centres, fit::worker_count(to - from, width, call.threads),
+                      [&](std::int64_t b, std::int64_t e) { run(from + b, from + e, 1); });
+}
+
+// One piece: its centres in blocks, false when Ctrl-C came. The centres without an estimate
+// are left to estimate_centres (which gives them NaN without reading y: x stands in for it),
+// the others fitted from their block's points, whose y are read for the block.
+bool fit_piece(call_settings& call, std::span<const double> x, const series_y& y,
+               std::span<double> value, std::span<double> error) {
+    const fit::fit_request& request = call.request;
+    const auto half = fit::point_half_width(request);
+    const centre_costs costs(x, half ? *half : -1, half ? 0.0 : *request.span / 2);
+    const fit::centre_plan plan = fit::plan_centres(request, x);
     return fit_in_blocks(
         static_cast<std::int64_t>(x.size()), costs, call.threads, call.clock,
         [&](std::int64_t first, std::int64_t last) {
-            fit::estimate_centres(call.request, x, y, first, last, value, error, call.threads);
+            const std::int64_t from = std::clamp(plan.estimated.first, first, last);
+            const std::int64_t to = std::clamp(plan.estimated.last, from, last);
+            fit::estimate_centres(request, x, x, first, from, value, error, call.threads);
+            fit::estimate_centres(request, x, x, to, last, value, error, call.threads);
+            if (from == to) return;
+            const point_range r = block_points(request, plan, x, from, to);
+            fit_block(call, plan, x, y.points(r.lo, r.hi), r.lo, from, to, value, error);
         },
         call.interrupted);
 }
 
 // A series of present points, cut into pieces where x jumps by more than max_gap.
-bool fit_pieces(call_settings& call, std::span<const double> x, std::span<const double> y,
+bool fit_pieces(call_settings& call, std::span<const double> x, const series_y& y,
                 std::span<double> value, std::span<double> error) {
     const auto part = [](auto s, std::size_t from, std::size_t to) {
         return s.empty() ? s : s.subspan(from, to - from);
@@ -128,8 +198,8 @@ bool fit_pieces(call_settings& call, std::span<const double> x, std::span<const 
     std::size_t from = 0;
     for (std::size_t i = 1; i <= x.size(); ++i) {
         if (i < x.size() && !(call.max_gap && x[i] - x[i - 1] > *call.max_gap)) continue;
-        if (!fit_piece(call, part(x, from, i), part(y, from, i), part(value, from, i),
-                       part(error, from, i)))
+        if (!fit_piece(call, part(x, from, i), y.from(static_cast<std::int64_t>(from)),
+                       part(value, from, i), part(error, from, i)))
             return false;
         from = i;
     }
@@ -138,20 +208,19 @@ bool fit_pieces(call_settings& call, std::span<const double> x, std::span<const 
 
 // The points of the rows in the order of their series: every row in turn, or `positions`.
 struct series_layout {
-    bool in_turn = true;                     // every row in turn, else `positions`
+    bool in_turn = true; // every row in turn, else `positions`
     std::span<const std::int64_t> positions;
     std::vector<std::int64_t> starts; // each series' first place, then the end
     std::int64_t at(std::int64_t j) const { return in_turn ? j : positions[j]; }
 };
 
-// The kept points of one series of one row, and their estimates when they cannot be written
-// in place.
+// The kept x of one series of one row (their y are read a block at a time), and their
+// estimates and rows when they cannot be written in place.
 struct kept_points {
-    std::vector<double> x, y, value, error;
+    std::vector<double> x, value, error;
     std::vector<std::int64_t> at;
     void clear() {
         x.clear();
-        y.clear();
         at.clear();
     }
 };
@@ -160,36 +229,47 @@ bool present(std::span<const double> x, std::span<const double> y, std::int64_t 
     return !std::isnan(x[p]) && !std::isnan(y[p]);
 }
 
+// Whether no x or y is NaN: looked at in runs without a branch, which the compiler turns into
+// vector steps, the first NaN ending the look at its run's end.
+bool all_present(std::span<const double> x, std::span<const double> y) {
+    constexpr std::size_t run = 4096;
+    for (std::size_t from = 0; from < x.size(); from += run) {
+        const std::size_t to = std::min(x.size(), from + run);
+        bool missing = false;
+        for (std::size_t p = from; p < to; ++p)
+            missing = missing | (x[p] != x[p]) | (y[p] != y[p]);
+        if (missing) return false;
+    }
+    return true;
+}
+
 // Series [b, e) of one row: fitted where it stands when it is consecutive rows with every
-// point present; else its present points gathered, fitted and put back.
+// point present; else its present points' x gathered (their y read a block at a time),
+// fitted and put back.
 bool fit_series(call_settings& call, const series_layout& layout, std::int64_t b, std::int64_t e,
                 std::span<const double> x, std::span<const double> y, std::span<double> value,
                 std::span<double> error, kept_points& kept) {
     const bool in_turn = layout.in_turn;
     const auto part = [&](auto s) { return s.empty() ? s : s.subspan(b, e - b); };
-    if (in_turn) {
-        bool whole = true;
-        for (std::int64_t p = b; p < e && whole; ++p)
-            whole = present(x, y, p);
-        if (whole) return fit_pieces(call, part(x), part(y), part(value), part(error));
-    }
+    if (in_turn && all_present(part(x), part(y)))
+        return fit_pieces(call, part(x), series_y{part(y)}, part(value), part(error));
     kept.clear();
     // Room for every point: only the pages the kept ones fill are touched.
     kept.x.reserve(static_cast<std::size_t>(e - b));
-    kept.y.reserve(static_cast<std::size_t>(e - b));
     for (std::int64_t j = b; j < e; ++j) {
         const std::int64_t p = layout.at(j);
         if (!present(x, y, p)) continue;
         kept.x.push_back(x[p]);
-        kept.y.push_back(y[p]);
         if (!in_turn) kept.at.push_back(p);
     }
+    present_y source(x, y, in_turn ? std::span<const std::int64_t>() : layout.positions, b, e - b);
+    const series_y kept_y{{}, &source, 0};
     const auto m = static_cast<std::int64_t>(kept.x.size());
     if (in_turn) {
         // The estimates written at the series' start, then moved back to their rows from the
         // last one on: a kept point never stands after its row.
         const auto head = [&](std::span<double> s) { return s.empty() ? s : s.subspan(b, m); };
-        if (!fit_pieces(call, kept.x, kept.y, head(value), head(error))) return false;
+        if (!fit_pieces(call, kept.x, kept_y, head(value), head(error))) return false;
         std::int64_t k = m;
         for (std::int64_t p = e; p-- > b;) {
             const bool here = present(x, y, p);
@@ -201,7 +281,7 @@ bool fit_series(call_settings& call, const series_layout& layout, std::int64_t b
     }
     kept.value.resize(m);
     kept.error.resize(error.empty() ? 0 : m);
-    if (!fit_pieces(call, kept.x, kept.y, kept.value, kept.error)) return false;
+    if (!fit_pieces(call, kept.x, kept_y, kept.value, kept.error)) return false;
     for (std::int64_t k = 0; k < m; ++k) {
         value[kept.at[k]] = kept.value[k];
         if (!error.empty()) error[kept.at[k]] = kept.error[k];
@@ -240,9 +320,8 @@ std::optional<double> gap_of(py::handle max_gap) {
 
 py::tuple estimate(py::handle x, py::handle ys, py::handle window, py::handle span,
                    py::handle order, py::handle deriv, py::handle edges, py::handle errors,
-                   py::handle threads, py::handle max_gap, py::handle positions,
-                   py::handle starts, py::handle kernel, py::handle error_kind,
-                   py::handle robust) {
+                   py::handle threads, py::handle max_gap, py::handle positions, py::handle starts,
+                   py::handle kernel, py::handle error_kind, py::handle robust) {
     const fit::fit_request request =
         request_of(window, span, order, deriv, edges, errors, {kernel, error_kind, robust});
     const unsigned workers = thread_count(threads);

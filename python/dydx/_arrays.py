@@ -174,6 +174,11 @@ def time_seconds(array, mask, origin, ordered=True):
 def check_abscissae(values, shown, offset=0, ordered=True):
     """Finite where not missing (NaN) and (when `ordered`) non-decreasing over the present
     ones, else ValueError naming the first index that is not."""
+    if len(values) and np.isfinite(values.min()) and np.isfinite(values.max()):
+        # No NaN or infinity, which either extreme would show: one pass of comparisons (the
+        # passes below cost three times as much, and the fit's threads wait for them).
+        if not ordered or not (values[1:] < values[:-1]).any():
+            return
     infinite = np.isinf(values)
     if infinite.any():
         i = int(np.argmax(infinite))
