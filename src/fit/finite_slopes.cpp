@@ -154,24 +154,37 @@ void fit_finite_slopes(std::span<const double> x, std::span<const double> y,
     y = y.first(static_cast<std::size_t>(points));
     const scale_verdict verdict = fit_and_check(
         x, y, half_width, slopes.first(static_cast<std::size_t>(windows)), max_threads);
-    const bool in_range = verdict.in_range;
-    if (in_range && verdict.finite_slopes) return;
-    // In range, only the non-finite slopes again, each window alone; else every one at once.
+    if (verdict.in_range && verdict.finite_slopes) return;
+    // Out of range, the windows' QR at once for all of them (taken only where a window needs
+    // it); in range, each window that needs it alone.
     const std::vector<double> general =
-        in_range ? std::vector<double>() : general_slopes(x, y, half_width, windows, max_threads);
+        verdict.in_range ? std::vector<double>()
+                         : general_slopes(x, y, half_width, windows, max_threads);
     const std::int64_t width = 2 * half_width + 1;
     const auto bad = [&](std::int64_t i) {
         return static_cast<int>(!(std::isfinite(x[i]) && std::isfinite(y[i])));
     };
-    // The window's NaN and infinite points, counted as it slides: such windows keep theirs.
-    std::int64_t held = 0;
-    for (std::int64_t i = 0; i + 1 < width; ++i)
+    const auto tiny = [&](std::int64_t i) {
+        const double magnitude = std::fabs(x[i]);
+        return static_cast<int>(magnitude > 0 && magnitude < least_safe_magnitude);
+    };
+    // The window's NaN and infinite points, and its x too small to be safe, counted as it
+    // slides: a window of non-finite points keeps its slope.
+    std::int64_t held = 0, small = 0;
+    for (std::int64_t i = 0; i + 1 < width; ++i) {
         held += bad(i);
+        small += tiny(i);
+    }
     for (std::int64_t i = 0; i < windows; ++i) {
         held += bad(i + width - 1) - (i > 0 ? bad(i - 1) : 0);
-        if (held != 0 || (in_range && std::isfinite(slopes[i]))) continue;
+        small += tiny(i + width - 1) - (i > 0 ? tiny(i - 1) : 0);
+        if (held != 0) continue;
+        // Whether the window's own sums stay normal: the points beside it in this call do
+        // not decide, so that a slope's bits do not depend on how a series is cut.
+        const bool safe = small == 0 && x[i + width - 1] - x[i] <= most_safe_distance;
+        if (safe && std::isfinite(slopes[i])) continue;
         const auto at = static_cast<std::size_t>(i);
-        slopes[i] = in_range
+        slopes[i] = verdict.in_range
                         ? general_slopes(x.subspan(at, static_cast<std::size_t>(width)),
                                          y.subspan(at, static_cast<std::size_t>(width)), half_width,
                                          1, 1)[static_cast<std::size_t>(half_width)]

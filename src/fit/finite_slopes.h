@@ -9,10 +9,10 @@ namespace fit {
 
 // fit_slopes (slope_fit.h), then by the least-squares line of the window's QR (the general
 // method of estimate_series.h) each slope of a window of finite points that it left
-// non-finite, or every such slope when x's extent (above 2^450) or its least nonzero
-// magnitude (below 2^-397) could put the sums outside the normal doubles. Every other slope
-// keeps fit_slopes' bits: a window that holds a NaN or an infinity, all data of ordinary
-// scales.
+// non-finite, or whose own x's extent (above 2^450) or least nonzero magnitude (below 2^-397)
+// could put its sums outside the normal doubles: a property of the window alone, so that the
+// bits do not depend on the points given beside it. Every other slope keeps fit_slopes' bits:
+// a window that holds a NaN or an infinity, all data of ordinary scales. x is non-decreasing.
 void fit_finite_slopes(std::span<const double> x, std::span<const double> y,
                        std::int64_t half_width, std::span<double> slopes, unsigned max_threads = 0);
 

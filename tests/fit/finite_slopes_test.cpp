@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -43,8 +44,8 @@ std::vector<std::uint64_t> bits_of(const std::vector<double>& values) {
 }
 
 std::vector<double> finite_slopes(const points& p, std::int64_t h, unsigned threads) {
-    std::vector<double> s(static_cast<std::size_t>(fit::full_windows(
-        static_cast<std::int64_t>(p.x.size()), h)));
+    std::vector<double> s(
+        static_cast<std::size_t>(fit::full_windows(static_cast<std::int64_t>(p.x.size()), h)));
     fit::fit_finite_slopes(p.x, p.y, h, s, threads);
     return s;
 }
@@ -84,6 +85,32 @@ TEST(finite_slopes, ExtremeScalesTakeTheWindowsQr) {
                     EXPECT_TRUE(std::isfinite(s)) << scale << " " << h;
             }
         }
+}
+
+// A series of ordinary x with a few points near zero too small for safe sums: only the windows
+// that hold them take the QR, so that any cut of the series gives the same bits.
+TEST(finite_slopes, TheWindowAloneDecidesWhereASeriesIsCut) {
+    points p = uneven(400, 1.0, 5);
+    for (double& x : p.x)
+        x -= 200;
+    const auto zero =
+        static_cast<std::size_t>(std::lower_bound(p.x.begin(), p.x.end(), 0.0) - p.x.begin());
+    p.x.insert(p.x.begin() + static_cast<std::ptrdiff_t>(zero), {1e-200, 3e-200});
+    p.y.insert(p.y.begin() + static_cast<std::ptrdiff_t>(zero), {0.5, 0.25});
+    for (const std::int64_t h : {1, 4}) {
+        const std::vector<double> whole = finite_slopes(p, h, 1);
+        for (const std::size_t cut : {std::size_t{20}, zero - 2, zero + 1, zero + 30}) {
+            const points head{
+                {p.x.begin(), p.x.begin() + static_cast<std::ptrdiff_t>(cut + 2 * h)},
+                {p.y.begin(), p.y.begin() + static_cast<std::ptrdiff_t>(cut + 2 * h)}};
+            const points tail{{p.x.begin() + static_cast<std::ptrdiff_t>(cut), p.x.end()},
+                              {p.y.begin() + static_cast<std::ptrdiff_t>(cut), p.y.end()}};
+            std::vector<double> parts = finite_slopes(head, h, 1);
+            const std::vector<double> rest = finite_slopes(tail, h, 3);
+            parts.insert(parts.end(), rest.begin(), rest.end());
+            EXPECT_EQ(bits_of(parts), bits_of(whole)) << h << " " << cut;
+        }
+    }
 }
 
 } // namespace
