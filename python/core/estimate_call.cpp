@@ -17,6 +17,7 @@
 #include "blocks.h"
 #include "fit/estimate_series.h"
 #include "fit/fit_request.h"
+#include "fit/window_choice.h"
 #include "float_input.h"
 #include "thread_count.h"
 
@@ -76,11 +77,25 @@ auto kind_of(const table& names, py::handle value, const char* what) {
                           "\"");
 }
 
+// "auto" for a window or span chosen from each series' data (window_choice.h).
+bool is_auto(py::handle value) {
+    return py::isinstance<py::str>(value) && value.cast<std::string>() == "auto";
+}
+
+} // namespace
+
 fit::fit_request request_of(py::handle window, py::handle span, py::handle order, py::handle deriv,
                             py::handle edges, py::handle errors, const weighting& weights) {
     fit::fit_request request;
-    if (!window.is_none()) request.half_width = floor_half(whole_number(window, "window"));
-    if (!span.is_none()) request.span = span.cast<double>();
+    // An automatic window is checked as the smallest it can be: the order's own checks stay.
+    if (is_auto(window))
+        request.half_width = (small_integer(order, "order") + 1) / 2 + 1;
+    else if (!window.is_none())
+        request.half_width = floor_half(whole_number(window, "window"));
+    if (is_auto(span))
+        request.span = 1.0;
+    else if (!span.is_none())
+        request.span = span.cast<double>();
     request.order = small_integer(order, "order");
     request.derivative = small_integer(deriv, "deriv");
     request.edges = edge_rule_of(edges);
@@ -97,6 +112,8 @@ fit::fit_request request_of(py::handle window, py::handle span, py::handle order
     return request;
 }
 
+namespace {
+
 // What every series of one call shares.
 struct call_settings {
     const fit::fit_request& request;
@@ -104,17 +121,23 @@ struct call_settings {
     unsigned threads;
     interrupt_clock clock;
     std::function<bool()> interrupted;
+    std::optional<fit::window_measure> chosen; // "auto": each piece's window chosen from it
 };
 
 // One piece: its centres in blocks, false when Ctrl-C came.
 bool fit_piece(call_settings& call, std::span<const double> x, std::span<const double> y,
                std::span<double> value, std::span<double> error) {
-    const auto half = fit::point_half_width(call.request);
-    const centre_costs costs(x, half ? *half : -1, half ? 0.0 : *call.request.span / 2);
+    const fit::fit_request request =
+        call.chosen && !x.empty()
+            ? fit::with_window(call.request,
+                               fit::choose_window(call.request, *call.chosen, x, y, call.threads))
+            : call.request;
+    const auto half = fit::point_half_width(request);
+    const centre_costs costs(x, half ? *half : -1, half ? 0.0 : *request.span / 2);
     return fit_in_blocks(
         static_cast<std::int64_t>(x.size()), costs, call.threads, call.clock,
         [&](std::int64_t first, std::int64_t last) {
-            fit::estimate_centres(call.request, x, y, first, last, value, error, call.threads);
+            fit::estimate_centres(request, x, y, first, last, value, error, call.threads);
         },
         call.interrupted);
 }
@@ -138,7 +161,7 @@ bool fit_pieces(call_settings& call, std::span<const double> x, std::span<const 
 
 // The points of the rows in the order of their series: every row in turn, or `positions`.
 struct series_layout {
-    bool in_turn = true;                     // every row in turn, else `positions`
+    bool in_turn = true; // every row in turn, else `positions`
     std::span<const std::int64_t> positions;
     std::vector<std::int64_t> starts; // each series' first place, then the end
     std::int64_t at(std::int64_t j) const { return in_turn ? j : positions[j]; }
@@ -240,9 +263,8 @@ std::optional<double> gap_of(py::handle max_gap) {
 
 py::tuple estimate(py::handle x, py::handle ys, py::handle window, py::handle span,
                    py::handle order, py::handle deriv, py::handle edges, py::handle errors,
-                   py::handle threads, py::handle max_gap, py::handle positions,
-                   py::handle starts, py::handle kernel, py::handle error_kind,
-                   py::handle robust) {
+                   py::handle threads, py::handle max_gap, py::handle positions, py::handle starts,
+                   py::handle kernel, py::handle error_kind, py::handle robust) {
     const fit::fit_request request =
         request_of(window, span, order, deriv, edges, errors, {kernel, error_kind, robust});
     const unsigned workers = thread_count(threads);
@@ -264,10 +286,17 @@ py::tuple estimate(py::handle x, py::handle ys, py::handle window, py::handle sp
     bool finished = true;
     {
         py::gil_scoped_release unlocked;
-        call_settings call{request, gap_of(max_gap), workers, {}, [] {
+        call_settings call{request,
+                           gap_of(max_gap),
+                           workers,
+                           {},
+                           [] {
                                py::gil_scoped_acquire locked;
                                return PyErr_CheckSignals() != 0;
-                           }};
+                           },
+                           std::nullopt};
+        if (is_auto(window)) call.chosen = fit::window_measure::points;
+        if (is_auto(span)) call.chosen = fit::window_measure::span;
         if (!layout.in_turn) {
             std::fill_n(values.mutable_data(), k * n, nan);
             if (request.errors) std::fill_n(error_values.mutable_data(), k * n, nan);
