@@ -165,6 +165,9 @@ window_choice chosen_at(window_measure measure, double s, const scale_bounds& bo
 window_choice choose_window(const fit_request& request, window_measure measure,
                             std::span<const double> x, std::span<const double> y,
                             unsigned max_threads, const window_choice_tuning& tuning) {
+    const auto kept = std::min(x.size(), static_cast<std::size_t>(tuning.most_points));
+    x = x.first(kept);
+    y = y.first(kept);
     const auto n = static_cast<std::int64_t>(x.size());
     if (n < 4 * (request.order + 3) || !(x.back() > x.front())) {
         window_choice whole;

@@ -28,6 +28,9 @@ struct window_choice_tuning {
     // centres spread evenly over the series, so a step costs at most a fixed number of fits.
     std::int64_t most_centres = std::int64_t{1} << 16;
     std::int64_t sample_runs = 256;
+    // The choice looks at a series' first points only, so that a stream holds no more of
+    // each series for it than this.
+    std::int64_t most_points = std::int64_t{1} << 22;
 };
 
 struct window_choice {
@@ -48,7 +51,8 @@ struct window_choice {
 // (the odd term cancels in a symmetric window). The next s minimises bias^2 + variance in
 // that model, a bias within two standard errors of nothing taken at that bound. A series too
 // short to choose from (fewer than 4 x (order + 3) points) gets the whole series as its
-// window, as does one without noise. The same bits on every max_threads.
+// window, as does one without noise. Only the first tuning.most_points points are looked at.
+// The same bits on every max_threads.
 window_choice choose_window(const fit_request& request, window_measure measure,
                             std::span<const double> x, std::span<const double> y,
                             unsigned max_threads = 0, const window_choice_tuning& tuning = {});
