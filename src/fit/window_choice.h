@@ -27,7 +27,7 @@ struct window_choice_tuning {
     // Centres estimated per step at most: longer series are sampled in runs of consecutive
     // centres spread evenly over the series, so a step costs at most a fixed number of fits.
     std::int64_t most_centres = std::int64_t{1} << 16;
-    std::int64_t sample_runs = 256;
+    std::int64_t sample_runs = 16;
     // The choice looks at a series' first points only, so that a stream holds no more of
     // each series for it than this.
     std::int64_t most_points = std::int64_t{1} << 22;
