@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace fit {
@@ -27,7 +28,6 @@ struct step_measure {
     double s_lo = 0, s_hi = 0; // the windows as fitted (odd numbers of points, or spans)
     double variance_ratio = 0; // mean of V_hi / V_lo
     double bias_change = 0;    // mean of ((estimate_hi - estimate_lo)^2 - (V_lo - V_hi)) / V_lo
-    double bias_change_sd = 0; // the standard deviation of those terms
     std::int64_t centres = 0;
 };
 
@@ -96,7 +96,7 @@ step_measure measure_step(const fit_request& request, window_measure measure, do
     const fit_request hi_request = at_scale(request, measure, hi);
     const std::size_t n = x.size();
     std::vector<double> v_lo(n), e_lo(n), v_hi(n), e_hi(n);
-    double sum_ratio = 0, sum_bias = 0, sum_square = 0;
+    double sum_ratio = 0, sum_bias = 0;
     for (const centre_range run : sampled_runs(estimated_centres(hi_request, x), tuning)) {
         estimate_centres(lo_request, x, y, run.first, run.last, v_lo, e_lo, max_threads);
         estimate_centres(hi_request, x, y, run.first, run.last, v_hi, e_hi, max_threads);
@@ -109,25 +109,42 @@ step_measure measure_step(const fit_request& request, window_measure measure, do
             const double bias = (change * change - std::max(0.0, var_lo - var_hi)) / var_lo;
             sum_ratio += var_hi / var_lo;
             sum_bias += bias;
-            sum_square += bias * bias;
             ++out.centres;
         }
     }
     if (out.centres == 0) return out;
     const auto count = static_cast<double>(out.centres);
     out.variance_ratio = sum_ratio / count;
-    out.bias_change = sum_bias / count;
-    out.bias_change_sd =
-        std::sqrt(std::max(0.0, sum_square / count - out.bias_change * out.bias_change));
+    // Dividing by an estimated variance of f degrees of freedom inflates each term by
+    // f / (f - 2) on the mean: taken back, with f the smaller window's points less the
+    // polynomial's (for a span, its mean count of points).
+    const double points = measure == window_measure::points
+                              ? out.s_lo
+                              : out.s_lo / (x.back() - x.front()) * static_cast<double>(n);
+    const double freedom = std::max(3.0, points - request.order - 1);
+    const double inflation = freedom / (freedom - 2);
+    out.bias_change = (sum_bias / count - (inflation - 1)) / inflation;
     return out;
 }
 
-// The scale that minimises bias^2 + variance as the step measured them, before its limits.
-// The standard error of the bias change counts a window's worth of neighbouring centres as
-// one, since they share most of their points.
-double next_scale(const fit_request& request, const step_measure& step, double s,
-                  double centres_per_window, const window_choice_tuning& tuning) {
-    if (step.centres == 0) return s * tuning.largest_step;
+// The scale that minimises bias^2 + variance as the step measured them, before its limits
+// (the standard error of the bias counts a window's worth of neighbouring centres as one,
+// since they share most of their points); nothing when no centre had an estimate.
+// A bias measured beyond its standard errors, at the smaller window of its step.
+struct measured_bias {
+    double s_lo;
+    double bias_change;
+};
+
+struct next_step {
+    double s;                          // the next scale
+    std::optional<measured_bias> bias; // when this step measured the bias
+};
+
+std::optional<next_step> next_scale(const fit_request& request, const step_measure& step,
+                                    double centres_per_window,
+                                    const std::optional<measured_bias>& before) {
+    if (step.centres == 0) return std::nullopt;
     const double r = step.s_hi / step.s_lo;
     const double theory = 2.0 * request.derivative + 1;
     double variance_power = step.variance_ratio > 0 && step.variance_ratio < 1
@@ -135,15 +152,30 @@ double next_scale(const fit_request& request, const step_measure& step, double s
                                 : theory;
     variance_power = std::clamp(variance_power, 0.25 * theory, 2 * theory);
     const double blocks = std::max(1.0, static_cast<double>(step.centres) / centres_per_window);
-    const double error = step.bias_change_sd / std::sqrt(blocks);
+    // The terms' spread from the noise alone: its own chi-square (the noise of the change
+    // relative to V_lo is 1 - V_hi / V_lo) and its product with the bias.
+    const double noise = std::max(0.0, 1 - step.variance_ratio);
+    const double spread =
+        std::sqrt(2 * noise * noise + 4 * std::max(0.0, step.bias_change) * noise);
+    const double error = spread / std::sqrt(blocks);
+    next_step out{0, std::nullopt};
+    if (step.bias_change > 2 * error) out.bias = measured_bias{step.s_lo, step.bias_change};
     // A bias within two standard errors of nothing is taken at that bound: s grows to where
-    // the bias is measured, not beyond.
+    // the bias would be that large, which it does not pass while the bias's powers hold.
     const double bias_change = std::max(step.bias_change, 2 * error);
-    if (!(bias_change > 0)) return s * tuning.largest_step;
-    const double a = bias_power(request);
+    if (!(bias_change > 0)) return std::nullopt;
+    double a = bias_power(request);
+    // Two measured biases give its power where the windows are: lower than the theory's
+    // once a window is wide beside the curve's features.
+    if (out.bias && before && std::abs(std::log(step.s_lo / before->s_lo)) > 0.05) {
+        const double power =
+            std::log(step.bias_change / before->bias_change) / std::log(step.s_lo / before->s_lo);
+        a = std::clamp((power - variance_power) / 2, 0.5, a);
+    }
     const double growth = std::pow(r, a) - 1;
     const double ratio = variance_power * growth * growth / (2 * a * bias_change);
-    return step.s_lo * std::pow(ratio, 1 / (2 * a + variance_power));
+    out.s = step.s_lo * std::pow(ratio, 1 / (2 * a + variance_power));
+    return out;
 }
 
 window_choice chosen_at(window_measure measure, double s, const scale_bounds& bounds, int steps,
@@ -180,6 +212,7 @@ window_choice choose_window(const fit_request& request, window_measure measure,
     const scale_bounds bounds = bounds_of(request, measure, x);
     double s = std::min(bounds.least * tuning.first_scale, bounds.most_pair / tuning.pair_ratio);
     int steps = 0;
+    std::optional<measured_bias> bias;
     while (steps < tuning.most_steps) {
         const step_measure step =
             measure_step(request, measure, s, bounds, x, y, max_threads, tuning);
@@ -187,7 +220,9 @@ window_choice choose_window(const fit_request& request, window_measure measure,
         const double per_window = measure == window_measure::points
                                       ? step.s_hi
                                       : step.s_hi / (x.back() - x.front()) * static_cast<double>(n);
-        double next = next_scale(request, step, s, per_window, tuning);
+        const std::optional<next_step> measured = next_scale(request, step, per_window, bias);
+        if (measured && measured->bias) bias = measured->bias;
+        double next = measured ? measured->s : s * tuning.largest_step;
         next = std::clamp(next, s / tuning.largest_step, s * tuning.largest_step);
         next = std::clamp(next, bounds.least, bounds.most);
         const bool done = std::abs(std::log(next / s)) < std::log(tuning.settled) ||

@@ -23,7 +23,7 @@ struct window_choice_tuning {
     // standard errors are not the noise of a few residuals.
     double first_scale = 4.0;
     double settled = 1.1; // steps end once s moves by less than this factor
-    int most_steps = 8;   // and after this many steps in any case
+    int most_steps = 12;  // and after this many steps in any case
     // Centres estimated per step at most: longer series are sampled in runs of consecutive
     // centres spread evenly over the series, so a step costs at most a fixed number of fits.
     std::int64_t most_centres = std::int64_t{1} << 16;
@@ -48,10 +48,12 @@ struct window_choice {
 // (V1 - V2: the larger window's least squares is the efficient one of the two, so its
 // covariance with the smaller is its own variance) the bias, taken to grow as
 // s^(order + 1 - derivative), or s^(order + 2 - derivative) when order - derivative is even
-// (the odd term cancels in a symmetric window). The next s minimises bias^2 + variance in
-// that model, a bias within two standard errors of nothing taken at that bound. A series too
-// short to choose from (fewer than 4 x (order + 3) points) gets the whole series as its
-// window, as does one without noise. Only the first tuning.most_points points are looked at.
+// (the odd term cancels in a symmetric window), or by the power two measured biases show
+// where that is lower (windows wide beside the curve's features). The next s minimises
+// bias^2 + variance in that model. Where the bias is within two standard errors of nothing, s grows fourfold
+// until it shows (up to half the series), or stays, once a larger window's bias put it there.
+// A series too short to choose from (fewer than 4 x (order + 3) points) gets the whole
+// series as its window. Only the first tuning.most_points points are looked at.
 // The same bits on every max_threads.
 window_choice choose_window(const fit_request& request, window_measure measure,
                             std::span<const double> x, std::span<const double> y,
