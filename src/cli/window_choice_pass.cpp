@@ -26,7 +26,8 @@ std::string shortest(double value) {
 
 // One series not yet ended: its points so far (at most the choice's own limit).
 struct open_series {
-    std::string label;
+    std::string base;  // the column's label, and the key's
+    std::string label; // and the piece's
     std::vector<double> x, y;
     std::int64_t seen = 0;
     std::optional<double> last_x;
@@ -81,7 +82,7 @@ class series_gatherer {
         if (found != open_.end()) return found->second;
         std::vector<open_series> columns(labels_.size());
         for (std::size_t c = 0; c < columns.size(); ++c)
-            columns[c].label = labels_[c] + (chosen_.group ? " key " + std::string(key) : "");
+            columns[c].base = labels_[c] + (chosen_.group ? " key " + std::string(key) : "");
         return open_.emplace(std::string(key), std::move(columns)).first->second;
     }
 
@@ -93,9 +94,9 @@ class series_gatherer {
         }
         if (s.last_x && max_gap_ && x - *s.last_x > *max_gap_) {
             close(s);
-            s = open_series{s.label, {}, {}, 0, {}, false};
+            s = open_series{s.base, {}, {}, {}, 0, {}, false};
         }
-        if (s.seen == 0 && max_gap_) s.label += " from x " + x_text(layout, x);
+        if (s.seen == 0) s.label = s.base + (max_gap_ ? " from x " + x_text(layout, x) : "");
         s.last_x = x;
         ++s.seen;
         if (static_cast<std::int64_t>(s.x.size()) < tuning_.most_points) {

@@ -4,6 +4,7 @@ while the input still comes) leaves a file behind; the closing note names each s
 window and the one fitted."""
 
 import os
+import re
 import signal
 import tempfile
 import unittest
@@ -67,6 +68,17 @@ class Note(unittest.TestCase):
         self.assertRegex(r.stderr, rb"^dydx: standard input: -w auto chose -w \d+ for col2, "
                                    rb"-w \d+ for col3; fitted all with -w \d+ \(their mean by "
                                    rb"points\)\n$")
+
+    def test_each_key_and_piece(self):
+        # Keys a and b interleaved, a gap of 1000 in x after row 300.
+        data = b"".join(b"%d %s %r\n" % (i + (1000 if i >= 300 else 0), b"ab"[i % 2:i % 2 + 1],
+                                          (i % 5) * 0.2 + i) for i in range(600))
+        r = harness.run(data, args=["-w", "auto", "-g", "2", "-y", "3", "--max-gap", "100"])
+        self.assertEqual(r.status, 0, r.stderr)
+        labels = re.findall(rb"for (col3 key [ab] from x \d+)", r.stderr)
+        self.assertEqual(labels, [b"col3 key a from x 0", b"col3 key b from x 1",
+                                  b"col3 key a from x 1300", b"col3 key b from x 1301"])
+        self.assertIn(b"; fitted all with -w ", r.stderr)
 
 
 if __name__ == "__main__":
