@@ -132,9 +132,9 @@ double scale_of(const fit::window_choice& choice) {
     return choice.half_width ? static_cast<double>(2 * *choice.half_width + 1) : *choice.span;
 }
 
-std::string window_text(const options& fitted, bool x_time, const fit::window_choice& choice) {
+// As the option would give it: -w N, or --span S (seconds for time stamps).
+std::string window_text(bool x_time, const fit::window_choice& choice) {
     if (choice.half_width) return "-w " + std::to_string(2 * *choice.half_width + 1);
-    static_cast<void>(fitted);
     return "--span " + (x_time ? shortest(*choice.span / 1e9) + "s" : shortest(*choice.span));
 }
 
@@ -206,13 +206,12 @@ std::string window_note(const options& fitted, const window_pass& pass) {
     const std::string word = fitted.auto_window == fit::window_measure::points ? "-w" : "--span";
     std::string note = word + " auto chose ";
     for (std::size_t i = 0; i < pass.series.size() && i < shown; ++i)
-        note += (i == 0 ? "" : ", ") + window_text(fitted, pass.x_time, pass.series[i].choice) +
-                " for " + pass.series[i].label;
+        note += (i == 0 ? "" : ", ") + window_text(pass.x_time, pass.series[i].choice) + " for " +
+                pass.series[i].label;
     if (pass.series.size() > shown)
         note += " and more (" + std::to_string(pass.series.size()) + " series)";
     if (pass.series.size() > 1)
-        note += "; fitted all with " + window_text(fitted, pass.x_time, used) +
-                " (their mean by points)";
+        note += "; fitted all with " + window_text(pass.x_time, used) + " (their mean by points)";
     return note;
 }
 
