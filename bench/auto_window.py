@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The window chosen from the data (window="auto", dydx -w auto) against known truth:
 
-    auto_window.py [BUILD_DIR] [--no-r] [--cost]
+    auto_window.py [BUILD_DIR] [--no-r] [--cost] [--kernel=K] [--robust]
 
 (under Debian's python3, the package built in BUILD_DIR/python by `make python`; default
 build/). Test functions with known derivatives, on x as epoch seconds (1.7e9 on, over one
@@ -17,6 +17,8 @@ dpill bandwidth with locpoly(drv = 1, degree = order) (on x - x[0], since its bi
 the digits of epoch seconds), interpolated to the points. Prints a table and the geometric
 means and largest ratios to the best fixed window.
 
+--kernel=K, --robust: every fit (the ladder's and auto's) with that kernel or the robust fit.
+
 --cost: on 10^6 Poisson-spaced points, the seconds of choose_window beside one fit at the
 window it chose, on every processor."""
 
@@ -29,6 +31,9 @@ import time
 import numpy as np
 
 BUILD = next((a for a in sys.argv[1:] if not a.startswith("--")), "build")
+KERNEL = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--kernel=")),
+              "uniform")
+ROBUST = "--robust" in sys.argv
 sys.path.insert(0, os.path.join(BUILD, "python"))
 import dydx  # noqa: E402
 
@@ -67,7 +72,9 @@ def abscissae(kind, n, rng):
 
 
 def rmse(estimate, truth, middle):
-    return float(np.sqrt(np.mean((estimate[middle] - truth[middle]) ** 2)))
+    """inf for a window that leaves a point without an estimate (too few weighted points)."""
+    value = float(np.sqrt(np.mean((estimate[middle] - truth[middle]) ** 2)))
+    return value if np.isfinite(value) else float("inf")
 
 
 def kernsmooth(x, y, order):
@@ -98,12 +105,13 @@ def one_case(seed, name, spacing, n, noise, order, with_r):
     y = f(u) + noise * rng.standard_normal(n)
     truth = df(u) / DAY
     middle = slice(n // 5, n - n // 5)
-    errors = [rmse(dydx.derivative(x, y, window=w, order=order, edges="shrink"), truth, middle)
+    fit = dict(order=order, edges="shrink", kernel=KERNEL, robust=ROBUST)
+    errors = [rmse(dydx.derivative(x, y, window=w, **fit), truth, middle)
               for w in LADDER + BEYOND]
     best = int(np.argmin(errors[:len(LADDER)]))
     widest = min(errors)
-    window = dydx.choose_window(x, y, order=order)
-    auto = rmse(dydx.derivative(x, y, window=window, order=order, edges="shrink"), truth, middle)
+    window = dydx.choose_window(x, y, order=order, kernel=KERNEL, robust=ROBUST)
+    auto = rmse(dydx.derivative(x, y, window=window, **fit), truth, middle)
     r = rmse(kernsmooth(x, y, order), truth, middle) if with_r else float("nan")
     return LADDER[best], errors[best], window, auto, r, widest
 
