@@ -221,7 +221,9 @@ window_choice choose_window(const fit_request& request, window_measure measure,
                                       ? step.s_hi
                                       : step.s_hi / (x.back() - x.front()) * static_cast<double>(n);
         const std::optional<next_step> measured = next_scale(request, step, per_window, bias);
-        if (measured && measured->bias) bias = measured->bias;
+        // Only the step before's bias gives the power: one measured far away (or by chance,
+        // in small windows) says nothing of the power here.
+        bias = measured ? measured->bias : std::nullopt;
         double next = measured ? measured->s : s * tuning.largest_step;
         next = std::clamp(next, s / tuning.largest_step, s * tuning.largest_step);
         next = std::clamp(next, bounds.least, bounds.most);
