@@ -48,11 +48,11 @@ struct window_choice {
 // (V1 - V2: the larger window's least squares is the efficient one of the two, so its
 // covariance with the smaller is its own variance) the bias, taken to grow as
 // s^(order + 1 - derivative), or s^(order + 2 - derivative) when order - derivative is even
-// (the odd term cancels in a symmetric window), or by the power two measured biases show
-// where that is lower (windows wide beside the curve's features). The next s minimises
-// bias^2 + variance in that model; a bias within two standard errors of nothing is taken at
-// that bound, so s grows no further than to where such a bias would be. A series too short to
-// choose from (fewer than 4 x (order + 3) points) gets the whole series as its window. Only the
+// (the odd term cancels in a symmetric window), or by the power that this step's and the step
+// before's measured biases show where that is lower (windows wide beside the curve's features). The
+// next s minimises bias^2 + variance in that model; a bias within two standard errors of nothing is
+// taken at that bound, so s grows no further than to where such a bias would be. A series too short
+// to choose from (fewer than 4 x (order + 3) points) gets the whole series as its window. Only the
 // first tuning.most_points points are looked at. The same bits on every max_threads.
 window_choice choose_window(const fit_request& request, window_measure measure,
                             std::span<const double> x, std::span<const double> y,
