@@ -127,6 +127,7 @@ python:
 
 # docs/python.png, the picture of README's "From Python", drawn by docs/python_picture.py, and
 # docs/robust.png, least squares beside the robust fit through outliers (docs/robust_picture.py),
+# docs/auto_window.png, windows too small, too large and chosen (docs/auto_window_picture.py),
 # with matplotlib from the package built by `make python`'s configuration.
 .PHONY: docs
 docs:
@@ -135,6 +136,7 @@ docs:
 	cmake --build $(BUILD) -j $(JOBS) --target dydx_python
 	PYTHONPATH=$(abspath $(BUILD))/python /usr/bin/python3 docs/python_picture.py docs/python.png
 	PYTHONPATH=$(abspath $(BUILD))/python /usr/bin/python3 docs/robust_picture.py docs/robust.png
+	PYTHONPATH=$(abspath $(BUILD))/python /usr/bin/python3 docs/auto_window_picture.py docs/auto_window.png
 
 # ---- Windows: the native console build, cross-compiled and tested under Wine ------------
 # `make windows` builds $(WINDOWS_BUILD)/dydx.exe; `make test-windows` builds the unit tests

@@ -29,7 +29,7 @@ packages_of() {
     python3-venv python3-pip python3-pandas python3-xarray python3-dask python3-distributed ;;
   windows) echo g++-mingw-w64-x86-64-posix wine wine64 ;;
   bench) echo libbenchmark-dev hyperfine time python3-numpy python3-pandas python3-scipy \
-    python3-xarray python3-dask python3-distributed ;;
+    python3-xarray python3-dask python3-distributed r-cran-kernsmooth ;;
   docs) echo python3-matplotlib ;;
   arm64) echo g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user googletest ;;
   *) return 1 ;;

@@ -1,6 +1,7 @@
 // dydx._core, the compiled part of the package `dydx`: the fit library for numpy arrays.
 #include <pybind11/pybind11.h>
 
+#include "choose_call.h"
 #include "estimate_call.h"
 #include "slopes_call.h"
 
@@ -33,4 +34,9 @@ PYBIND11_MODULE(_core, module) {
                "estimate(x, ys, window, span, order, deriv, edges, errors, threads, max_gap, "
                "positions, starts, *, kernel='uniform', error_kind='classic', robust=False)\n--\n\n"
                "The fit of each row of ys; dydx.derivative is its public face.");
+    module.def("choose", &dydx_python::choose, py::arg("x"), py::arg("y"), py::arg("measure"),
+               py::arg("order"), py::arg("deriv"), py::arg("kernel"), py::arg("robust"),
+               py::arg("threads"),
+               "choose(x, y, measure, order, deriv, kernel, robust, threads)\n--\n\n"
+               "The window chosen from one series; dydx.choose_window is its public face.");
 }

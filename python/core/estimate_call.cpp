@@ -21,6 +21,7 @@
 #include "fit/fit_request.h"
 #include "fit/shared_chunks.h"
 #include "fit/threaded_fit.h"
+#include "fit/window_choice.h"
 #include "float_input.h"
 #include "present_y.h"
 #include "thread_count.h"
@@ -81,11 +82,25 @@ auto kind_of(const table& names, py::handle value, const char* what) {
                           "\"");
 }
 
+// "auto" for a window or span chosen from each series' data (window_choice.h).
+bool is_auto(py::handle value) {
+    return py::isinstance<py::str>(value) && value.cast<std::string>() == "auto";
+}
+
+} // namespace
+
 fit::fit_request request_of(py::handle window, py::handle span, py::handle order, py::handle deriv,
                             py::handle edges, py::handle errors, const weighting& weights) {
     fit::fit_request request;
-    if (!window.is_none()) request.half_width = floor_half(whole_number(window, "window"));
-    if (!span.is_none()) request.span = span.cast<double>();
+    // An automatic window is checked as the smallest it can be: the order's own checks stay.
+    if (is_auto(window))
+        request.half_width = (small_integer(order, "order") + 1) / 2 + 1;
+    else if (!window.is_none())
+        request.half_width = floor_half(whole_number(window, "window"));
+    if (is_auto(span))
+        request.span = 1.0;
+    else if (!span.is_none())
+        request.span = span.cast<double>();
     request.order = small_integer(order, "order");
     request.derivative = small_integer(deriv, "deriv");
     request.edges = edge_rule_of(edges);
@@ -102,6 +117,8 @@ fit::fit_request request_of(py::handle window, py::handle span, py::handle order
     return request;
 }
 
+namespace {
+
 // What every series of one call shares.
 struct call_settings {
     const fit::fit_request& request;
@@ -109,6 +126,7 @@ struct call_settings {
     unsigned threads;
     interrupt_clock clock;
     std::function<bool()> interrupted;
+    std::optional<fit::window_measure> chosen; // "auto": each piece's window chosen from it
 };
 
 // Points lo .. hi (inclusive) of a piece.
@@ -149,10 +167,10 @@ constexpr double slope_run_visits = 1 << 22;
 // too; every other request is one run on the block's threads, which the fit shares as its
 // costs say. Either way the bits are the same, however the centres are batched.
 // y holds the y of points y_first on, as far as the block's points reach.
-void fit_block(const call_settings& call, const fit::centre_plan& plan, std::span<const double> x,
-               std::span<const double> y, std::int64_t y_first, std::int64_t from, std::int64_t to,
-               std::span<double> value, std::span<double> error) {
-    const fit::fit_request& request = call.request;
+void fit_block(const call_settings& call, const fit::fit_request& request,
+               const fit::centre_plan& plan, std::span<const double> x, std::span<const double> y,
+               std::int64_t y_first, std::int64_t from, std::int64_t to, std::span<double> value,
+               std::span<double> error) {
     const auto run = [&](std::int64_t b, std::int64_t e, unsigned threads) {
         fit::estimate_run(request, view_of(x, y, y_first, block_points(request, plan, x, b, e)),
                           plan, b, e, value.data() + b, error.empty() ? nullptr : error.data() + b,
@@ -171,7 +189,15 @@ void fit_block(const call_settings& call, const fit::centre_plan& plan, std::spa
 // the others fitted from their block's points, whose y are read for the block.
 bool fit_piece(call_settings& call, std::span<const double> x, const series_y& y,
                std::span<double> value, std::span<double> error) {
-    const fit::fit_request& request = call.request;
+    // "auto" reads the whole piece's y once to choose its window.
+    const fit::fit_request request =
+        call.chosen && !x.empty()
+            ? fit::with_window(
+                  call.request,
+                  fit::choose_window(call.request, *call.chosen, x,
+                                     y.points(0, static_cast<std::int64_t>(x.size()) - 1),
+                                     call.threads))
+            : call.request;
     const auto half = fit::point_half_width(request);
     const centre_costs costs(x, half ? *half : -1, half ? 0.0 : *request.span / 2);
     const fit::centre_plan plan = fit::plan_centres(request, x);
@@ -184,7 +210,7 @@ bool fit_piece(call_settings& call, std::span<const double> x, const series_y& y
             fit::estimate_centres(request, x, x, to, last, value, error, call.threads);
             if (from == to) return;
             const point_range r = block_points(request, plan, x, from, to);
-            fit_block(call, plan, x, y.points(r.lo, r.hi), r.lo, from, to, value, error);
+            fit_block(call, request, plan, x, y.points(r.lo, r.hi), r.lo, from, to, value, error);
         },
         call.interrupted);
 }
@@ -343,10 +369,17 @@ py::tuple estimate(py::handle x, py::handle ys, py::handle window, py::handle sp
     bool finished = true;
     {
         py::gil_scoped_release unlocked;
-        call_settings call{request, gap_of(max_gap), workers, {}, [] {
+        call_settings call{request,
+                           gap_of(max_gap),
+                           workers,
+                           {},
+                           [] {
                                py::gil_scoped_acquire locked;
                                return PyErr_CheckSignals() != 0;
-                           }};
+                           },
+                           std::nullopt};
+        if (is_auto(window)) call.chosen = fit::window_measure::points;
+        if (is_auto(span)) call.chosen = fit::window_measure::span;
         if (!layout.in_turn) {
             std::fill_n(values.mutable_data(), k * n, nan);
             if (request.errors) std::fill_n(error_values.mutable_data(), k * n, nan);

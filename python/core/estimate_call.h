@@ -3,6 +3,8 @@
 
 #include <pybind11/numpy.h>
 
+#include "fit/fit_request.h"
+
 namespace dydx_python {
 
 // The estimates of each row of `ys` (a C-contiguous float64 array of k rows of len(x) values)
@@ -31,5 +33,11 @@ pybind11::tuple estimate(pybind11::handle x, pybind11::handle ys, pybind11::hand
 struct weighting {
     pybind11::handle kernel, error_kind, robust;
 };
+
+// The request of the arguments, checked by the fit library (ValueError with its text); a
+// window or span "auto" is checked as the smallest window of points, or a span of 1.
+fit::fit_request request_of(pybind11::handle window, pybind11::handle span, pybind11::handle order,
+                            pybind11::handle deriv, pybind11::handle edges, pybind11::handle errors,
+                            const weighting& weights);
 
 } // namespace dydx_python

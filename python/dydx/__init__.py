@@ -10,13 +10,15 @@ derivative  the whole estimator family: polynomial order, derivative, windows of
             of x span, edge rules, standard errors, keys and gaps; numpy arrays and pandas
             objects
 slopes      the straight-line slope of each full window (numpy arrays in, an array out)
+choose_window, choose_span
+            the window or span chosen from the data (window="auto", span="auto")
 
 ``import dydx.xarray`` adds the ``.dydx`` accessor to xarray DataArrays; ``dydx.dask``
 differentiates dask arrays chunked along x.
 """
 
 from ._core import __version__
-from ._derivative import derivative
+from ._derivative import choose_span, choose_window, derivative
 from ._slopes import slopes
 
-__all__ = ["derivative", "slopes", "__version__"]
+__all__ = ["derivative", "slopes", "choose_window", "choose_span", "__version__"]

@@ -31,11 +31,13 @@ def derivative(x, y=None, *, window=None, span=None, order=1, deriv=1, edges="no
     y : array_like, optional
         One series as long as x, or a two-dimensional array with one series per column.
         NaN, pandas ``<NA>`` and masked values of a masked array are missing.
-    window : int, optional
-        Windows of 2 * (window // 2) + 1 consecutive points (as ``dydx -w``).
+    window : int or "auto", optional
+        Windows of 2 * (window // 2) + 1 consecutive points (as ``dydx -w``); "auto": the
+        window of choose_window, chosen for each series (each column, key and gap piece).
     span : float or numpy.timedelta64 or pandas.Timedelta, optional
         Windows of every point within span / 2 of the centre, in x's units (a time
-        difference, or seconds, when x is datetime64). Give exactly one of window or span.
+        difference, or seconds, when x is datetime64); "auto": chosen for each series as
+        choose_span chooses it. Give exactly one of window or span.
     order : int, default 1
         The degree of the polynomial, 0 to 10.
     deriv : int, default 1
@@ -133,7 +135,7 @@ def derivative(x, y=None, *, window=None, span=None, order=1, deriv=1, edges="no
     ys = _arrays.ordinates(y, len(xs), missing)
     if missing == "error" and np.isnan(xs).any():
         raise ValueError(f"x[{int(np.argmax(np.isnan(xs)))}] is missing (missing=\"error\")")
-    span_x = _arrays.span_value(span, time_x)
+    span_x = span if _is_auto(span) else _arrays.span_value(span, time_x)
     gap = _arrays.gap_value(max_gap, time_x)
     factor = _arrays.per_factor(per, deriv, time_x, x_unit)
     positions, starts = _series_of(by, xs, x)
@@ -143,6 +145,57 @@ def derivative(x, y=None, *, window=None, span=None, order=1, deriv=1, edges="no
     if stderr:
         return wrap(estimate), wrap(error)
     return wrap(estimate)
+
+
+def choose_window(x, y=None, *, order=1, deriv=1, kernel="uniform", robust=False,
+                  threads=None):
+    """The window (an int, as ``window=`` and ``dydx -w`` take it) whose derivative
+    estimate has the least mean squared error as estimated from the data alone.
+
+    The choice is Ruppert's empirical-bias bandwidth selection (EBBS, JASA 1997): the
+    series is fitted at pairs of windows, the bias read from how the estimate changes
+    between them, the variance from their standard errors, until the window that minimises
+    their sum settles; a few fits at about the chosen window. The same window as
+    ``dydx -w auto`` chooses for the same points, on every thread count. Missing points
+    (NaN) are left out; x as for derivative (one series, increasing).
+
+    >>> import numpy as np, dydx
+    >>> rng = np.random.default_rng(1)
+    >>> x = np.linspace(0.0, 10.0, 2001)
+    >>> w = dydx.choose_window(x, np.sin(x) + 0.1 * rng.standard_normal(x.size), order=2)
+    >>> 50 < w < 400
+    True
+    """
+    return _choose(x, y, "points", order, deriv, kernel, robust, threads)
+
+
+def choose_span(x, y=None, *, order=1, deriv=1, kernel="uniform", robust=False,
+                threads=None):
+    """The span (in x's units: a numpy.timedelta64 for datetime64 x) chosen as
+    choose_window chooses a window, for ``span=`` and ``dydx --span``."""
+    return _choose(x, y, "span", order, deriv, kernel, robust, threads)
+
+
+def _choose(x, y, measure, order, deriv, kernel, robust, threads):
+    x, y, _ = _pandas_sides(x, y)
+    if not isinstance(robust, (bool, np.bool_)):
+        raise TypeError(f"robust must be a bool, not {_arrays.type_name(robust)}")
+    xs, origin = _arrays.abscissae(x, ordered=True)
+    ys = _arrays.ordinates(y, len(xs), "skip")
+    if ys.ndim != 1:
+        raise ValueError(f"choose one series at a time: y has shape {ys.shape}")
+    kept = ~(np.isnan(xs) | np.isnan(ys))
+    xs, ys = np.ascontiguousarray(xs[kept]), np.ascontiguousarray(ys[kept])
+    chosen = _core.choose(xs, ys, measure, order, deriv, kernel, bool(robust), threads)
+    if measure == "points":
+        return 2 * chosen + 1
+    if origin is not None:
+        return np.timedelta64(int(round(chosen)), "ns")
+    return chosen
+
+
+def _is_auto(value):
+    return isinstance(value, str) and value == "auto"
 
 
 def _key_column(x, y, by):

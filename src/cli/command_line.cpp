@@ -1,6 +1,7 @@
 // The command-line run: options, then the input and the output opened, then the stream.
 #include "cli/command_line.h"
 
+#include "cli/auto_window_run.h"
 #include "cli/help_text.h"
 #include "cli/options.h"
 #include "cli/output/progress.h"
@@ -61,7 +62,9 @@ run_outcome run_command_line(int argc, char** argv, std::size_t read_bytes) {
     unsigned threads = chosen.threads != 0
                            ? chosen.threads
                            : default_threads(platform::usable_processors(), chosen.y.size());
-    return run_pipeline(chosen, threads_within_memory(threads, chosen.y.size()), ends, read_bytes);
+    threads = threads_within_memory(threads, chosen.y.size());
+    if (chosen.auto_window) return run_with_chosen_window(chosen, threads, ends, read_bytes);
+    return run_pipeline(chosen, threads, ends, read_bytes);
 }
 
 } // namespace cli

@@ -20,10 +20,12 @@ a line per window: the x of its centre and each y column's estimate. With no
 argument at all, dydx asks its three questions.
 
 Fit:
-  -w, --window N       windows of 2 x (N / 2) + 1 points; N from 2 (default 2)
+  -w, --window N       windows of 2 x (N / 2) + 1 points; N from 2 (default 2);
+                       auto: the window chosen from the data (read twice)
       --span S         windows of every point within S / 2 of the centre, in x
                        units, or in time (250ms, 90s, 5min, 2h, 1d) for time
-                       stamps or a plain x with --x-unit; x in order; not -w
+                       stamps or a plain x with --x-unit; x in order; not -w;
+                       auto: the span chosen from the data
       --order P        the polynomial's degree, 0 to 10 (default 1)
       --derivative D   the derivative, 0 (the smoothed value) to P (default 1)
       --edges RULE     none: full windows only (default); interp: the first
@@ -119,6 +121,7 @@ Examples:
       set output 'flow.png'; set datafile separator ','; plot '-' skip 1 w l"
   dydx -w 20 --order 2 --derivative 2 -x time -y flow data.csv  # d2y/dx2
   dydx -w 30 --order 3 --derivative 0 --edges shrink data.csv   # smoothed y
+  dydx -w auto --order 2 -x t -y level noisy.csv  # the window from the data
   dydx --span 5min -x time -y temp,pressure data.csv  # 5-minute windows
   dydx -w 10 -x time -y temp --per h log.csv  # ISO 8601 time, slopes per hour
   dydx -w 10 --stderr data.csv  # each slope, then its standard error

@@ -200,6 +200,13 @@ std::string take(int code, std::string_view value, options& chosen) {
     std::int64_t number = 0;
     switch (code) {
     case 'w': {
+        chosen.auto_window.reset();
+        if (value == "auto") {
+            // Checked as a window every order fits in; the window is chosen from the data.
+            chosen.auto_window = fit::window_measure::points;
+            chosen.fit.half_width = fit::max_order / 2 + 1;
+            return {};
+        }
         std::string problem = window_problem(value, number);
         if (!problem.empty()) return "--window: '" + std::string(value) + "' " + problem;
         chosen.fit.half_width = number / 2;
@@ -260,6 +267,13 @@ std::string take(int code, std::string_view value, options& chosen) {
     case derivative_option:
         return fit_integer("--derivative", value, chosen.fit.derivative);
     case span_option: {
+        chosen.auto_window.reset();
+        if (value == "auto") {
+            chosen.auto_window = fit::window_measure::span;
+            chosen.fit.span = 1;
+            chosen.span_text = "1";
+            return {};
+        }
         double span = 0;
         // Beyond the double range is infinite, which the fit's validation refuses.
         std::string problem = x_length("--span", value, span);

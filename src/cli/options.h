@@ -4,6 +4,7 @@
 #include "cli/input/input_layout.h"
 #include "cli/output/line_format.h"
 #include "fit/fit_request.h"
+#include "fit/window_choice.h"
 
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,9 @@ struct options {
     std::string span_text, max_gap_text;   // --span and --max-gap as given, for x's units
     unsigned threads = 0;                  // 0: the processors the process may use
     bool quiet = false;
+    // -w auto, --span auto: the window chosen from the data (window_choice_pass.h), which
+    // then takes the place of `fit`'s stand-in.
+    std::optional<fit::window_measure> auto_window;
 };
 
 enum class request { run, help, version, usage_error };

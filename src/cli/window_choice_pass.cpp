@@ -1,0 +1,218 @@
+// The choosing reading: the input's lines through the same layout finder and chunk parser as
+// the run, each series' points gathered until it ends, then its window chosen.
+#include "cli/window_choice_pass.h"
+
+#include "cli/input/chunk_parser.h"
+#include "cli/input/chunk_reader.h"
+#include "cli/input/layout_lines.h"
+#include "cli/output/column_names.h"
+#include "cli/x_units.h"
+#include "number/shortest_double.h"
+
+#include <cmath>
+#include <map>
+#include <new>
+#include <optional>
+#include <string_view>
+
+namespace cli {
+
+namespace {
+
+std::string shortest(double value) {
+    char text[number::shortest_double_bytes];
+    return {text, number::write_shortest_double(text, value)};
+}
+
+// One series not yet ended: its points so far (at most the choice's own limit).
+struct open_series {
+    std::string base;  // the column's label, and the key's
+    std::string label; // and the piece's
+    std::vector<double> x, y;
+    std::int64_t seen = 0;
+    std::optional<double> last_x;
+    bool stopped = false; // x went back: the run refuses the line, the choice ends here
+};
+
+class series_gatherer {
+  public:
+    series_gatherer(const options& chosen, unsigned threads) : chosen_(chosen), threads_(threads) {
+        measure_ = chosen.auto_window.value_or(fit::window_measure::points);
+    }
+
+    // Takes the chunk's points; false once a point shows that the run ends there.
+    bool take(const parsed_chunk& parsed, const input_layout& layout) {
+        if (!settled_) settle(layout);
+        std::size_t key_start = 0;
+        for (std::size_t j = 0; j < parsed.x.size(); ++j) {
+            std::string_view key;
+            if (chosen_.group) {
+                key = std::string_view(parsed.key_bytes)
+                          .substr(key_start, parsed.key_ends[j] - key_start);
+                key_start = parsed.key_ends[j];
+            }
+            std::vector<open_series>& columns = columns_of(key);
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const double y = c == 0 ? parsed.y[j] : parsed.more_y[c - 1][j];
+                if (std::isnan(y)) continue;
+                if (!push(columns[c], parsed.x[j], y, layout) && !chosen_.group) return false;
+            }
+        }
+        return true;
+    }
+
+    window_pass finish() {
+        for (auto& [key, columns] : open_)
+            for (open_series& s : columns)
+                close(s);
+        pass_.x_time = x_time_;
+        return std::move(pass_);
+    }
+
+  private:
+    void settle(const input_layout& layout) {
+        settled_ = true;
+        x_time_ = layout.x_time;
+        labels_ = y_labels(layout);
+        max_gap_ = in_x_units(chosen_, layout.x_time).max_gap;
+    }
+
+    std::vector<open_series>& columns_of(std::string_view key) {
+        auto found = open_.find(key);
+        if (found != open_.end()) return found->second;
+        std::vector<open_series> columns(labels_.size());
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            columns[c].base = labels_[c] + (chosen_.group ? " key " + std::string(key) : "");
+        return open_.emplace(std::string(key), std::move(columns)).first->second;
+    }
+
+    bool push(open_series& s, double x, double y, const input_layout& layout) {
+        if (s.stopped) return false;
+        if (s.last_x && x < *s.last_x) {
+            s.stopped = true;
+            return false;
+        }
+        if (s.last_x && max_gap_ && x - *s.last_x > *max_gap_) {
+            close(s);
+            s = open_series{s.base, {}, {}, {}, 0, {}, false};
+        }
+        if (s.seen == 0) s.label = s.base + (max_gap_ ? " from x " + x_text(layout, x) : "");
+        s.last_x = x;
+        ++s.seen;
+        if (static_cast<std::int64_t>(s.x.size()) < tuning_.most_points) {
+            s.x.push_back(x);
+            s.y.push_back(y);
+        }
+        return true;
+    }
+
+    void close(open_series& s) {
+        if (s.x.empty()) return;
+        const auto points = static_cast<std::int64_t>(s.x.size());
+        pass_.series.push_back(
+            {s.label, points,
+             fit::choose_window(chosen_.fit, measure_, s.x, s.y, threads_, tuning_)});
+        s.x = {};
+        s.y = {};
+    }
+
+    const options& chosen_;
+    unsigned threads_;
+    fit::window_measure measure_;
+    fit::window_choice_tuning tuning_;
+    bool settled_ = false, x_time_ = false;
+    std::vector<std::string> labels_;
+    std::optional<double> max_gap_;
+    std::map<std::string, std::vector<open_series>, std::less<>> open_;
+    window_pass pass_;
+};
+
+// The scale of a choice: its points, or its span.
+double scale_of(const fit::window_choice& choice) {
+    return choice.half_width ? static_cast<double>(2 * *choice.half_width + 1) : *choice.span;
+}
+
+// As the option would give it: -w N, or --span S (seconds for time stamps).
+std::string window_text(bool x_time, const fit::window_choice& choice) {
+    if (choice.half_width) return "-w " + std::to_string(2 * *choice.half_width + 1);
+    return "--span " + (x_time ? shortest(*choice.span / 1e9) + "s" : shortest(*choice.span));
+}
+
+} // namespace
+
+window_pass choose_series_windows(const options& chosen, int fd, unsigned threads,
+                                  std::size_t read_bytes) {
+    chunk_reader reader(fd, read_bytes);
+    reader.set_delimiter(chosen.reading.delimiter.value_or(0));
+    layout_finder finder(chosen.x, chosen.y.front(), {chosen.y.begin() + 1, chosen.y.end()},
+                         chosen.reading, chosen.group, chosen.y_text);
+    series_gatherer gatherer(chosen, threads);
+    chunk_text text;
+    parsed_chunk parsed;
+    bool last = false, settled = false;
+    std::int64_t layout_lines_taken = 0;
+    std::optional<double> last_x;
+    try {
+        while (!last) {
+            if (reader.next(text, last) != 0) break;
+            std::size_t from = 0;
+            if (!settled) {
+                layout_lines first = take_layout_lines(finder, {text.bytes.data(), text.size},
+                                                       layout_lines_taken, last);
+                if (first.problem) break;
+                from = first.parse_from;
+                settled = first.settled;
+                layout_lines_taken += first.lines;
+                if (!settled) continue;
+            } else if (!finder.layout().x_decided) {
+                look_for_first_x(finder, {text.bytes.data(), text.size});
+            }
+            parse_chunk({text.bytes.data() + from, text.size - from}, finder.layout(), parsed);
+            // Without keys, x goes back across chunks only where the run ends.
+            if (!chosen.group && last_x && !parsed.x.empty() && parsed.x.front() < *last_x) break;
+            if (!parsed.x.empty()) last_x = parsed.x.back();
+            if (!gatherer.take(parsed, finder.layout()) || parsed.error) break;
+        }
+    } catch (const std::bad_alloc&) {
+        // The second reading meets the same line and reports it.
+    }
+    return gatherer.finish();
+}
+
+options with_chosen_window(options chosen, const window_pass& pass) {
+    if (pass.series.empty()) return chosen;
+    double weighted = 0, points = 0;
+    for (const series_window& s : pass.series) {
+        weighted += static_cast<double>(s.points) * std::log(scale_of(s.choice));
+        points += static_cast<double>(s.points);
+    }
+    const double scale = pass.series.size() == 1 ? scale_of(pass.series.front().choice)
+                                                 : std::exp(weighted / points);
+    if (chosen.auto_window == fit::window_measure::points) {
+        chosen.fit.half_width = pass.series.size() == 1
+                                    ? *pass.series.front().choice.half_width
+                                    : std::max<std::int64_t>(1, std::llround((scale - 1) / 2));
+        return chosen;
+    }
+    chosen.fit.span = scale;
+    chosen.span_text = shortest(scale) + (pass.x_time ? "ns" : "");
+    return chosen;
+}
+
+std::string window_note(const options& fitted, const window_pass& pass) {
+    if (pass.series.empty()) return {};
+    constexpr std::size_t shown = 8;
+    const fit::window_choice used{fitted.fit.half_width, fitted.fit.span, 0};
+    const std::string word = fitted.auto_window == fit::window_measure::points ? "-w" : "--span";
+    std::string note = word + " auto chose ";
+    for (std::size_t i = 0; i < pass.series.size() && i < shown; ++i)
+        note += (i == 0 ? "" : ", ") + window_text(pass.x_time, pass.series[i].choice) + " for " +
+                pass.series[i].label;
+    if (pass.series.size() > shown)
+        note += " and more (" + std::to_string(pass.series.size()) + " series)";
+    if (pass.series.size() > 1)
+        note += "; fitted all with " + window_text(pass.x_time, used) + " (their mean by points)";
+    return note;
+}
+
+} // namespace cli
