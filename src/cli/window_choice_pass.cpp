@@ -5,7 +5,7 @@
 #include "cli/input/chunk_parser.h"
 #include "cli/input/chunk_reader.h"
 #include "cli/input/layout_lines.h"
-#include "cli/output/column_names.h"
+#include "cli/column_names.h"
 #include "cli/x_units.h"
 #include "number/shortest_double.h"
 
