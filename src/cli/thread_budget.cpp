@@ -82,9 +82,10 @@ unsigned threads_within_memory(unsigned asked, std::size_t y_columns, std::size_
     if (limit == 0) return asked;
     // Half of the limit for what one thread needs (the program, its stack and one chunk, the
     // reading and event threads), the other half shared by the workers, each with its stack
-    // and its two chunks, counted at four times their measure.
+    // and its two chunks, counted at twice their measure (which is the largest measured:
+    // four times, when it undercounted the narrow chunk's 2.7 MB as 1.25 MiB).
     const std::size_t per_worker =
-        platform::thread_stack_reserve() + 2 * 4 * chunk_memory(read_bytes, y_columns);
+        platform::thread_stack_reserve() + 2 * 2 * chunk_memory(read_bytes, y_columns);
     const std::size_t workers = limit / 2 / per_worker;
     return workers < 2 ? 1u : static_cast<unsigned>(std::min<std::size_t>(asked, workers));
 }
