@@ -59,10 +59,10 @@ inline constexpr std::size_t one_thread_bytes = std::size_t{4} << 20;
 inline constexpr std::size_t one_thread_bytes_per_column = std::size_t{1} << 10;
 
 // Up to this many y columns the default threads are all the processors', each chunk read
-// whole, however much more than one thread they hold (13 threads of 1 to 8 columns: 70 to
-// 90 MB, 1.5 to 6 times faster than one); wider, that room shrinks in proportion, down to what
-// one thread holds (from about 100 columns), so that the default threads stay within twice
-// one thread's peak (the same section).
+// whole, however much more than one thread they hold (13 threads of one y column: 73 MB
+// against 5.7, 0.13 s against 0.71 on 10^7 lines); wider, that room shrinks in proportion,
+// down to what one thread holds (from about 100 columns), so that the default threads stay
+// within twice one thread's peak (the same section).
 inline constexpr std::size_t narrow_columns = 8;
 
 // The shortest chunk the default threads take to share that room: 64 KiB and 80 bytes a y
