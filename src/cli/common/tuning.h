@@ -60,7 +60,7 @@ inline constexpr std::size_t one_thread_bytes_per_column = std::size_t{1} << 10;
 
 // Up to this many y columns the default threads are all the processors', each chunk read
 // whole, however much more than one thread they hold (13 threads of one y column: 73 MB
-// against 5.7, 0.13 s against 0.71 on 10^7 lines); wider, that room shrinks in proportion,
+// against 5.7 on 10^6 lines, 0.13 s against 0.71 on 10^7); wider, that room shrinks in proportion,
 // down to what one thread holds (from about 100 columns), so that the default threads stay
 // within twice one thread's peak (the same section).
 inline constexpr std::size_t narrow_columns = 8;
