@@ -21,7 +21,7 @@ packages_of() {
   case $1 in
   build) echo make cmake ninja-build g++ libfast-float-dev libdragonbox-dev ;;
   demo) echo gnuplot-nox ;;
-  test) echo libgtest-dev libgmock-dev libbenchmark-dev python3 mandoc dpkg-dev file lintian \
+  test) echo libgtest-dev libgmock-dev libbenchmark-dev python3 mandoc dpkg-dev file lintian time \
     python3-numpy python3-scipy python3-statsmodels ;;
   fuzz) echo clang libclang-rt-dev ;;
   package) echo dpkg-dev file lintian ;;

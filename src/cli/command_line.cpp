@@ -17,6 +17,8 @@
 #include "textio/process_start.h"
 #include "textio/status_code.h"
 
+#include <algorithm>
+
 namespace cli {
 
 namespace {
@@ -59,12 +61,15 @@ run_outcome run_command_line(int argc, char** argv, std::size_t read_bytes) {
     if (std::optional<run_outcome> refused = open_stream_ends(chosen, ends, file)) return *refused;
     ends.output_on_terminal = platform::is_terminal(ends.output_fd);
     start_progress(!chosen.quiet && platform::is_terminal(platform::standard_error));
-    unsigned threads = chosen.threads != 0
-                           ? chosen.threads
-                           : default_threads(platform::usable_processors(), chosen.y.size());
-    threads = threads_within_memory(threads, chosen.y.size());
-    if (chosen.auto_window) return run_with_chosen_window(chosen, threads, ends, read_bytes);
-    return run_pipeline(chosen, threads, ends, read_bytes);
+    // The default threads of a wide file read shorter chunks (thread_budget.h); a test's
+    // shorter reads stay.
+    const thread_plan plan = chosen.threads != 0
+                                 ? thread_plan{chosen.threads, tuning::chunk_read_bytes}
+                                 : default_plan(platform::usable_processors(), chosen.y.size());
+    const std::size_t read = std::min(read_bytes, plan.read_bytes);
+    const unsigned threads = threads_within_memory(plan.threads, chosen.y.size(), read);
+    if (chosen.auto_window) return run_with_chosen_window(chosen, threads, ends, read);
+    return run_pipeline(chosen, threads, ends, read);
 }
 
 } // namespace cli

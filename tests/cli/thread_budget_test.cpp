@@ -23,4 +23,23 @@ TEST(ThreadBudget, WideFilesTakeFewerThreadsThanNarrowOnes) {
     EXPECT_LE(cli::default_threads(64, 4096), cli::default_threads(64, 2));
 }
 
+TEST(ThreadBudget, NarrowFilesKeepTheirThreadsAndWholeChunks) {
+    // 1 to 8 y columns: the processors' threads, each chunk read whole; wider, fewer threads
+    // or shorter chunks, never shorter than the least read, down to one thread.
+    for (std::size_t columns = 1; columns <= cli::tuning::narrow_columns; ++columns) {
+        const cli::thread_plan plan = cli::default_plan(15, columns);
+        EXPECT_EQ(plan.threads, 13u) << columns;
+        EXPECT_EQ(plan.read_bytes, cli::tuning::chunk_read_bytes) << columns;
+    }
+    for (std::size_t columns : {9, 100, 1000, 100000}) {
+        const cli::thread_plan plan = cli::default_plan(15, columns);
+        EXPECT_TRUE(plan.threads < 13 || plan.read_bytes < cli::tuning::chunk_read_bytes)
+            << columns;
+        EXPECT_GE(plan.read_bytes,
+                  plan.threads == 1 ? cli::tuning::chunk_read_bytes : cli::tuning::least_read_bytes)
+            << columns;
+    }
+    EXPECT_EQ(cli::default_plan(15, 100000).threads, 1u);
+}
+
 } // namespace

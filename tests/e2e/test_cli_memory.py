@@ -11,6 +11,9 @@ import unittest
 
 import harness
 
+# GNU time, which reports the peak resident KiB of the program it runs.
+GNU_TIME = "/usr/bin/time"
+
 
 def text_of(n, start=0):
     return "".join(f"{1.7e9 + 0.01 * i!r} {100 * math.sin(i / 1000)!r}\n"
@@ -185,6 +188,30 @@ class PeakMemory(unittest.TestCase):
                     self.assertEqual((status, err), (0, b""))
                     per_key = 400 + 500 * len(columns.split(","))
                     self.assertLess(peak, 32 * 1024 + keys * per_key // 1024, peak)
+
+    @unittest.skipIf(harness.sanitized_build(), "the sanitizers' own memory")
+    @unittest.skipUnless(os.access(GNU_TIME, os.X_OK), "GNU time (Debian package time)")
+    def test_default_threads_of_a_wide_file_within_twice_one_thread(self):
+        # 1000 y columns: the default threads share out the room of one thread's memory in
+        # fewer, shorter chunks (3.5 times one thread's peak once). GNU time forks the program
+        # from its own small process, so that the peak is the program's alone: a child of this
+        # one would count this one's peak too.
+        with tempfile.TemporaryDirectory(prefix="dydx-large-") as directory:
+            path, peak_path = (os.path.join(directory, n) for n in ("wide.csv", "peak"))
+            with open(path, "w") as f:
+                f.write("x," + ",".join(f"c{j}" for j in range(1000)) + "\n")
+                for i in range(5000):
+                    f.write(f"{i}," + ",".join(f"{(i * 7 + j * 13) % 1000 / 10}"
+                                               for j in range(1000)) + "\n")
+            peaks = {}
+            for name, threads in (("one", ["--threads", "1"]), ("default", [])):
+                r = subprocess.run([GNU_TIME, "-f", "%M", "-o", peak_path, harness.program(),
+                                    "-q", "-w", "10", "-y", "2-1001", *threads, path],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                self.assertEqual((r.returncode, r.stderr), (0, b""), name)
+                with open(peak_path) as f:
+                    peaks[name] = int(f.read().split()[-1])
+        self.assertLessEqual(peaks["default"], 2 * peaks["one"], peaks)
 
 
 if __name__ == "__main__":

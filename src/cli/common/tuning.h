@@ -47,19 +47,31 @@ inline constexpr std::size_t reader_wake_divisor = 8;
 inline constexpr auto spin_time = std::chrono::microseconds(50);
 
 // One chunk in flight (its text, its points, its batches with their windows and its lines),
-// as measured with windows of 11 points ("Threads and wide files"): 1.1 MB for one or two y
-// columns, and 1.2 kB to 2.2 kB more for each column, rounded up.
-inline constexpr std::size_t chunk_bytes = std::size_t{5} << 18;
-inline constexpr std::size_t chunk_bytes_per_column = std::size_t{3} << 10;
+// for each byte of its text, as measured with windows of 11 points and numbers of 4 or 5
+// digits ("Default threads that follow the width"): 10 bytes a byte for one y column, 14 for
+// 10 and 100, 16 for 1000, whatever the columns: a chunk of a wider file holds fewer lines.
+inline constexpr std::size_t chunk_bytes_per_text_byte = 16;
 
-// What one thread alone holds beside its chunk: the program, its pools and its rings (the
-// same section).
+// What one thread alone holds beside its chunk: the program, its pools and its rings, and
+// for each y column its window and its names (the same section: 1.6 to 5.2 MB for 1 to 1000
+// columns beside a chunk counted as above).
 inline constexpr std::size_t one_thread_bytes = std::size_t{4} << 20;
+inline constexpr std::size_t one_thread_bytes_per_column = std::size_t{1} << 10;
 
-// The chunks in flight that default threads may always hold: those of a narrow file (this
-// many y columns) on all of them, which one thread's 4 MB would not allow (the same section:
-// 35 MB for 13 threads).
-inline constexpr std::size_t narrow_columns = 2;
+// Up to this many y columns the default threads are all the processors', each chunk read
+// whole, however much more than one thread they hold (13 threads of one y column: 73 MB
+// against 5.7 on 10^6 lines, 0.13 s against 0.71 on 10^7); wider, that room shrinks in proportion,
+// down to what one thread holds (from about 100 columns), so that the default threads stay
+// within twice one thread's peak (the same section).
+inline constexpr std::size_t narrow_columns = 8;
+
+// The shortest chunk the default threads take to share that room: 64 KiB and 80 bytes a y
+// column (16 lines of numbers of 4 digits). 1000 columns read 64 KiB at a time took 1.25 s on
+// 2 threads, against 1.06 s on one thread reading 256 KiB, and 0.74 s on 2 threads reading
+// 96 KiB; 100 columns read 16 KiB at a time were slower on any threads than read 64 KiB (the
+// same section).
+inline constexpr std::size_t least_read_bytes = std::size_t{64} << 10;
+inline constexpr std::size_t least_read_bytes_per_column = 80;
 
 // Disk space reserved ahead of a new file's lines: none below space_ahead_start, then in
 // steps that cost a call each space_ahead_step ("Space ahead of the output").
