@@ -14,7 +14,8 @@ namespace {
 // 1 / Phi^-1(3/4): the median absolute deviation of normal noise times it is its sigma.
 constexpr double mad_to_sigma = 1 / 0.6744897501960817;
 
-// The normalised median of |e_j| (about 0, as RLM takes it).
+} // namespace
+
 double mad_scale(const std::vector<double>& e, std::vector<double>& scratch) {
     const std::size_t n = e.size();
     if (n == 0) return 0;
@@ -28,12 +29,16 @@ double mad_scale(const std::vector<double>& e, std::vector<double>& scratch) {
     return median * mad_to_sigma;
 }
 
+namespace {
+
 double poly_at(const double* g, const std::vector<double>& c) {
     double acc = 0;
     for (std::size_t m = 0; m < c.size(); ++m)
         acc = acc + g[m] * c[m];
     return acc;
 }
+
+} // namespace
 
 // RLM's H1: k^2 (sum psi^2 / (n - p)) scale^2 / m^2 times g'(X'X)^-1 g, with m the mean of
 // psi', k = 1 + p / n var(psi') / m^2.
@@ -57,8 +62,6 @@ double h1_variance(const std::vector<double>& e, double scale, int p, double spr
     const double k = 1 + p / n * (spread_of_dpsi / n) / (m * m);
     return k * k * (psi2 / (n - p)) * scale * scale / (m * m) * spread;
 }
-
-} // namespace
 
 robust_outcome tukey_fit(const weighted_rows& rows, const window_poly& start, const double* g,
                          bool variance, double spread, robust_scratch& ws) {

@@ -4,6 +4,7 @@
 
 #include "fit/fit_request.h"
 #include "fit/robust_fit.h"
+#include "fit/robust_fit_basis.h"
 #include "fit/weighted_rows.h"
 #include "fit/window_basis.h"
 #include "fit/window_poly.h"
@@ -19,6 +20,7 @@ struct weighted_workspace {
     weighted_rows rows;
     std::vector<double> kernel, q, c, e, h, scratch, du, v;
     robust_scratch robust;
+    robust_basis_scratch robust_basis;
 };
 
 // The estimate at x_a + dt of the window whose points lie du_j = x_j - x_a, v_j = y_j - y_a
