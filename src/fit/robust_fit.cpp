@@ -42,7 +42,7 @@ double poly_at(const double* g, const std::vector<double>& c) {
 
 // RLM's H1: k^2 (sum psi^2 / (n - p)) scale^2 / m^2 times g'(X'X)^-1 g, with m the mean of
 // psi', k = 1 + p / n var(psi') / m^2.
-double h1_variance(const std::vector<double>& e, double scale, int p, double spread) {
+double h1_variance(std::span<const double> e, double scale, int p, double spread) {
     const auto n = static_cast<double>(e.size());
     if (!(scale > 0)) return 0; // a perfect fit of most rows: RLM's standardised residuals are 0
     double psi2 = 0, dpsi = 0;

@@ -3,6 +3,7 @@
 // Cholesky solve and the residuals, every sum one chain in ascending j.
 #include "fit/robust_fit_basis.h"
 
+#include "fit/simd/lane_vectors.h"
 #include "fit/window_basis.h"
 
 #include <algorithm>
@@ -82,46 +83,55 @@ struct small_solve {
     }
 };
 
-// The weight of point j in a step: its kernel weight, times the biweight of u = e_j / (scale c)
-// in a reweighting step (to_u = 1 / (scale c)), or alone in the least-squares start (to_u 0).
-inline double step_weight(const robust_basis_scratch& ws, std::size_t j, double to_u) {
-    const double u = ws.e[j] * to_u;
-    const double root = 1 - u * u; // sqrt of the biweight
-    return std::fabs(u) < 1 ? ws.kernel[j] * (root * root) : 0;
+using simd::lanes2;
+
+// Points go two at a time (lanes2, the portable width of SSE2), each lane its own
+// chain of sums, and the lanes are added at the end in one order: the same bits on every
+// machine, with half the wait on each sum.
+constexpr std::size_t lane_points = 2;
+
+[[gnu::always_inline]] inline double lanes_sum(const lanes2& v) {
+    return v[0] + v[1];
 }
 
 // One weighted least-squares step: the coefficients c of the fit of v in T_0 .. T_(Cols-1)
-// under step_weight (moments from ws.values, 2 Cols - 1 a point); false when its Gram matrix
-// fails the bound or is not finite. Cols fixed, so the sums stay in registers; the even and the
-// odd points in two chains, added at the end, which halves the wait on each sum.
+// under the weights kernel_j (1 - u_j^2)^2 for |u_j| < 1, u_j = e_j to_u (to_u = 1 / (scale c);
+// 0 for the least-squares start); false when its Gram matrix fails the bound or is not finite.
 template <int Cols>
 bool weighted_step(const robust_basis_scratch& ws, double to_u, small_solve<Cols>& solve,
                    double* c) {
     constexpr int moments = 2 * Cols - 1;
-    double m[2][moments] = {}, b[2][Cols] = {};
-    const double* values = ws.values.data();
-    const std::size_t n = ws.v.size();
-    auto add = [&](double(&mm)[moments], double(&bb)[Cols], std::size_t j) {
-        const double w = step_weight(ws, j, to_u), wv = w * ws.v[j];
-        const double* t = values + j * moments;
+    const std::size_t padded = ws.v.size();
+    lanes2 m[moments], b[Cols], scale_u, one;
+    for (auto& x : m)
+        simd::splat(0.0, x);
+    for (auto& x : b)
+        simd::splat(0.0, x);
+    simd::splat(to_u, scale_u);
+    simd::splat(1.0, one);
+    const lanes2 zero = one - one;
+    for (std::size_t j = 0; j < padded; j += lane_points) {
+        lanes2 e, kernel, v, u, root, au, w, t;
+        simd::load(&ws.e[j], e);
+        simd::load(&ws.kernel[j], kernel);
+        simd::load(&ws.v[j], v);
+        u = e * scale_u;
+        root = one - u * u; // sqrt of the biweight
+        simd::absolute(u, au);
+        w = au < one ? kernel * (root * root) : zero;
+        const lanes2 wv = w * v;
 #pragma GCC unroll 21
-        for (int k = 0; k < moments; ++k)
-            mm[k] = mm[k] + w * t[k];
-#pragma GCC unroll 11
-        for (int k = 0; k < Cols; ++k)
-            bb[k] = bb[k] + wv * t[k];
-    };
-    std::size_t j = 0;
-    for (; j + 1 < n; j += 2) {
-        add(m[0], b[0], j);
-        add(m[1], b[1], j + 1);
+        for (int k = 0; k < moments; ++k) {
+            simd::load(&ws.values[k * padded + j], t);
+            m[k] = m[k] + w * t;
+            if (k < Cols) b[k] = b[k] + wv * t;
+        }
     }
-    if (j < n) add(m[0], b[0], j);
     double sum[moments], right[Cols];
     for (int k = 0; k < moments; ++k)
-        sum[k] = m[0][k] + m[1][k];
+        sum[k] = lanes_sum(m[k]);
     for (int k = 0; k < Cols; ++k)
-        right[k] = b[0][k] + b[1][k];
+        right[k] = lanes_sum(b[k]);
     if (!solve.factor(sum)) return false;
     solve.solve(right, c);
     return true;
@@ -131,26 +141,37 @@ bool weighted_step(const robust_basis_scratch& ws, double to_u, small_solve<Cols
 template <int Cols>
 double basis_residuals(const robust_basis_scratch& ws, const double* c, const double* was,
                        double* e) {
-    constexpr int moments = 2 * Cols - 1;
-    const double* values = ws.values.data();
-    const std::size_t n = ws.v.size();
-    double change = 0;
-    for (std::size_t j = 0; j < n; ++j, values += moments) {
-        double fit = c[0];
+    const std::size_t padded = ws.v.size();
+    lanes2 coefficient[Cols], change;
+    for (int k = 0; k < Cols; ++k)
+        simd::splat(c[k], coefficient[k]);
+    simd::splat(0.0, change);
+    for (std::size_t j = 0; j < padded; j += lane_points) {
+        lanes2 fit = coefficient[0], t, v, root, before, moved;
 #pragma GCC unroll 11
-        for (int k = 1; k < Cols; ++k)
-            fit = fit + c[k] * values[k];
-        e[j] = ws.root[j] * (ws.v[j] - fit);
-        const double moved = std::fabs(e[j] - was[j]);
+        for (int k = 1; k < Cols; ++k) {
+            simd::load(&ws.values[k * padded + j], t);
+            fit = fit + coefficient[k] * t;
+        }
+        simd::load(&ws.v[j], v);
+        simd::load(&ws.root[j], root);
+        simd::load(&was[j], before);
+        const lanes2 r = root * (v - fit);
+        simd::store(&e[j], r);
+        simd::absolute(r - before, moved);
         change = change < moved ? moved : change;
     }
-    return change;
+    double largest = 0;
+    for (std::size_t k = 0; k < lane_points; ++k)
+        largest = largest < change[k] ? change[k] : largest;
+    return largest;
 }
 
-// The points of positive kernel weight and their T_m(t_j); false for a range the basis does
-// not take.
+// The points of positive kernel weight (n of them) and their T_m(t_j), row m in
+// values[m * padded ..], padded to whole lanes with points of weight 0; false for a range the
+// basis does not take.
 bool gather(std::span<const double> du, std::span<const double> v, std::span<const double> kernel,
-            int cols, robust_basis_scratch& ws, double& mid, double& half) {
+            int cols, robust_basis_scratch& ws, double& mid, double& half, std::size_t& n) {
     ws.du.clear();
     ws.v.clear();
     ws.kernel.clear();
@@ -166,15 +187,24 @@ bool gather(std::span<const double> du, std::span<const double> v, std::span<con
         lo = du[j] < lo ? du[j] : lo;            // a NaN leaves them as they are
         hi = hi < du[j] ? du[j] : hi;
     }
-    if (static_cast<int>(ws.du.size()) <= cols) return false;
+    n = ws.du.size();
+    if (static_cast<int>(n) <= cols) return false;
     half = (hi - lo) * 0.5;
     mid = (lo + hi) * 0.5;
     if (!(half > 0) || !std::isfinite(half) || !std::isfinite(mid)) return false;
+    const std::size_t padded = (n + lane_points - 1) / lane_points * lane_points;
+    ws.v.resize(padded, 0.0);
+    ws.kernel.resize(padded, 0.0);
+    ws.root.resize(padded, 0.0);
     const double r = 1 / half;
     const int moments = 2 * cols - 1;
-    ws.values.resize(ws.du.size() * static_cast<std::size_t>(moments));
-    for (std::size_t j = 0; j < ws.du.size(); ++j)
-        chebyshev_values((ws.du[j] - mid) * r, moments, &ws.values[j * moments]);
+    ws.values.assign(padded * static_cast<std::size_t>(moments), 0.0);
+    double t[21];
+    for (std::size_t j = 0; j < n; ++j) {
+        chebyshev_values((ws.du[j] - mid) * r, moments, t);
+        for (int k = 0; k < moments; ++k)
+            ws.values[k * padded + j] = t[k];
+    }
     return true;
 }
 
@@ -197,7 +227,7 @@ double order_statistic(std::size_t r, const double* low, std::size_t below, doub
 
 // The normalised median of |e_j|, as mad_scale gives it (the same order statistics, so the
 // same bits), found about the last step's median `guess`.
-double mad_near(const std::vector<double>& e, double guess, robust_basis_scratch& ws) {
+double mad_near(std::span<const double> e, double guess, robust_basis_scratch& ws) {
     const std::size_t n = e.size();
     ws.scratch.resize(3 * n);
     double* low = ws.scratch.data();
@@ -220,24 +250,25 @@ double mad_near(const std::vector<double>& e, double guess, robust_basis_scratch
 
 // The steps of tukey_fit_basis for Cols columns (see there).
 template <int Cols>
-bool tukey_steps(int derivative, double tau, bool variance, robust_basis_scratch& ws,
+bool tukey_steps(std::size_t n, int derivative, double tau, bool variance, robust_basis_scratch& ws,
                  robust_outcome& out) {
-    const std::size_t n = ws.v.size();
+    const std::size_t padded = ws.v.size();
     small_solve<Cols> solve;
     double c[Cols], next[Cols], g[11] = {};
     basis_solve<double> row; // for its derivative row
     row.cols = Cols;
     row.derivative_row(derivative, tau, g);
-    ws.e.assign(n, 0);
+    ws.e.assign(padded, 0);
     if (!weighted_step<Cols>(ws, 0, solve, c)) return false;
     double spread = 0;
     if (variance) spread = solve.spread(g);
-    ws.moved.resize(n);
+    ws.moved.assign(padded, 0);
     basis_residuals<Cols>(ws, c, ws.moved.data(), ws.e.data());
+    const std::span<const double> e(ws.e.data(), n);
     double spread_sum = 0; // a guess at the median for mad_near: 0.85 of the mean |e|
-    for (const double r : ws.e)
+    for (const double r : e)
         spread_sum = spread_sum + std::fabs(r);
-    double scale = mad_near(ws.e, 0.85 * spread_sum / static_cast<double>(n), ws);
+    double scale = mad_near(e, 0.85 * spread_sum / static_cast<double>(n), ws);
     double largest = 0;
     for (std::size_t j = 0; j < n; ++j)
         largest = std::max(largest, std::fabs(ws.root[j] * ws.v[j]));
@@ -254,7 +285,7 @@ bool tukey_steps(int derivative, double tau, bool variance, robust_basis_scratch
         const double change = basis_residuals<Cols>(ws, next, ws.e.data(), ws.moved.data());
         std::copy(next, next + Cols, c);
         std::swap(ws.e, ws.moved);
-        scale = mad_near(ws.e, scale / (1 / 0.6744897501960817), ws);
+        scale = mad_near({ws.e.data(), n}, scale / (1 / 0.6744897501960817), ws);
         if (change <= robust_settle * scale || change <= rounding) {
             out.settled = true;
             break;
@@ -264,16 +295,17 @@ bool tukey_steps(int derivative, double tau, bool variance, robust_basis_scratch
     for (int k = 0; k < Cols; ++k)
         acc = acc + g[k] * c[k];
     out.acc = acc;
-    if (variance) out.variance = h1_variance(ws.e, scale, Cols, spread);
+    if (variance) out.variance = h1_variance({ws.e.data(), n}, scale, Cols, spread);
     return true;
 }
 
 template <std::size_t... Cols>
-bool tukey_by_columns(int cols, int derivative, double tau, bool variance, robust_basis_scratch& ws,
-                      robust_outcome& out, std::index_sequence<Cols...>) {
+bool tukey_by_columns(std::size_t n, int cols, int derivative, double tau, bool variance,
+                      robust_basis_scratch& ws, robust_outcome& out, std::index_sequence<Cols...>) {
     bool done = false;
     ((static_cast<int>(Cols) + 1 == cols &&
-      (done = tukey_steps<static_cast<int>(Cols) + 1>(derivative, tau, variance, ws, out), true)) ||
+      (done = tukey_steps<static_cast<int>(Cols) + 1>(n, derivative, tau, variance, ws, out),
+       true)) ||
      ...);
     return done;
 }
@@ -285,8 +317,9 @@ bool tukey_fit_basis(std::span<const double> du, std::span<const double> v,
                      bool variance, robust_basis_scratch& ws, robust_outcome& out, double& scale) {
     const int cols = order + 1;
     double mid = 0, half = 0;
-    if (cols > 11 || !gather(du, v, kernel, cols, ws, mid, half)) return false;
-    if (!tukey_by_columns(cols, derivative, (dt - mid) * (1 / half), variance, ws, out,
+    std::size_t n = 0;
+    if (cols > 11 || !gather(du, v, kernel, cols, ws, mid, half, n)) return false;
+    if (!tukey_by_columns(n, cols, derivative, (dt - mid) * (1 / half), variance, ws, out,
                           std::make_index_sequence<11>{}))
         return false;
     scale = half;
