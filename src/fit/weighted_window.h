@@ -29,7 +29,8 @@ struct weighted_workspace {
 // such points than order + 1). Returns false for a robust fit that did not settle.
 // Whether a request's windows go by the weighted Chebyshev basis (window_basis.h) at every
 // length: a kernel's weighted least squares with the classic errors or none. Sandwich errors
-// and robust fits take the weighted QR of the rows.
+// take the weighted QR of the rows; robust fits go by robust_fit_basis.h, and by the QR where
+// it hands a window back.
 bool by_weighted_basis(const fit_request& request);
 
 // The estimate of such a request's window by the basis: false, and nothing written, when the
