@@ -14,7 +14,8 @@ namespace {
 // 1 / Phi^-1(3/4): the median absolute deviation of normal noise times it is its sigma.
 constexpr double mad_to_sigma = 1 / 0.6744897501960817;
 
-// The normalised median of |e_j| (about 0, as RLM takes it).
+} // namespace
+
 double mad_scale(const std::vector<double>& e, std::vector<double>& scratch) {
     const std::size_t n = e.size();
     if (n == 0) return 0;
@@ -28,6 +29,8 @@ double mad_scale(const std::vector<double>& e, std::vector<double>& scratch) {
     return median * mad_to_sigma;
 }
 
+namespace {
+
 double poly_at(const double* g, const std::vector<double>& c) {
     double acc = 0;
     for (std::size_t m = 0; m < c.size(); ++m)
@@ -35,9 +38,11 @@ double poly_at(const double* g, const std::vector<double>& c) {
     return acc;
 }
 
+} // namespace
+
 // RLM's H1: k^2 (sum psi^2 / (n - p)) scale^2 / m^2 times g'(X'X)^-1 g, with m the mean of
 // psi', k = 1 + p / n var(psi') / m^2.
-double h1_variance(const std::vector<double>& e, double scale, int p, double spread) {
+double h1_variance(std::span<const double> e, double scale, int p, double spread) {
     const auto n = static_cast<double>(e.size());
     if (!(scale > 0)) return 0; // a perfect fit of most rows: RLM's standardised residuals are 0
     double psi2 = 0, dpsi = 0;
@@ -57,8 +62,6 @@ double h1_variance(const std::vector<double>& e, double scale, int p, double spr
     const double k = 1 + p / n * (spread_of_dpsi / n) / (m * m);
     return k * k * (psi2 / (n - p)) * scale * scale / (m * m) * spread;
 }
-
-} // namespace
 
 robust_outcome tukey_fit(const weighted_rows& rows, const window_poly& start, const double* g,
                          bool variance, double spread, robust_scratch& ws) {

@@ -6,6 +6,7 @@
 #include "fit/weighted_rows.h"
 #include "fit/window_poly.h"
 
+#include <span>
 #include <vector>
 
 namespace fit {
@@ -32,6 +33,13 @@ struct robust_outcome {
     double variance = 0; // of acc (when asked for)
     bool settled = true;
 };
+
+// The normalised median of |e_j| (about 0, as RLM takes it); scratch is overwritten.
+double mad_scale(const std::vector<double>& e, std::vector<double>& scratch);
+
+// RLM's H1 variance of the estimate from the settled residuals e (of the rows scaled by the
+// kernel weights' roots), their scale, p columns and spread = g'(X'WX)^-1 g of the start.
+double h1_variance(std::span<const double> e, double scale, int p, double spread);
 
 // The M-estimate of rows (start: their least-squares factorisation, valid), evaluated through
 // the derivative row g (start.columns() entries); the variance when `variance` is true, from

@@ -87,6 +87,18 @@ bool estimate_weighted(const fit_request& request, std::span<const double> du,
         if (estimate_kernel_basis(request, du, v, ws.kernel, dt, ya, ws.basis, ws.q, value, error))
             return true;
     }
+    if (request.robust) {
+        kernel_weights(request.kernel, du, kernel_reach(request, du), ws.kernel);
+        robust_outcome out;
+        double s = 1;
+        if (tukey_fit_basis(du, v, ws.kernel, request.order, request.derivative, dt,
+                            error != nullptr, ws.robust_basis, out, s)) {
+            value =
+                request.derivative == 0 ? ya + out.acc : unscale(out.acc, s, request.derivative);
+            if (error) *error = unscale(std::sqrt(out.variance), s, request.derivative);
+            return out.settled;
+        }
+    }
     gather_rows(request, du, v, ws);
     const weighted_rows& rows = ws.rows;
     if (!ws.poly.factor_rows(rows.du, rows.root, request.order, rows.scale)) {

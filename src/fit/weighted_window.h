@@ -4,6 +4,7 @@
 
 #include "fit/fit_request.h"
 #include "fit/robust_fit.h"
+#include "fit/robust_fit_basis.h"
 #include "fit/weighted_rows.h"
 #include "fit/window_basis.h"
 #include "fit/window_poly.h"
@@ -19,6 +20,7 @@ struct weighted_workspace {
     weighted_rows rows;
     std::vector<double> kernel, q, c, e, h, scratch, du, v;
     robust_scratch robust;
+    robust_basis_scratch robust_basis;
 };
 
 // The estimate at x_a + dt of the window whose points lie du_j = x_j - x_a, v_j = y_j - y_a
@@ -27,7 +29,8 @@ struct weighted_workspace {
 // such points than order + 1). Returns false for a robust fit that did not settle.
 // Whether a request's windows go by the weighted Chebyshev basis (window_basis.h) at every
 // length: a kernel's weighted least squares with the classic errors or none. Sandwich errors
-// and robust fits take the weighted QR of the rows.
+// take the weighted QR of the rows; robust fits go by robust_fit_basis.h, and by the QR where
+// it hands a window back.
 bool by_weighted_basis(const fit_request& request);
 
 // The estimate of such a request's window by the basis: false, and nothing written, when the

@@ -77,11 +77,12 @@ struct basis_solve {
         return true;
     }
 
-    void weights_at(int derivative, const T& tau, T* z, T& spread) const {
-        // g_k = T_k^(d)(tau), row q of the derivatives from row q - 1, by
-        // T_(k+1)^(q) = 2 tau T_k^(q) + 2 q T_k^(q-1) - T_(k-1)^(q).
+    // g_k = T_k^(d)(tau) for k < cols: the row of the derivative-th derivative at tau, row q
+    // of the derivatives from row q - 1, by T_(k+1)^(q) = 2 tau T_k^(q) + 2 q T_k^(q-1) -
+    // T_(k-1)^(q).
+    void derivative_row(int derivative, const T& tau, T* g) const {
         const T zero{};
-        T lower[11] = {}, g[11] = {};
+        T lower[11] = {};
         const T twice = tau + tau;
         for (int q = 0; q <= derivative; ++q) {
             g[0] = zero + (q == 0 ? 1.0 : 0.0);
@@ -95,9 +96,14 @@ struct basis_solve {
                 for (int k = 0; k < cols; ++k)
                     lower[k] = g[k];
         }
+    }
+
+    void weights_at(int derivative, const T& tau, T* z, T& spread) const {
+        T g[11] = {};
+        derivative_row(derivative, tau, g);
         // L y = g, spread = |y|^2; then L' z = y.
         T y[11];
-        spread = zero;
+        spread = T{};
         for (int k = 0; k < cols; ++k) {
             T sum = g[k];
             for (int q = 0; q < k; ++q)

@@ -1,0 +1,27 @@
+// The Tukey biweight M-estimate of a window by the Chebyshev basis of window_basis.h: each
+// reweighting step solves the window's weighted moments (a few passes and a small Cholesky
+// solve) instead of a fresh weighted QR of its rows; the same steps, scale and settling as
+// robust_fit.h's tukey_fit.
+#pragma once
+
+#include "fit/robust_fit.h"
+
+#include <span>
+#include <vector>
+
+namespace fit {
+
+struct robust_basis_scratch {
+    std::vector<double> du, v, kernel, root, values, e, moved, scratch;
+};
+
+// The M-estimate of the window whose points lie du_j, v_j from its anchor with kernel weights
+// `kernel` (points of weight 0 left out), the derivative-th derivative at du = dt: *out holds
+// acc (scaled by h^derivative, h = *scale) and, when `variance`, its H1 variance. False, and
+// nothing to use, when a step's Gram matrix fails the basis's bound or the window has too few
+// points: such a window goes by tukey_fit's QR, which decides it alone.
+bool tukey_fit_basis(std::span<const double> du, std::span<const double> v,
+                     std::span<const double> kernel, int order, int derivative, double dt,
+                     bool variance, robust_basis_scratch& ws, robust_outcome& out, double& scale);
+
+} // namespace fit
