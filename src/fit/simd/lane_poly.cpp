@@ -256,15 +256,7 @@ template <class V>
     const std::int64_t n = a.n;
     // g_m = d^d/dt^d t^m at t = 0, as window_poly computes it.
     double g[16] = {};
-    for (int m = derivative; m < cols; ++m) {
-        double falling = 1;
-        for (int k = 0; k < derivative; ++k)
-            falling = falling * static_cast<double>(m - k);
-        double power = 1;
-        for (int k = 0; k < m - derivative; ++k)
-            power = power * 0.0;
-        g[m] = falling * power;
-    }
+    derivative_row(derivative, 0.0, cols, g);
     V z[16];
     spread = V{};
     for (int k = 0; k < cols; ++k) {
