@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace cli {
 
@@ -47,12 +49,24 @@ struct row_sequencer::column_series {
     std::int64_t decided = 0;          // centres whose fate is known
     // The chunk's take: its batch in the plan, from centre `first`, `count` centres.
     std::int32_t batch = -1;
+    std::int32_t piece = 0; // the column's pieces counted, for the cells that name theirs
     std::int64_t first = 0, count = 0;
+    double last_x = std::numeric_limits<double>::quiet_NaN(); // of its last point, NaN: none
 };
 
-// A row's column: decided, and its centre when it has an estimate (-1: none).
+// A column's piece ended by a gap whose centres are not all planned yet (the key's other
+// columns still undecided there): on the heap, since the plan's takes point at it.
+struct row_sequencer::older_piece {
+    std::unique_ptr<column_series> series;
+    std::size_t column;
+    std::int64_t end_row; // the key's row that ended it: planned from there on, it goes
+};
+
+// A row's column: decided, and its centre (in the column's piece `piece`) when it has an
+// estimate (-1: none).
 struct row_cell {
     std::int64_t centre = -1;
+    std::int32_t piece = 0;
     bool decided = false;
 };
 
@@ -72,6 +86,7 @@ struct row_sequencer::key_state {
     front_queue<row_cell> cells;   // their columns, row after row
     std::int64_t first_row = 0;    // the key's row number of x.front()
     std::optional<double> last_x;
+    std::vector<older_piece> older; // columns' pieces ended by gaps, not all planned yet
 };
 
 std::size_t row_sequencer::key_hash::operator()(std::string_view text) const {
@@ -122,6 +137,10 @@ row_sequencer::key_state& row_sequencer::key_named(std::string_view key) {
 // rest, none.
 void row_sequencer::decide(key_state& key, std::size_t k) {
     column_series& s = key.series[k];
+    decide(key, k, s);
+}
+
+void row_sequencer::decide(key_state& key, std::size_t k, column_series& s) {
     const std::int64_t next = s.ring.next_centre();
     const std::int64_t ready_end = next + s.ring.ready();
     const std::int64_t count = s.ring.points_seen();
@@ -133,6 +152,7 @@ void row_sequencer::decide(key_state& key, std::size_t k) {
         row_cell& cell = key.cells[row * columns_ + k];
         cell.decided = true;
         cell.centre = s.decided >= next && s.decided < ready_end ? s.decided : -1;
+        cell.piece = s.piece;
         --key.rows[row].undecided;
     }
 }
@@ -149,7 +169,7 @@ void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
             for (std::size_t k = 0; k < columns_; ++k) {
                 line_column column;
                 if (const std::int64_t centre = key.cells[k].centre; centre >= 0) {
-                    column_series& s = key.series[k];
+                    column_series& s = piece_of(key, k, key.cells[k].piece);
                     if (s.batch < 0) {
                         s.batch = static_cast<std::int32_t>(plan.batches.size());
                         plan.batches.emplace_back();
@@ -167,25 +187,44 @@ void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
         key.cells.pop_front(columns_);
         ++key.first_row;
     }
+    // The older pieces whose rows are all planned wait for the chunk's take alone.
+    std::erase_if(key.older, [&](older_piece& p) {
+        if (p.end_row > key.first_row) return false;
+        planned_out_.push_back(std::move(p.series));
+        return true;
+    });
 }
 
-// The key's series end here: their last centres are decided and planned, and the series
-// kept until the chunk's take.
-void row_sequencer::end_piece(key_state& key, line_plan& plan) {
-    for (std::size_t k = 0; k < columns_; ++k) {
-        key.series[k].ring.finish();
-        decide(key, k);
+row_sequencer::column_series& row_sequencer::piece_of(key_state& key, std::size_t k,
+                                                      std::int32_t piece) {
+    if (key.series[k].piece == piece) return key.series[k];
+    for (older_piece& p : key.older)
+        if (p.column == k && p.series->piece == piece) return *p.series;
+    std::abort(); // a decided cell's piece is kept until its row is planned
+}
+
+// Column k's piece ends at a gap in its own points: its last centres are decided, and it is
+// kept (taken now for the lines already planned from it) until its rows are planned.
+void row_sequencer::end_column_piece(key_state& key, std::size_t k, std::int64_t row,
+                                     line_plan& plan) {
+    column_series& s = key.series[k];
+    s.ring.finish();
+    decide(key, k, s);
+    if (s.batch >= 0) {
+        // Its entry in taking_ stays, to be skipped: the new piece takes this place.
+        s.ring.take_exactly(plan.batches[static_cast<std::size_t>(s.batch)], s.count);
+        s.batch = -1;
     }
-    plan_rows(key, plan);
-    retired_.push_back(std::move(key.series));
-    new_piece(key);
+    const std::int32_t next_piece = s.piece + 1;
+    key.older.push_back({std::make_unique<column_series>(std::move(s)), k, row});
+    s = column_series(fit::series_ring(request_));
+    s.piece = next_piece;
 }
 
 bool row_sequencer::push(std::string_view key_text, double x, std::span<const double> ys,
                          line_plan& plan) {
     key_state& key = key_named(keyed_ ? key_text : std::string_view());
     if (key.last_x && x < *key.last_x) return false;
-    if (max_gap_ && key.last_x && x - *key.last_x > *max_gap_) end_piece(key, plan);
     key.last_x = x;
     const std::int64_t row = key.first_row + static_cast<std::int64_t>(key.rows.size());
     key.rows.push_back({x, columns_});
@@ -197,7 +236,10 @@ bool row_sequencer::push(std::string_view key_text, double x, std::span<const do
             --key.rows[at].undecided;
             continue;
         }
+        // A gap is measured on the column's own points: a run of missing values is one.
+        if (max_gap_ && x - key.series[k].last_x > *max_gap_) end_column_piece(key, k, row, plan);
         column_series& s = key.series[k];
+        s.last_x = x;
         s.ring.push({&x, 1}, {&ys[k], 1});
         s.pending.push_back(row);
         decide(key, k);
@@ -227,6 +269,7 @@ void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<do
     for (std::size_t k = 0; k < columns_; ++k) {
         key.series.emplace_back(std::move(rings[k]));
         column_series& s = key.series.back();
+        if (count > 0) s.last_x = s.ring.x_at(count - 1);
         s.decided = start;
         for (std::int64_t i = start; i < count; ++i)
             s.pending.push_back(i);
@@ -248,11 +291,12 @@ void row_sequencer::finish(line_plan& plan) {
 
 void row_sequencer::end_chunk(line_plan& plan) {
     for (column_series* s : taking_) {
+        if (s->batch < 0) continue; // taken when its piece ended
         s->ring.take_exactly(plan.batches[static_cast<std::size_t>(s->batch)], s->count);
         s->batch = -1;
     }
     taking_.clear();
-    retired_.clear();
+    planned_out_.clear();
 }
 
 } // namespace cli
