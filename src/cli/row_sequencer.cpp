@@ -87,6 +87,7 @@ struct row_sequencer::key_state {
     std::int64_t first_row = 0;    // the key's row number of x.front()
     std::optional<double> last_x;
     std::vector<older_piece> older; // columns' pieces ended by gaps, not all planned yet
+    std::vector<double> first_ys;   // the y of its first point while it has no rings
 };
 
 std::size_t row_sequencer::key_hash::operator()(std::string_view text) const {
@@ -125,7 +126,6 @@ row_sequencer::key_state& row_sequencer::key_named(std::string_view key) {
     if (found == index_.end()) {
         keys_.emplace_back();
         keys_.back().text = key;
-        new_piece(keys_.back());
         found = index_.insert(keys_.size() - 1).first;
     }
     last_key_ = *found;
@@ -230,12 +230,43 @@ bool row_sequencer::push(std::string_view key_text, double x, std::span<const do
     key.rows.push_back({x, columns_});
     key.cells.grow(columns_);
     const std::size_t at = key.rows.size() - 1;
+    bool any = false;
     for (std::size_t k = 0; k < columns_; ++k) {
         if (std::isnan(ys[k])) {
             key.cells[at * columns_ + k].decided = true;
             --key.rows[at].undecided;
-            continue;
+        } else {
+            any = true;
         }
+    }
+    if (any && key.series.empty()) {
+        // A key's first point waits beside it for a second one before the key has rings:
+        // 10^6 keys of one point each hold no ring.
+        if (key.first_ys.empty()) {
+            key.first_ys.assign(ys.begin(), ys.end());
+            plan_rows(key, plan);
+            return true;
+        }
+        materialize(key, plan);
+    }
+    if (any) feed(key, row, x, ys, plan);
+    plan_rows(key, plan);
+    return true;
+}
+
+// The key's rings made, and its first point (the front of its rows, not decided yet) fed.
+void row_sequencer::materialize(key_state& key, line_plan& plan) {
+    new_piece(key);
+    std::vector<double> first;
+    first.swap(key.first_ys);
+    feed(key, key.first_row, key.rows.front().x, first, plan);
+}
+
+// The row's values into the rings of their columns.
+void row_sequencer::feed(key_state& key, std::int64_t row, double x, std::span<const double> ys,
+                         line_plan& plan) {
+    for (std::size_t k = 0; k < columns_; ++k) {
+        if (std::isnan(ys[k])) continue;
         // A gap is measured on the column's own points: a run of missing values is one.
         if (max_gap_ && x - key.series[k].last_x > *max_gap_) end_column_piece(key, k, row, plan);
         column_series& s = key.series[k];
@@ -244,8 +275,6 @@ bool row_sequencer::push(std::string_view key_text, double x, std::span<const do
         s.pending.push_back(row);
         decide(key, k);
     }
-    plan_rows(key, plan);
-    return true;
 }
 
 std::optional<double> row_sequencer::last_x(std::string_view key) const {
@@ -279,23 +308,35 @@ void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<do
     plan_rows(key, plan);
 }
 
+// Each key's planned centres are taken at once and its rings let go, so that a key that
+// waited with one point holds its rings no longer than its own finish.
 void row_sequencer::finish(line_plan& plan) {
+    take_planned(plan);
     for (key_state& key : keys_) {
+        if (!key.first_ys.empty()) materialize(key, plan);
+        if (key.series.empty()) continue;
         for (std::size_t k = 0; k < columns_; ++k) {
             key.series[k].ring.finish();
             decide(key, k);
         }
         plan_rows(key, plan);
+        take_planned(plan);
+        std::vector<column_series>().swap(key.series);
     }
 }
 
-void row_sequencer::end_chunk(line_plan& plan) {
+// The centres planned since the last take, out of their series into the plan's batches.
+void row_sequencer::take_planned(line_plan& plan) {
     for (column_series* s : taking_) {
         if (s->batch < 0) continue; // taken when its piece ended
         s->ring.take_exactly(plan.batches[static_cast<std::size_t>(s->batch)], s->count);
         s->batch = -1;
     }
     taking_.clear();
+}
+
+void row_sequencer::end_chunk(line_plan& plan) {
+    take_planned(plan);
     planned_out_.clear();
 }
 

@@ -65,6 +65,10 @@ class row_sequencer {
     column_series& piece_of(key_state& key, std::size_t k, std::int32_t piece);
     void end_column_piece(key_state& key, std::size_t k, std::int64_t row, line_plan& plan);
     void new_piece(key_state& key);
+    void materialize(key_state& key, line_plan& plan);
+    void take_planned(line_plan& plan);
+    void feed(key_state& key, std::int64_t row, double x, std::span<const double> ys,
+              line_plan& plan);
 
     fit::fit_request request_;
     std::size_t columns_;
