@@ -121,15 +121,24 @@ void row_sequencer::new_piece(key_state& key) {
 }
 
 row_sequencer::key_state& row_sequencer::key_named(std::string_view key) {
-    if (!keys_.empty() && keys_[last_key_].text == key) return keys_[last_key_];
+    // The last few keys first: interleaved keys come round without a hash each row.
+    for (const std::size_t k : recent_)
+        if (k < keys_.size() && keys_[k].text == key) return keys_[k];
+    recent_[next_recent_] = found_key(key);
+    const std::size_t k = recent_[next_recent_];
+    next_recent_ = (next_recent_ + 1) % recent_.size();
+    return keys_[k];
+}
+
+// The key's place in keys_, a new key added at the end.
+std::size_t row_sequencer::found_key(std::string_view key) {
     auto found = index_.find(key);
     if (found == index_.end()) {
         keys_.emplace_back();
         keys_.back().text = key;
         found = index_.insert(keys_.size() - 1).first;
     }
-    last_key_ = *found;
-    return keys_[last_key_];
+    return *found;
 }
 
 // Marks the centres of column k whose fate the ring now knows: those it has ready (or handed

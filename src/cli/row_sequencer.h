@@ -16,6 +16,7 @@
 #include "fit/fit_request.h"
 #include "fit/series_ring.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -59,6 +60,7 @@ class row_sequencer {
     struct older_piece;
     struct key_state;
     key_state& key_named(std::string_view key);
+    std::size_t found_key(std::string_view key);
     void decide(key_state& key, std::size_t k);
     void decide(key_state& key, std::size_t k, column_series& s);
     void plan_rows(key_state& key, line_plan& plan);
@@ -91,7 +93,9 @@ class row_sequencer {
         bool operator()(std::size_t key, std::string_view text) const;
     };
     std::unordered_set<std::size_t, key_hash, key_equal> index_;
-    std::size_t last_key_ = 0;           // the key of the last row, tried first
+    // The keys of the last rows, tried before the index (bench/run_parts.sh's -g runs).
+    std::array<std::size_t, 4> recent_{};
+    std::size_t next_recent_ = 0;
     std::vector<column_series*> taking_; // the series whose centres the plan reads
     std::vector<std::unique_ptr<column_series>> planned_out_; // ended pieces, planned whole
 };
