@@ -235,6 +235,27 @@ class RunsOfMissingValues(unittest.TestCase):
                         self.assertEqual(repr(value), repr(float(want[i, k])), (xi, k))
 
 
+class KeysOfFewPoints(unittest.TestCase):
+    """A key's first point waits without rings until its second: keys of one point, of two
+    with the first missing in one column, and a long key among them, each its own series."""
+
+    def test_each_key_against_the_reference_of_its_rows(self):
+        rows = []
+        for i in range(40):
+            rows.append(("once%d" % i, float(i), [i * 0.5, None if i % 3 == 0 else -i * 1.0]))
+            rows.append(("long", float(i), [math.sin(i / 3), math.cos(i / 4)]))
+            if i % 4 == 1:
+                rows.append(("twice%d" % i, float(i), [None, 2.0 * i]))
+                rows.append(("twice%d" % i, i + 0.5, [1.0, 3.0]))
+        text = ref.text(rows, ["t", "k", "a", "b"], keyed=True)
+        for fit in (ref.Fit(window=2, order=0, deriv=0, edges="shrink"),
+                    ref.Fit(window=2, edges="shrink", errors=True), SETTINGS[1]):
+            with self.subTest(args=fit.args):
+                r = run([*fit.args, "-g", "2", "-x", "1", "-y", "3,4", "--format", "csv"], text)
+                self.assertEqual(r.status, 0, r.stderr)
+                ref.check(self, r.stdout, rows, fit, keyed=True)
+
+
 # Three keys interleaved unevenly, a quoted key with a comma and a quote, a row without a key;
 # two y columns with missing values, x rising within each key with a gap in "north".
 KEYS = ["north", 'east, "E"', "west"]
