@@ -152,6 +152,15 @@ void chunk_sequencer::sequence_rows(sequenced_chunk& s) {
     if (!adopted_.lines.empty()) std::swap(plan, adopted_);
     const parsed_chunk& p = s.parsed;
     const bool keyed = chosen_.group.has_value();
+    if (!keyed && !p.x.empty()) {
+        std::vector<std::span<const double>> columns{p.y};
+        for (const std::vector<double>& more : p.more_y)
+            columns.emplace_back(more);
+        if (columns.size() == y_count_ && rows_->push_run(p.x, columns, plan)) {
+            points_ += static_cast<std::int64_t>(p.x.size());
+            return;
+        }
+    }
     std::vector<double> ys(y_count_);
     for (std::size_t i = 0; i < p.x.size(); ++i) {
         ys[0] = p.y[i];

@@ -263,6 +263,50 @@ bool row_sequencer::push(std::string_view key_text, double x, std::span<const do
     return true;
 }
 
+bool row_sequencer::push_run(std::span<const double> x, std::span<const std::span<const double>> ys,
+                             line_plan& plan) {
+    if (keyed_ || max_gap_ || x.empty()) return false;
+    key_state& key = key_named({});
+    double last = key.last_x.value_or(-std::numeric_limits<double>::infinity());
+    for (const double xi : x) {
+        if (!(xi >= last)) return false; // written so that NaN goes row by row too
+        last = xi;
+    }
+    if (key.series.empty()) {
+        if (key.first_ys.empty())
+            new_piece(key);
+        else
+            materialize(key, plan);
+    }
+    key.last_x = x.back();
+    const std::int64_t first = key.first_row + static_cast<std::int64_t>(key.rows.size());
+    const std::size_t at = key.rows.size();
+    for (const double xi : x)
+        key.rows.push_back({xi, columns_});
+    key.cells.grow(x.size() * columns_);
+    for (std::size_t k = 0; k < columns_; ++k) {
+        column_series& s = key.series[k];
+        run_x_.clear();
+        run_y_.clear();
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (std::isnan(ys[k][i])) {
+                key.cells[(at + i) * columns_ + k].decided = true;
+                --key.rows[at + i].undecided;
+                continue;
+            }
+            run_x_.push_back(x[i]);
+            run_y_.push_back(ys[k][i]);
+            s.pending.push_back(first + static_cast<std::int64_t>(i));
+        }
+        if (run_x_.empty()) continue;
+        s.last_x = run_x_.back();
+        s.ring.push(run_x_, run_y_);
+        decide(key, k);
+    }
+    plan_rows(key, plan);
+    return true;
+}
+
 // The key's rings made, and its first point (the front of its rows, not decided yet) fed.
 void row_sequencer::materialize(key_state& key, line_plan& plan) {
     new_piece(key);

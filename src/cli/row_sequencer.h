@@ -48,6 +48,11 @@ class row_sequencer {
     // below the key's last x (see last_x).
     bool push(std::string_view key, double x, std::span<const double> ys, line_plan& plan);
     std::optional<double> last_x(std::string_view key) const;
+    // The rows of a chunk at once, ys[k] column k's y: without keys and gaps, x not going
+    // back (else false, and nothing taken). The same plan as push row by row, in one push
+    // a column (bench/run_parts.sh's missing value early).
+    bool push_run(std::span<const double> x, std::span<const std::span<const double>> ys,
+                  line_plan& plan);
 
     // The input's end: every key's series finish.
     void finish(line_plan& plan);
@@ -96,6 +101,7 @@ class row_sequencer {
     // The keys of the last rows, tried before the index (bench/run_parts.sh's -g runs).
     std::array<std::size_t, 4> recent_{};
     std::size_t next_recent_ = 0;
+    std::vector<double> run_x_, run_y_;  // push_run's column, its missing values left out
     std::vector<column_series*> taking_; // the series whose centres the plan reads
     std::vector<std::unique_ptr<column_series>> planned_out_; // ended pieces, planned whole
 };
