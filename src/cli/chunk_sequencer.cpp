@@ -88,15 +88,19 @@ std::optional<double> chunk_sequencer::last_before() const {
     return max_gap_ ? last_row_x_ : last_x_;
 }
 
-// --max-gap without keys: a step of x above the gap in the chunk's rows, or from the last
-// row before it. Until the first, the rings take the points (no piece ends before it);
-// from it on the rows go through the sequencer.
+// --max-gap without keys: a step of x above the gap between the chunk's points, or from the
+// last point before it; a row of missing y is no point (of the one y column: several hand over
+// to the rows at the first), so a run of them is a gap. Until the first, the rings take the
+// points (no piece ends before it); from it on the rows go through the sequencer.
 bool chunk_sequencer::has_gap(const sequenced_chunk& s) const {
     const std::vector<double>& x = s.parsed.x;
-    if (x.empty()) return false;
-    if (last_row_x_ && x.front() - *last_row_x_ > *max_gap_) return true;
-    for (std::size_t i = 1; i < x.size(); ++i)
-        if (x[i] - x[i - 1] > *max_gap_) return true;
+    const std::vector<double>& y = s.parsed.y;
+    std::optional<double> last = last_x_;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (std::isnan(y[i])) continue;
+        if (last && x[i] - *last > *max_gap_) return true;
+        last = x[i];
+    }
     return false;
 }
 
@@ -148,6 +152,15 @@ void chunk_sequencer::sequence_rows(sequenced_chunk& s) {
     if (!adopted_.lines.empty()) std::swap(plan, adopted_);
     const parsed_chunk& p = s.parsed;
     const bool keyed = chosen_.group.has_value();
+    if (!keyed && !p.x.empty()) {
+        std::vector<std::span<const double>> columns{p.y};
+        for (const std::vector<double>& more : p.more_y)
+            columns.emplace_back(more);
+        if (columns.size() == y_count_ && rows_->push_run(p.x, columns, plan)) {
+            points_ += static_cast<std::int64_t>(p.x.size());
+            return;
+        }
+    }
     std::vector<double> ys(y_count_);
     for (std::size_t i = 0; i < p.x.size(); ++i) {
         ys[0] = p.y[i];

@@ -43,9 +43,10 @@ Fit:
       --per UNIT       estimates per s, min, h or d rather than per second of
                        time stamps, or per unit of a plain x with --x-unit
                        (refused without it): the D-th derivative converted
-      --max-gap G      a new series where x steps by more than G (in x units,
-                       as --span takes them): each piece fitted alone, its
-                       edges and all, a piece too short for a window no line
+      --max-gap G      a new series where a column's x steps by more than G
+                       (in x units, as --span takes them; its missing values
+                       skipped): each piece fitted alone, its edges and all,
+                       a piece too short for a window no line
       --x-unit UNIT    what one unit of a plain x counts: s, min, h or d (day
                        numbers with --x-unit d --per h give slopes per hour)
 Columns and output:

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace cli {
 
@@ -47,12 +49,24 @@ struct row_sequencer::column_series {
     std::int64_t decided = 0;          // centres whose fate is known
     // The chunk's take: its batch in the plan, from centre `first`, `count` centres.
     std::int32_t batch = -1;
+    std::int32_t piece = 0; // the column's pieces counted, for the cells that name theirs
     std::int64_t first = 0, count = 0;
+    double last_x = std::numeric_limits<double>::quiet_NaN(); // of its last point, NaN: none
 };
 
-// A row's column: decided, and its centre when it has an estimate (-1: none).
+// A column's piece ended by a gap whose centres are not all planned yet (the key's other
+// columns still undecided there): on the heap, since the plan's takes point at it.
+struct row_sequencer::older_piece {
+    std::unique_ptr<column_series> series;
+    std::size_t column;
+    std::int64_t end_row; // the key's row that ended it: planned from there on, it goes
+};
+
+// A row's column: decided, and its centre (in the column's piece `piece`) when it has an
+// estimate (-1: none).
 struct row_cell {
     std::int64_t centre = -1;
+    std::int32_t piece = 0;
     bool decided = false;
 };
 
@@ -72,6 +86,8 @@ struct row_sequencer::key_state {
     front_queue<row_cell> cells;   // their columns, row after row
     std::int64_t first_row = 0;    // the key's row number of x.front()
     std::optional<double> last_x;
+    std::vector<older_piece> older; // columns' pieces ended by gaps, not all planned yet
+    std::vector<double> first_ys;   // the y of its first point while it has no rings
 };
 
 std::size_t row_sequencer::key_hash::operator()(std::string_view text) const {
@@ -105,16 +121,24 @@ void row_sequencer::new_piece(key_state& key) {
 }
 
 row_sequencer::key_state& row_sequencer::key_named(std::string_view key) {
-    if (!keys_.empty() && keys_[last_key_].text == key) return keys_[last_key_];
+    // The last few keys first: interleaved keys come round without a hash each row.
+    for (const std::size_t k : recent_)
+        if (k < keys_.size() && keys_[k].text == key) return keys_[k];
+    recent_[next_recent_] = found_key(key);
+    const std::size_t k = recent_[next_recent_];
+    next_recent_ = (next_recent_ + 1) % recent_.size();
+    return keys_[k];
+}
+
+// The key's place in keys_, a new key added at the end.
+std::size_t row_sequencer::found_key(std::string_view key) {
     auto found = index_.find(key);
     if (found == index_.end()) {
         keys_.emplace_back();
         keys_.back().text = key;
-        new_piece(keys_.back());
         found = index_.insert(keys_.size() - 1).first;
     }
-    last_key_ = *found;
-    return keys_[last_key_];
+    return *found;
 }
 
 // Marks the centres of column k whose fate the ring now knows: those it has ready (or handed
@@ -122,6 +146,10 @@ row_sequencer::key_state& row_sequencer::key_named(std::string_view key) {
 // rest, none.
 void row_sequencer::decide(key_state& key, std::size_t k) {
     column_series& s = key.series[k];
+    decide(key, k, s);
+}
+
+void row_sequencer::decide(key_state& key, std::size_t k, column_series& s) {
     const std::int64_t next = s.ring.next_centre();
     const std::int64_t ready_end = next + s.ring.ready();
     const std::int64_t count = s.ring.points_seen();
@@ -133,6 +161,7 @@ void row_sequencer::decide(key_state& key, std::size_t k) {
         row_cell& cell = key.cells[row * columns_ + k];
         cell.decided = true;
         cell.centre = s.decided >= next && s.decided < ready_end ? s.decided : -1;
+        cell.piece = s.piece;
         --key.rows[row].undecided;
     }
 }
@@ -149,7 +178,7 @@ void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
             for (std::size_t k = 0; k < columns_; ++k) {
                 line_column column;
                 if (const std::int64_t centre = key.cells[k].centre; centre >= 0) {
-                    column_series& s = key.series[k];
+                    column_series& s = piece_of(key, k, key.cells[k].piece);
                     if (s.batch < 0) {
                         s.batch = static_cast<std::int32_t>(plan.batches.size());
                         plan.batches.emplace_back();
@@ -167,43 +196,138 @@ void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
         key.cells.pop_front(columns_);
         ++key.first_row;
     }
+    // The older pieces whose rows are all planned wait for the chunk's take alone.
+    std::erase_if(key.older, [&](older_piece& p) {
+        if (p.end_row > key.first_row) return false;
+        planned_out_.push_back(std::move(p.series));
+        return true;
+    });
 }
 
-// The key's series end here: their last centres are decided and planned, and the series
-// kept until the chunk's take.
-void row_sequencer::end_piece(key_state& key, line_plan& plan) {
-    for (std::size_t k = 0; k < columns_; ++k) {
-        key.series[k].ring.finish();
-        decide(key, k);
+row_sequencer::column_series& row_sequencer::piece_of(key_state& key, std::size_t k,
+                                                      std::int32_t piece) {
+    if (key.series[k].piece == piece) return key.series[k];
+    for (older_piece& p : key.older)
+        if (p.column == k && p.series->piece == piece) return *p.series;
+    std::abort(); // a decided cell's piece is kept until its row is planned
+}
+
+// Column k's piece ends at a gap in its own points: its last centres are decided, and it is
+// kept (taken now for the lines already planned from it) until its rows are planned.
+void row_sequencer::end_column_piece(key_state& key, std::size_t k, std::int64_t row,
+                                     line_plan& plan) {
+    column_series& s = key.series[k];
+    s.ring.finish();
+    decide(key, k, s);
+    if (s.batch >= 0) {
+        // Its entry in taking_ stays, to be skipped: the new piece takes this place.
+        s.ring.take_exactly(plan.batches[static_cast<std::size_t>(s.batch)], s.count);
+        s.batch = -1;
     }
-    plan_rows(key, plan);
-    retired_.push_back(std::move(key.series));
-    new_piece(key);
+    const std::int32_t next_piece = s.piece + 1;
+    key.older.push_back({std::make_unique<column_series>(std::move(s)), k, row});
+    s = column_series(fit::series_ring(request_));
+    s.piece = next_piece;
 }
 
 bool row_sequencer::push(std::string_view key_text, double x, std::span<const double> ys,
                          line_plan& plan) {
     key_state& key = key_named(keyed_ ? key_text : std::string_view());
     if (key.last_x && x < *key.last_x) return false;
-    if (max_gap_ && key.last_x && x - *key.last_x > *max_gap_) end_piece(key, plan);
     key.last_x = x;
     const std::int64_t row = key.first_row + static_cast<std::int64_t>(key.rows.size());
     key.rows.push_back({x, columns_});
     key.cells.grow(columns_);
     const std::size_t at = key.rows.size() - 1;
+    bool any = false;
     for (std::size_t k = 0; k < columns_; ++k) {
         if (std::isnan(ys[k])) {
             key.cells[at * columns_ + k].decided = true;
             --key.rows[at].undecided;
-            continue;
+        } else {
+            any = true;
         }
+    }
+    if (any && key.series.empty()) {
+        // A key's first point waits beside it for a second one before the key has rings:
+        // 10^6 keys of one point each hold no ring.
+        if (key.first_ys.empty()) {
+            key.first_ys.assign(ys.begin(), ys.end());
+            plan_rows(key, plan);
+            return true;
+        }
+        materialize(key, plan);
+    }
+    if (any) feed(key, row, x, ys, plan);
+    plan_rows(key, plan);
+    return true;
+}
+
+bool row_sequencer::push_run(std::span<const double> x, std::span<const std::span<const double>> ys,
+                             line_plan& plan) {
+    if (keyed_ || max_gap_ || x.empty()) return false;
+    key_state& key = key_named({});
+    double last = key.last_x.value_or(-std::numeric_limits<double>::infinity());
+    for (const double xi : x) {
+        if (!(xi >= last)) return false; // written so that NaN goes row by row too
+        last = xi;
+    }
+    if (key.series.empty()) {
+        if (key.first_ys.empty())
+            new_piece(key);
+        else
+            materialize(key, plan);
+    }
+    key.last_x = x.back();
+    const std::int64_t first = key.first_row + static_cast<std::int64_t>(key.rows.size());
+    const std::size_t at = key.rows.size();
+    for (const double xi : x)
+        key.rows.push_back({xi, columns_});
+    key.cells.grow(x.size() * columns_);
+    for (std::size_t k = 0; k < columns_; ++k) {
         column_series& s = key.series[k];
-        s.ring.push({&x, 1}, {&ys[k], 1});
-        s.pending.push_back(row);
+        run_x_.clear();
+        run_y_.clear();
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (std::isnan(ys[k][i])) {
+                key.cells[(at + i) * columns_ + k].decided = true;
+                --key.rows[at + i].undecided;
+                continue;
+            }
+            run_x_.push_back(x[i]);
+            run_y_.push_back(ys[k][i]);
+            s.pending.push_back(first + static_cast<std::int64_t>(i));
+        }
+        if (run_x_.empty()) continue;
+        s.last_x = run_x_.back();
+        s.ring.push(run_x_, run_y_);
         decide(key, k);
     }
     plan_rows(key, plan);
     return true;
+}
+
+// The key's rings made, and its first point (the front of its rows, not decided yet) fed.
+void row_sequencer::materialize(key_state& key, line_plan& plan) {
+    new_piece(key);
+    std::vector<double> first;
+    first.swap(key.first_ys);
+    feed(key, key.first_row, key.rows.front().x, first, plan);
+}
+
+// The row's values into the rings of their columns.
+void row_sequencer::feed(key_state& key, std::int64_t row, double x, std::span<const double> ys,
+                         line_plan& plan) {
+    for (std::size_t k = 0; k < columns_; ++k) {
+        if (std::isnan(ys[k])) continue;
+        // A gap is measured on the column's own points: a run of missing values is one.
+        if (max_gap_ && x - key.series[k].last_x > *max_gap_) end_column_piece(key, k, row, plan);
+        column_series& s = key.series[k];
+        s.last_x = x;
+        s.ring.push({&x, 1}, {&ys[k], 1});
+        s.pending.push_back(row);
+        decide(key, k);
+    }
 }
 
 std::optional<double> row_sequencer::last_x(std::string_view key) const {
@@ -227,6 +351,7 @@ void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<do
     for (std::size_t k = 0; k < columns_; ++k) {
         key.series.emplace_back(std::move(rings[k]));
         column_series& s = key.series.back();
+        if (count > 0) s.last_x = s.ring.x_at(count - 1);
         s.decided = start;
         for (std::int64_t i = start; i < count; ++i)
             s.pending.push_back(i);
@@ -236,23 +361,36 @@ void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<do
     plan_rows(key, plan);
 }
 
+// Each key's planned centres are taken at once and its rings let go, so that a key that
+// waited with one point holds its rings no longer than its own finish.
 void row_sequencer::finish(line_plan& plan) {
+    take_planned(plan);
     for (key_state& key : keys_) {
+        if (!key.first_ys.empty()) materialize(key, plan);
+        if (key.series.empty()) continue;
         for (std::size_t k = 0; k < columns_; ++k) {
             key.series[k].ring.finish();
             decide(key, k);
         }
         plan_rows(key, plan);
+        take_planned(plan);
+        std::vector<column_series>().swap(key.series);
     }
 }
 
-void row_sequencer::end_chunk(line_plan& plan) {
+// The centres planned since the last take, out of their series into the plan's batches.
+void row_sequencer::take_planned(line_plan& plan) {
     for (column_series* s : taking_) {
+        if (s->batch < 0) continue; // taken when its piece ended
         s->ring.take_exactly(plan.batches[static_cast<std::size_t>(s->batch)], s->count);
         s->batch = -1;
     }
     taking_.clear();
-    retired_.clear();
+}
+
+void row_sequencer::end_chunk(line_plan& plan) {
+    take_planned(plan);
+    planned_out_.clear();
 }
 
 } // namespace cli

@@ -5,20 +5,22 @@
 // none will come) and so is every row before it in its key: right after the row whose reading
 // decides it, so the order is the input's alone. Lines decided by the same row come in the
 // order of their keys' first appearance (the input's end, where every key's rings finish),
-// then in row order; a gap ends the pieces of one key only. Each series keeps the rows of its
-// points that are not decided yet beside its ring, and each key its rows not yet planned, so
-// memory grows with the keys and their windows, not with the input. The centres of the
-// planned lines are taken out of the rings at the chunk's end, exactly those, so that a plan
-// reads only its own batches.
+// then in row order; a gap in a column's own points ends that column's piece of one key only.
+// Each series keeps the rows of its points that are not decided yet beside its ring, and each
+// key its rows not yet planned, so memory grows with the keys and their windows, not with the
+// input. The centres of the planned lines are taken out of the rings at the chunk's end,
+// exactly those, so that a plan reads only its own batches.
 #pragma once
 
 #include "cli/line_plan.h"
 #include "fit/fit_request.h"
 #include "fit/series_ring.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,8 +32,8 @@ namespace cli {
 
 class row_sequencer {
   public:
-    // `keyed`: lines start with their keys. `max_gap`: a key's series split where its x
-    // steps by more.
+    // `keyed`: lines start with their keys. `max_gap`: a key's column's series split where
+    // the x of its own points steps by more (a run of its missing values counts as a step).
     row_sequencer(const fit::fit_request& request, std::size_t y_columns, bool keyed,
                   std::optional<double> max_gap);
     ~row_sequencer();
@@ -46,6 +48,11 @@ class row_sequencer {
     // below the key's last x (see last_x).
     bool push(std::string_view key, double x, std::span<const double> ys, line_plan& plan);
     std::optional<double> last_x(std::string_view key) const;
+    // The rows of a chunk at once, ys[k] column k's y: without keys and gaps, x not going
+    // back (else false, and nothing taken). The same plan as push row by row, in one push
+    // a column (bench/run_parts.sh's missing value early).
+    bool push_run(std::span<const double> x, std::span<const std::span<const double>> ys,
+                  line_plan& plan);
 
     // The input's end: every key's series finish.
     void finish(line_plan& plan);
@@ -55,12 +62,20 @@ class row_sequencer {
 
   private:
     struct column_series;
+    struct older_piece;
     struct key_state;
     key_state& key_named(std::string_view key);
+    std::size_t found_key(std::string_view key);
     void decide(key_state& key, std::size_t k);
+    void decide(key_state& key, std::size_t k, column_series& s);
     void plan_rows(key_state& key, line_plan& plan);
-    void end_piece(key_state& key, line_plan& plan);
+    column_series& piece_of(key_state& key, std::size_t k, std::int32_t piece);
+    void end_column_piece(key_state& key, std::size_t k, std::int64_t row, line_plan& plan);
     void new_piece(key_state& key);
+    void materialize(key_state& key, line_plan& plan);
+    void take_planned(line_plan& plan);
+    void feed(key_state& key, std::int64_t row, double x, std::span<const double> ys,
+              line_plan& plan);
 
     fit::fit_request request_;
     std::size_t columns_;
@@ -83,9 +98,12 @@ class row_sequencer {
         bool operator()(std::size_t key, std::string_view text) const;
     };
     std::unordered_set<std::size_t, key_hash, key_equal> index_;
-    std::size_t last_key_ = 0;                        // the key of the last row, tried first
-    std::vector<column_series*> taking_;              // the series whose centres the plan reads
-    std::vector<std::vector<column_series>> retired_; // pieces ended in this chunk
+    // The keys of the last rows, tried before the index (bench/run_parts.sh's -g runs).
+    std::array<std::size_t, 4> recent_{};
+    std::size_t next_recent_ = 0;
+    std::vector<double> run_x_, run_y_;  // push_run's column, its missing values left out
+    std::vector<column_series*> taking_; // the series whose centres the plan reads
+    std::vector<std::unique_ptr<column_series>> planned_out_; // ended pieces, planned whole
 };
 
 } // namespace cli

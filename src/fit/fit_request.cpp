@@ -68,11 +68,6 @@ std::string_view text_of(request_fault fault) {
     return {};
 }
 
-std::optional<std::int64_t> point_half_width(const fit_request& request) {
-    if (request.span) return std::nullopt;
-    return request.half_width.value_or(default_half_width);
-}
-
 bool is_slope_fit(const fit_request& request) {
     return request.order == 1 && request.derivative == 1 && !request.span &&
            (request.edges == edge_rule::none || request.edges == edge_rule::interp) &&

@@ -143,8 +143,12 @@ inline constexpr std::array<request_fault_text, 11> request_fault_texts{{
 request_fault validate(const fit_request& request);
 std::string_view text_of(request_fault fault);
 
-// The request's half width when it has a window of points, else nothing (a span).
-std::optional<std::int64_t> point_half_width(const fit_request& request);
+// The request's half width when it has a window of points, else nothing (a span). Inline:
+// the streaming ring asks on every point it takes (bench/run_parts.sh's rows).
+inline std::optional<std::int64_t> point_half_width(const fit_request& request) {
+    if (request.span) return std::nullopt;
+    return request.half_width.value_or(default_half_width);
+}
 
 // Whether the request's estimates are today's slopes (order 1, derivative 1, a window of points,
 // edges none or interp), which come from fit_slopes with its bits; their standard errors,

@@ -39,8 +39,13 @@ std::size_t series_ring::push(std::span<const double> x, std::span<const double>
             if (full_first_ < 0 && x[k] - x0_ >= half) full_first_ = index;
         }
     }
-    x_.insert(x_.end(), x.begin(), x.begin() + static_cast<std::ptrdiff_t>(taken));
-    y_.insert(y_.end(), y.begin(), y.begin() + static_cast<std::ptrdiff_t>(taken));
+    if (taken == 1) { // the rows' sequencer pushes one point at a time
+        x_.push_back(x[0]);
+        y_.push_back(y[0]);
+    } else {
+        x_.insert(x_.end(), x.begin(), x.begin() + static_cast<std::ptrdiff_t>(taken));
+        y_.insert(y_.end(), y.begin(), y.begin() + static_cast<std::ptrdiff_t>(taken));
+    }
     count_ += static_cast<std::int64_t>(taken);
     if (request_.span && count_ > 0) {
         const double half = *request_.span * 0.5, last = x_.back();

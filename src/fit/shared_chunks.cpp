@@ -36,6 +36,11 @@ void share_chunks(std::int64_t count, std::int64_t chunk, unsigned workers,
     };
     const auto chunks = (count + chunk - 1) / chunk;
     workers = static_cast<unsigned>(std::min<std::int64_t>(std::max(1u, workers), chunks));
+    if (workers <= 1) { // no helper to hand the numeric environment to (a costly read)
+        work();
+        if (failed) std::rethrow_exception(failed);
+        return;
+    }
     fenv_t env;
     std::fegetenv(&env);
     std::vector<std::thread> helpers;

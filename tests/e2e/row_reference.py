@@ -1,7 +1,7 @@
 """What dydx writes for rows whose y columns keep different points (missing values, -g keys,
 --max-gap pieces), from the exact reference fit (exact_fit.py) of each column's kept points:
-each key's rows, cut into pieces at the gaps, each column a series of the rows where it has a
-value."""
+each key's rows, each column a series of the rows where it has a value, cut into pieces where
+the x of those rows steps by more than the gap (a run of the column's missing values counts)."""
 
 import csv
 import fractions
@@ -44,9 +44,8 @@ def expected(rows, fit, gap=None):
         keys.setdefault(key, []).append(i)
     cells = {}
     for indices in keys.values():
-        for piece in pieces(indices, xs, gap):
-            for k in range(columns):
-                kept = [i for i in piece if rows[i][2][k] is not None]
+        for k in range(columns):
+            for kept in pieces([i for i in indices if rows[i][2][k] is not None], xs, gap):
                 px = [xs[i] for i in kept]
                 py = [rows[i][2][k] for i in kept]
                 for c, lo, hi, anchor in exact_fit.windows(px, fit.kind, fit.size, fit.edges):

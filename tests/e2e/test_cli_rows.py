@@ -4,7 +4,9 @@ fitted alone; -g keys, each a series of its own, with the order of their lines f
 input alone. The numbers are the exact reference fit of each series' kept points."""
 
 import math
+import os
 import random
+import sys
 import unittest
 
 import harness
@@ -149,6 +151,109 @@ class MaxGap(unittest.TestCase):
             r = harness.run(b"", None, args=["--max-gap", value])
             self.assertEqual((r.status, r.stderr.split(b";")[0]),
                              (2, b"dydx: --max-gap: " + problem), value)
+
+
+def python_binding():
+    """dydx.derivative, when the build beside the binary has the Python module (else None)."""
+    folder = os.path.join(os.environ.get("DYDX_BUILD_DIR", ""), "python")
+    if not os.path.isdir(os.path.join(folder, "dydx")):
+        return None
+    sys.path.insert(0, folder)
+    try:
+        import dydx
+        return dydx.derivative
+    except ImportError:
+        return None
+
+
+# Steps of 1 with runs of missing values: in "a" 3 rows (a step of 4 across them), in "b" one
+# row (a step of 2, equal to the gap), in both at the end of "a"'s run; then a step of 5 in x.
+HOLE_XS = [float(i + (5 if i > 40 else 0)) for i in range(60)]
+HOLES = [{8, 9, 10, 30, 31, 32, 33}, {20, 33, 50}]
+HOLE_ROWS = [(None, x, [None if i in HOLES[k] else [math.cos(i / 4) * 3 + i * i / 50,
+                                                     rng.uniform(-1, 1)][k] for k in range(2)])
+             for i, x in enumerate(HOLE_XS)]
+
+
+class RunsOfMissingValues(unittest.TestCase):
+    """--max-gap is measured on each column's own points: a run of a column's missing values
+    is a gap of that column alone, on the rings (one y column) as on the rows."""
+
+    TEXT = ref.text(HOLE_ROWS, ["t", "a", "b"], keyed=False)
+
+    def test_the_hole_of_missing_values_splits_its_column(self):
+        text = b"x a\n1 1\n2 2\n3 3\n4 NA\n5 NA\n6 NA\n7 7\n8 8\n9 9\n"
+        for args, want in ((["-w", "2"], b"x,dydx\n2,1\n8,1\n"),
+                           (["-w", "2", "-x", "1", "-y", "2"], b"x,dydx\n2,1\n8,1\n"),
+                           (["-w", "2", "--edges", "shrink"],
+                            b"x,dydx\n1,1\n2,1\n3,1\n7,1\n8,1\n9,1\n")):
+            with self.subTest(args=args):
+                r = run([*args, "--max-gap", "2", "--format", "csv"], text, "in.dat")
+                self.assertEqual((r.status, r.stdout), (0, want))
+
+    def test_each_column_against_the_reference_of_its_own_pieces(self):
+        keyed = [("k%d" % (i % 2), x, ys) for i, (_, x, ys) in enumerate(HOLE_ROWS)]
+        for fit in SETTINGS:
+            for columns, rows, extra in (("2", [(k, x, ys[:1]) for k, x, ys in HOLE_ROWS], []),
+                                         ("2,3", HOLE_ROWS, []),
+                                         ("3,4", keyed, ["-g", "2", "-x", "1"])):
+                with self.subTest(args=fit.args, columns=columns):
+                    text = ref.text(rows, ["t", "k", "a", "b"] if extra else ["t", "a", "b"],
+                                    keyed=bool(extra))
+                    r = run([*fit.args, "--max-gap", "2", "-y", columns, "--format", "csv",
+                             *extra], text)
+                    self.assertEqual(r.status, 0, r.stderr)
+                    ref.check(self, r.stdout, rows, fit, gap=2, keyed=bool(extra))
+
+    def test_every_chunking_and_thread_count_the_same_bytes(self):
+        for columns in ("2", "2,3"):
+            args = [*SETTINGS[1].args, "--max-gap", "2", "-y", columns, "--format", "csv"]
+            whole = chunked(1 << 20, "1", args, self.TEXT)
+            self.assertEqual(whole.status, 0)
+            for read_bytes, threads in ((3, "1"), (7, "16"), (61, "4")):
+                with self.subTest(columns=columns, read_bytes=read_bytes, threads=threads):
+                    r = chunked(read_bytes, threads, args, self.TEXT)
+                    self.assertEqual((r.status, r.stdout), (0, whole.stdout))
+
+    def test_the_same_numbers_as_the_python_binding(self):
+        derivative = python_binding()
+        if derivative is None:
+            self.skipTest("no Python module in the build")
+        import numpy as np
+        x = np.array(HOLE_XS)
+        y = np.array([[np.nan if v is None else v for v in ys] for _, _, ys in HOLE_ROWS])
+        for window, edges in ((4, "none"), (6, "interp"), (3, "shrink")):
+            with self.subTest(window=window, edges=edges):
+                want = derivative(x, y, window=window, edges=edges, max_gap=2)
+                r = run(["-w", str(window), "--edges", edges, "--max-gap", "2", "-y", "2,3",
+                         "--format", "csv"], self.TEXT)
+                got = {float(t): f for _, t, f in ref.parse(r.stdout, keyed=False)}
+                for i, xi in enumerate(HOLE_XS):
+                    fields = got.get(xi, ["", ""])
+                    for k in range(2):
+                        value = float(fields[k]) if fields[k] else math.nan
+                        self.assertEqual(repr(value), repr(float(want[i, k])), (xi, k))
+
+
+class KeysOfFewPoints(unittest.TestCase):
+    """A key's first point waits without rings until its second: keys of one point, of two
+    with the first missing in one column, and a long key among them, each its own series."""
+
+    def test_each_key_against_the_reference_of_its_rows(self):
+        rows = []
+        for i in range(40):
+            rows.append(("once%d" % i, float(i), [i * 0.5, None if i % 3 == 0 else -i * 1.0]))
+            rows.append(("long", float(i), [math.sin(i / 3), math.cos(i / 4)]))
+            if i % 4 == 1:
+                rows.append(("twice%d" % i, float(i), [None, 2.0 * i]))
+                rows.append(("twice%d" % i, i + 0.5, [1.0, 3.0]))
+        text = ref.text(rows, ["t", "k", "a", "b"], keyed=True)
+        for fit in (ref.Fit(window=2, order=0, deriv=0, edges="shrink"),
+                    ref.Fit(window=2, edges="shrink", errors=True), SETTINGS[1]):
+            with self.subTest(args=fit.args):
+                r = run([*fit.args, "-g", "2", "-x", "1", "-y", "3,4", "--format", "csv"], text)
+                self.assertEqual(r.status, 0, r.stderr)
+                ref.check(self, r.stdout, rows, fit, keyed=True)
 
 
 # Three keys interleaved unevenly, a quoted key with a comma and a quote, a row without a key;
