@@ -34,7 +34,8 @@ std::string printed(cli::output_format format, const cli::row_batch& rows, bool 
     if (keyed) names.key = "site";
     std::string text = printer->begin(names, style);
     std::vector<char> out(3); // too small: the printer grows it
-    text.append(out.data(), printer->lines(rows, style, out));
+    const std::size_t size = printer->lines(rows, style, out); // before out.data(): it moves
+    text.append(out.data(), size);
     return text + printer->finish();
 }
 
