@@ -17,12 +17,12 @@
 // column). The rest is the data (a byte-order mark, quotes inside fields and left open, CRs,
 // time stamps ISO and formatted, missing words and quoted keys among what the seeds hold).
 #include "cli/column_list.h"
+#include "cli/common/time_x.h"
 #include "cli/input/chunk_parser.h"
 #include "cli/input/chunk_reader.h"
 #include "cli/input/input_messages.h"
 #include "cli/input/layout_lines.h"
 #include "cli/input/line_ends.h"
-#include "cli/common/time_x.h"
 #include "fuzz_support.h"
 #include "number/decimal_comma.h"
 #include "number/missing_value.h"

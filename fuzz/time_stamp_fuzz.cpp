@@ -6,8 +6,8 @@
 // the writer, zeros filling a shorter input. The text read in time formats (time_format.h),
 // one chosen by its first byte: what one reads, written in it, reads back the same.
 #include "number/epoch_time.h"
-#include "number/time_stamp_reader.h"
 #include "number/time_format.h"
+#include "number/time_stamp_reader.h"
 #include "number/time_stamp_reference.h"
 #include "number/time_stamp_writer.h"
 
@@ -94,7 +94,7 @@ void check_read(std::string_view text) {
 
 void check_formatted(std::string_view text) {
     static const char* const formats[] = {"%Y%m%d", "%d/%m/%Y %H:%M:%S.%f", "%Y-%jT%H:%M%z",
-                                          "%s.%f", "%m%d%Y%H%M%S,%f%z", "%%%Y-%m-%d"};
+                                          "%s.%f",  "%m%d%Y%H%M%S,%f%z",    "%%%Y-%m-%d"};
     if (text.empty()) return;
     number::time_format format;
     const char* chosen = formats[static_cast<unsigned char>(text[0]) % std::size(formats)];

@@ -2,10 +2,10 @@
 // the run, each series' points gathered until it ends, then its window chosen.
 #include "cli/window_choice_pass.h"
 
+#include "cli/column_names.h"
 #include "cli/input/chunk_parser.h"
 #include "cli/input/chunk_reader.h"
 #include "cli/input/layout_lines.h"
-#include "cli/column_names.h"
 #include "cli/x_units.h"
 #include "number/shortest_double.h"
 

@@ -23,8 +23,7 @@ std::int64_t estimate_run(const fit_request& request, const points_view& view,
 // estimate_run through the window's polynomial alone, never fit_slopes: what the slope fit
 // falls back on where its sums would leave the normal doubles.
 std::int64_t estimate_run_by_windows(const fit_request& request, const points_view& view,
-                                     const centre_plan& plan, std::int64_t first,
-                                     std::int64_t last, double* value, double* error,
-                                     unsigned max_threads);
+                                     const centre_plan& plan, std::int64_t first, std::int64_t last,
+                                     double* value, double* error, unsigned max_threads);
 
 } // namespace fit

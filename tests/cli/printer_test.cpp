@@ -33,7 +33,7 @@ std::string printed(cli::output_format format, const cli::row_batch& rows, bool 
     cli::line_names names{{}, {"d1_a", "se \"a\""}};
     if (keyed) names.key = "site";
     std::string text = printer->begin(names, style);
-    std::vector<char> out(3); // too small: the printer grows it
+    std::vector<char> out(3);                                  // too small: the printer grows it
     const std::size_t size = printer->lines(rows, style, out); // before out.data(): it moves
     text.append(out.data(), size);
     return text + printer->finish();

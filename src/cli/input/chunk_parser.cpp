@@ -10,10 +10,10 @@
 // 5% are left over the reader before missing values, quotes and the order of x.)
 #include "cli/input/chunk_parser.h"
 
+#include "cli/common/time_x.h"
 #include "cli/input/line_ends.h"
 #include "cli/input/quick_pair.h"
 #include "cli/input/several_columns.h"
-#include "cli/common/time_x.h"
 #include "number/decimal_comma.h"
 #include "number/missing_value.h"
 #include "number/shortest_double.h"
