@@ -38,7 +38,9 @@ struct input_file {
         platform::close_file(ends.input_fd);
         std::remove(path.c_str());
     }
-    std::string path = testing::TempDir() + "run_parts_test.csv";
+    // A file of the test's own: ctest runs each test of this program beside the others.
+    std::string path = testing::TempDir() + "run_parts_" +
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv";
     cli::stream_ends ends{};
 };
 
