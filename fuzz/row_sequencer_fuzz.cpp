@@ -1,10 +1,10 @@
 // Fuzz target for the row sequencer alone: rows of a few keys, with missing y and gaps, pushed
 // in chunks cut anywhere give the same lines in the same order, the same estimates bit for
 // bit, as the same rows pushed in one chunk. Each key's lines are those of the whole series
-// of its rows, cut at the gaps, each column fitted alone over the rows where it has a value
-// (fit::estimate_series); a row that goes back below its key's last x is refused, and only
-// such a row. Without keys and gaps, plain rings up to the chunk of the first missing y and
-// a sequencer that adopts them from there give those lines too.
+// of its rows, each column fitted alone over the rows where it has a value, cut where those
+// step by more than the gap (fit::estimate_series); a row that goes back below its key's last x is
+// refused, and only such a row. Without keys and gaps, plain rings up to the chunk of the first
+// missing y and a sequencer that adopts them from there give those lines too.
 //
 // The first byte chooses the window (1 to 4 points each side, or a span of 0.75 to 6), the
 // edges, the standard errors and the keys; the second the y columns (1 to 3), the order and
@@ -202,7 +202,8 @@ std::vector<line> adopted(const std::vector<row>& rows, const std::vector<std::u
     return out;
 }
 
-// Each key's lines from the whole series of each piece and column, in the key's row order.
+// Each key's lines, in the key's row order: each column's kept points (its missing values
+// left out) cut where they step by more than the gap, each piece fitted alone.
 std::map<std::string, std::vector<line>> reference(const std::vector<row>& rows,
                                                    const fit::fit_request& request,
                                                    std::size_t columns,
@@ -212,39 +213,39 @@ std::map<std::string, std::vector<line>> reference(const std::vector<row>& rows,
         by_key[r.key].push_back(r);
     std::map<std::string, std::vector<line>> out;
     for (const auto& [key, key_rows] : by_key) {
-        std::vector<line>& lines = out[key];
-        for (std::size_t start = 0; start < key_rows.size();) {
-            std::size_t end = start + 1;
-            while (end < key_rows.size() &&
-                   !(max_gap && key_rows[end].x - key_rows[end - 1].x > *max_gap))
-                ++end;
-            std::vector<line> piece(end - start);
-            for (std::size_t i = start; i < end; ++i)
-                piece[i - start] = {key, bits(key_rows[i].x), std::vector<cell>(columns)};
-            for (std::size_t k = 0; k < columns; ++k) {
-                std::vector<std::size_t> kept;
+        std::vector<line> all(key_rows.size());
+        for (std::size_t i = 0; i < key_rows.size(); ++i)
+            all[i] = {key, bits(key_rows[i].x), std::vector<cell>(columns)};
+        for (std::size_t k = 0; k < columns; ++k) {
+            std::vector<std::size_t> kept;
+            for (std::size_t i = 0; i < key_rows.size(); ++i)
+                if (!std::isnan(key_rows[i].ys[k])) kept.push_back(i);
+            for (std::size_t start = 0; start < kept.size();) {
+                std::size_t end = start + 1;
+                while (end < kept.size() &&
+                       !(max_gap && key_rows[kept[end]].x - key_rows[kept[end - 1]].x > *max_gap))
+                    ++end;
                 std::vector<double> x, y;
-                for (std::size_t i = start; i < end; ++i)
-                    if (!std::isnan(key_rows[i].ys[k])) {
-                        kept.push_back(i - start);
-                        x.push_back(key_rows[i].x);
-                        y.push_back(key_rows[i].ys[k]);
-                    }
+                for (std::size_t i = start; i < end; ++i) {
+                    x.push_back(key_rows[kept[i]].x);
+                    y.push_back(key_rows[kept[i]].ys[k]);
+                }
                 std::vector<double> value(x.size()), error(request.errors ? x.size() : 0);
                 fit::estimate_series(request, x, y, value, error, 1);
                 const fit::centre_range estimated = fit::estimated_centres(request, x);
                 for (std::int64_t c = estimated.first; c < estimated.last; ++c) {
                     const auto at = static_cast<std::size_t>(c);
-                    piece[kept[at]].cells[k] = {true, bits(value[at]),
-                                                request.errors ? bits(error[at]) : 0};
+                    all[kept[start + at]].cells[k] = {true, bits(value[at]),
+                                                      request.errors ? bits(error[at]) : 0};
                 }
+                start = end;
             }
-            for (line& l : piece)
-                if (std::any_of(l.cells.begin(), l.cells.end(),
-                                [](const cell& c) { return c.present; }))
-                    lines.push_back(std::move(l));
-            start = end;
         }
+        std::vector<line>& lines = out[key];
+        for (line& l : all)
+            if (std::any_of(l.cells.begin(), l.cells.end(),
+                            [](const cell& c) { return c.present; }))
+                lines.push_back(std::move(l));
     }
     return out;
 }

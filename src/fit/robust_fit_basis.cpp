@@ -303,10 +303,11 @@ template <std::size_t... Cols>
 bool tukey_by_columns(std::size_t n, int cols, int derivative, double tau, bool variance,
                       robust_basis_scratch& ws, robust_outcome& out, std::index_sequence<Cols...>) {
     bool done = false;
-    ((static_cast<int>(Cols) + 1 == cols &&
-      (done = tukey_steps<static_cast<int>(Cols) + 1>(n, derivative, tau, variance, ws, out),
-       true)) ||
-     ...);
+    static_cast<void>(
+        ((static_cast<int>(Cols) + 1 == cols &&
+          (done = tukey_steps<static_cast<int>(Cols) + 1>(n, derivative, tau, variance, ws, out),
+           true)) ||
+         ...));
     return done;
 }
 
