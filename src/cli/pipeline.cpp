@@ -17,7 +17,7 @@
 #include "cli/ordered_writer.h"
 #include "cli/output/printer.h"
 #include "cli/output/progress.h"
-#include "number/shortest_double.h"
+#include "cli/run_notes.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -137,8 +137,8 @@ class stream_run {
             parts[count] = std::string_view(at(k).out.data(), at(k).out_size);
         if (std::optional<run_outcome> end = writer_.write({parts, count})) return end;
         for (std::size_t k = 0; k < count; ++k) {
-            lines_written_ = lines_written_ || !parts[k].empty();
-            unsettled_ += at(next_write_).rows.unsettled;
+            tally_.lines_written = tally_.lines_written || !parts[k].empty();
+            tally_.unsettled += at(next_write_).rows.unsettled;
             free_slot(at(next_write_));
         }
         return std::nullopt;
@@ -190,73 +190,23 @@ class stream_run {
             if (!printer_) start_printer(s);
             if (std::optional<run_outcome> end = writer_.write(header_)) return end;
         }
-        lines_written_ = lines_written_ || !lines.empty();
+        tally_.lines_written = tally_.lines_written || !lines.empty();
         return writer_.write(lines);
     }
 
-    // The end of a run that went through: a note when it wrote no line, and one of the
-    // missing values left out.
-    run_outcome finished() const {
+    // The end of a run that went through: its closing note, if any (run_notes.h).
+    run_outcome finished() {
         if (chosen_.quiet) return {};
-        std::string note = left_out_note();
-        if (lines_written_) return {0, note.empty() ? "" : ends_.input_name + ": " + note, false};
-        return {0,
-                ends_.input_name + ": no output line: " + why_no_line() +
-                    (note.empty() ? "" : "; ") + note,
-                false};
-    }
-
-    std::string why_no_line() const {
-        // Lines left out for a missing value held points, just none with every value.
-        if (sequencer_.points() == 0)
-            return missing_x_ + missing_y_ + missing_key_ > 0 ? "no point has a value"
-                                                              : "the input holds no point";
-        const std::string points =
-            std::to_string(sequencer_.points()) + (sequencer_.points() == 1 ? " point" : " points");
-        const bool split = chosen_.group || chosen_.max_gap; // into series of fewer points
-        if (const auto h = fit::point_half_width(chosen_.fit))
-            return split ? "no series of its " + points + " (by key or between gaps) has the " +
-                               std::to_string(2 * *h + 1) + " of a window"
-                         : "its " + points + (sequencer_.points() == 1 ? " is" : " are") +
-                               " fewer than the " + std::to_string(2 * *h + 1) + " of a window";
-        if (split)
-            return "no window of x span " + shortest(*chosen_.fit.span) +
-                   " fits in a series of its " + points + " (by key or between gaps)";
-        return "no window of x span " + shortest(*chosen_.fit.span) + " fits in its " + points;
-    }
-
-    std::string left_out_note() const {
-        auto count = [](std::int64_t n, const char* one, const char* many) {
-            return std::to_string(n) + (n == 1 ? one : many);
-        };
-        std::string note;
-        if (missing_x_ > 0)
-            note = count(missing_x_, " line with a missing x", " lines with a missing x");
-        if (missing_key_ > 0)
-            note += (note.empty() ? "" : " and ") +
-                    count(missing_key_, " line with a missing key", " lines with a missing key");
-        if (missing_y_ > 0)
-            note += (note.empty() ? "" : " and ") +
-                    count(missing_y_, " missing y value", " missing y values");
-        if (!note.empty()) note = "left out " + note;
-        if (unsettled_ > 0)
-            note += (note.empty() ? "" : "; ") +
-                    count(unsettled_, " robust window did not settle",
-                          " robust windows did not settle") +
-                    " (their last step kept)";
-        return note;
-    }
-
-    static std::string shortest(double value) {
-        char digits[32];
-        return std::string(digits, number::write_shortest_double(digits, value));
+        tally_.points = sequencer_.points();
+        const std::string note = closing_note(tally_, chosen_);
+        return {0, note.empty() ? "" : ends_.input_name + ": " + note, false};
     }
 
     // Writes the next slot, formatted, and frees it; the outcome once the last is written, or
     // at the first failure.
     std::optional<run_outcome> write_slot(slot& s) {
         if (std::optional<run_outcome> end = write_lines(s)) return end;
-        unsettled_ += s.rows.unsettled;
+        tally_.unsettled += s.rows.unsettled;
         if (s.failure) return run_outcome{s.failure->status, s.failure->message, false};
         if (s.last) {
             if (std::optional<run_outcome> end = writer_.write(printer_->finish())) return end;
@@ -313,9 +263,9 @@ class stream_run {
     void sequence_ready() {
         while (next_parsed()) {
             slot& s = at(next_sequence_.load());
-            missing_x_ += s.parsed.missing_x;
-            missing_y_ += s.parsed.missing_y;
-            missing_key_ += s.parsed.missing_key;
+            tally_.missing_x += s.parsed.missing_x;
+            tally_.missing_y += s.parsed.missing_y;
+            tally_.missing_key += s.parsed.missing_key;
             sequencer_.sequence(s);
             s.points_through = sequencer_.points();
             const bool ends = s.last || s.failure;
@@ -461,13 +411,10 @@ class stream_run {
     std::atomic<bool> sequence_ended_{false}; // the last or faulty chunk is sequenced
     std::uint64_t next_read_ = 0, next_write_ = 0;
     std::atomic<std::uint64_t> next_sequence_{0};
-    std::int64_t missing_x_ = 0, missing_y_ = 0; // lines and values left out as missing
-    std::int64_t unsettled_ = 0;                 // robust windows that did not settle
-    std::int64_t missing_key_ = 0;               // lines left out for an empty key
-    std::unique_ptr<printer> printer_;           // made by start_printer
+    run_tally tally_;                  // for the closing note
+    std::unique_ptr<printer> printer_; // made by start_printer
     std::string header_;
     bool header_written_ = false;
-    bool lines_written_ = false;
     job_pool pool_; // last: its workers end, their jobs done, before anything they use goes
 };
 
