@@ -34,7 +34,7 @@ run_outcome run_with_chosen_window(const options& chosen, unsigned threads, stre
     const window_pass pass = choose_series_windows(chosen, first_fd, threads, read_bytes);
     platform::close_file(first_fd);
     const options fitted = with_chosen_window(chosen, pass);
-    run_outcome outcome = run_pipeline(fitted, threads, ends, read_bytes);
+    run_outcome outcome = run_pipeline(fitted, threads, ends, read_bytes, &pass.windows);
     if (outcome.status != 0 || outcome.output_closed || chosen.quiet) return outcome;
     const std::string note = window_note(fitted, pass);
     if (note.empty()) return outcome;
