@@ -140,9 +140,14 @@ class OwnWindows(unittest.TestCase):
         base = ["-w", "auto", "-y", "3,4,5", *self.ARGS]
         one = harness.run(b"", files, args=[*base, "--threads", "1", "in.dat"])
         self.assertEqual(one.status, 0, one.stderr)
-        for args, stdin in ((["--threads", "4", "in.dat"], b""), (["--threads", "3"], self.DATA)):
-            with self.subTest(args=args):
-                other = harness.run(stdin, files, args=[*base, *args])
+        # Reads of 997 bytes: chunk edges anywhere, the pieces and keys cut across them.
+        for name, args, stdin in (("dydx", ["--threads", "4", "in.dat"], b""),
+                                  ("dydx", ["--threads", "3"], self.DATA),
+                                  ("cli_chunk_program", ["997", "--threads", "3"], self.DATA)):
+            with self.subTest(name=name, args=args):
+                read = args[:1] if name == "cli_chunk_program" else []
+                other = harness.run(stdin, files, name=name,
+                                    args=[*read, *base, *args[len(read):]])
                 self.assertEqual(other.status, 0, other.stderr)
                 self.assertEqual(other.stdout, one.stdout)
                 self.assertEqual(other.stderr.split(b": ", 2)[2], one.stderr.split(b": ", 2)[2])
