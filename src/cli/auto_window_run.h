@@ -11,8 +11,8 @@
 namespace cli {
 
 // As run_pipeline, with the window chosen first and the closing note saying it (not with
-// -q). The streaming run takes one request, so several series are fitted with one window:
-// the series' own when there is one, else their mean (window_choice_pass.h).
+// -q). Each series (y column, -g key, --max-gap piece) is fitted with its own window, the
+// choices handed to the run's rings (series_windows.h).
 run_outcome run_with_chosen_window(const options& chosen, unsigned threads, stream_ends ends,
                                    std::size_t read_bytes);
 

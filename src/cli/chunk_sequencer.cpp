@@ -15,11 +15,19 @@ namespace cli {
 using tuning::copied_points_budget;
 
 chunk_sequencer::chunk_sequencer(const options& chosen, const std::string& input_name,
-                                 std::atomic<std::int64_t>& copied_in_flight)
+                                 std::atomic<std::int64_t>& copied_in_flight,
+                                 const series_windows* windows)
     : chosen_(chosen), input_name_(input_name), copied_in_flight_(copied_in_flight),
-      fit_(chosen.fit), max_gap_(chosen.max_gap),
-      rings_(chosen.y.size(), fit::series_ring(chosen.fit)) {
+      windows_(windows), fit_(chosen.fit), max_gap_(chosen.max_gap) {
+    make_rings();
     if (chosen.group) start_rows();
+}
+
+// One ring per y column, each with its own window: the first piece of the key of no text.
+void chunk_sequencer::make_rings() {
+    rings_.clear();
+    for (std::size_t k = 0; k < y_count_; ++k)
+        rings_.emplace_back(windows_ ? windows_->request_for(fit_, k, {}, 0) : fit_);
 }
 
 void chunk_sequencer::sequence(sequenced_chunk& s) {
@@ -130,14 +138,13 @@ void chunk_sequencer::apply_x_units(const input_layout& layout) {
         start_rows();
         return;
     }
-    rings_.clear();
-    for (std::size_t k = 0; k < y_count_; ++k)
-        rings_.emplace_back(fit_);
+    make_rings();
 }
 
 // From here on the rows go through the sequencer, which takes over the rings' points.
 void chunk_sequencer::start_rows() {
-    rows_ = std::make_unique<row_sequencer>(fit_, y_count_, chosen_.group.has_value(), max_gap_);
+    rows_ = std::make_unique<row_sequencer>(fit_, y_count_, chosen_.group.has_value(), max_gap_,
+                                            windows_);
     adopted_.y_columns = y_count_;
     if (points_ > 0) rows_->adopt(rings_, last_before(), adopted_);
     rings_.clear();

@@ -10,6 +10,7 @@
 #include "cli/line_plan.h"
 #include "cli/options.h"
 #include "cli/row_sequencer.h"
+#include "cli/series_windows.h"
 #include "fit/series_ring.h"
 
 #include <atomic>
@@ -34,9 +35,11 @@ struct sequenced_chunk : source_chunk {
 class chunk_sequencer {
   public:
     // `chosen`, `input_name` and `copied_in_flight` (the points of the batches taken and not
-    // yet written, which the sequencer adds to and the writer takes from) outlive it.
+    // yet written, which the sequencer adds to and the writer takes from) outlive it; so
+    // does `windows`, each series' own window (null: chosen.fit's for all).
     chunk_sequencer(const options& chosen, const std::string& input_name,
-                    std::atomic<std::int64_t>& copied_in_flight);
+                    std::atomic<std::int64_t>& copied_in_flight,
+                    const series_windows* windows = nullptr);
 
     // The next chunk in input order, parsed: its fault found (a refused read, a bad layout,
     // x going back, a bad line), its points into the series, and the centres ready taken.
@@ -61,10 +64,12 @@ class chunk_sequencer {
     std::int64_t line_of_point(const sequenced_chunk& s, std::size_t k) const;
     input_failure x_back_failure(const input_layout& layout, std::int64_t line, double x) const;
     void take_ready(sequenced_chunk& s);
+    void make_rings();
 
     const options& chosen_;
     const std::string& input_name_;
     std::atomic<std::int64_t>& copied_in_flight_;
+    const series_windows* windows_;
     fit::fit_request fit_;                   // the request in x's units, once x is known
     std::optional<double> max_gap_;          // likewise
     std::size_t y_count_ = chosen_.y.size(); // the layout's, once x is known

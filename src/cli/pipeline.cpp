@@ -66,9 +66,9 @@ class stream_run {
     // The options and the ends are copies: a failed run is left standing with its reading
     // thread (see run_pipeline), which must find them still there.
     stream_run(const options& chosen, unsigned threads, const stream_ends& ends,
-               std::size_t read_bytes)
+               std::size_t read_bytes, const series_windows* windows)
         : chosen_(chosen), ends_(ends), source_(chosen_, ends_, read_bytes),
-          sequencer_(chosen_, ends_.input_name, copied_in_flight_),
+          sequencer_(chosen_, ends_.input_name, copied_in_flight_, windows),
           slots_(slot_count(worker_count(threads))), pool_(worker_count(threads)) {}
 
     ~stream_run() {
@@ -421,10 +421,10 @@ class stream_run {
 } // namespace
 
 run_outcome run_pipeline(const options& chosen, unsigned threads, const stream_ends& ends,
-                         std::size_t read_bytes) {
+                         std::size_t read_bytes, const series_windows* windows) {
     std::unique_ptr<stream_run> run;
     try {
-        run = std::make_unique<stream_run>(chosen, threads, ends, read_bytes);
+        run = std::make_unique<stream_run>(chosen, threads, ends, read_bytes, windows);
         run_outcome outcome = run->run();
         // A run that ends before its input may leave its reading thread in a read that waits
         // for input that never comes: the run is left standing, with the thread, and the

@@ -6,6 +6,7 @@
 #include "cli/common/tuning.h"
 #include "cli/options.h"
 #include "cli/run_outcome.h"
+#include "cli/series_windows.h"
 #include "cli/stream_ends.h"
 
 #include <cstddef>
@@ -17,8 +18,10 @@ inline constexpr std::size_t chunk_read_bytes = tuning::chunk_read_bytes;
 
 // Runs the whole stream and returns how it ended: after the last line is written (with a
 // note when there was none), or at the first failure, with the lines before it written.
-// `threads` 1 runs everything on the calling thread.
+// `threads` 1 runs everything on the calling thread. `windows` (-w auto's choices, or null)
+// gives each series its own window in place of chosen.fit's.
 run_outcome run_pipeline(const options& chosen, unsigned threads, const stream_ends& ends,
-                         std::size_t read_bytes = chunk_read_bytes);
+                         std::size_t read_bytes = chunk_read_bytes,
+                         const series_windows* windows = nullptr);
 
 } // namespace cli

@@ -107,8 +107,8 @@ bool row_sequencer::key_equal::operator()(std::size_t key, std::string_view text
 }
 
 row_sequencer::row_sequencer(const fit::fit_request& request, std::size_t y_columns, bool keyed,
-                             std::optional<double> max_gap)
-    : request_(request), columns_(y_columns), keyed_(keyed), max_gap_(max_gap),
+                             std::optional<double> max_gap, const series_windows* windows)
+    : request_(request), columns_(y_columns), keyed_(keyed), max_gap_(max_gap), windows_(windows),
       index_(0, key_hash{&keys_}, key_equal{&keys_}) {}
 
 row_sequencer::~row_sequencer() = default;
@@ -117,7 +117,13 @@ void row_sequencer::new_piece(key_state& key) {
     key.series.clear();
     key.series.reserve(columns_);
     for (std::size_t k = 0; k < columns_; ++k)
-        key.series.emplace_back(fit::series_ring(request_));
+        key.series.emplace_back(fit::series_ring(request_of(key, k, 0)));
+}
+
+// The request of the key's column k's piece: its own window under -w auto.
+fit::fit_request row_sequencer::request_of(const key_state& key, std::size_t k,
+                                           std::int32_t piece) const {
+    return windows_ ? windows_->request_for(request_, k, key.text, piece) : request_;
 }
 
 row_sequencer::key_state& row_sequencer::key_named(std::string_view key) {
@@ -226,7 +232,7 @@ void row_sequencer::end_column_piece(key_state& key, std::size_t k, std::int64_t
     }
     const std::int32_t next_piece = s.piece + 1;
     key.older.push_back({std::make_unique<column_series>(std::move(s)), k, row});
-    s = column_series(fit::series_ring(request_));
+    s = column_series(fit::series_ring(request_of(key, k, next_piece)));
     s.piece = next_piece;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "cli/line_plan.h"
+#include "cli/series_windows.h"
 #include "fit/fit_request.h"
 #include "fit/series_ring.h"
 
@@ -34,8 +35,9 @@ class row_sequencer {
   public:
     // `keyed`: lines start with their keys. `max_gap`: a key's column's series split where
     // the x of its own points steps by more (a run of its missing values counts as a step).
+    // `windows` (null: none) gives each key's column's piece its own window in `request`.
     row_sequencer(const fit::fit_request& request, std::size_t y_columns, bool keyed,
-                  std::optional<double> max_gap);
+                  std::optional<double> max_gap, const series_windows* windows = nullptr);
     ~row_sequencer();
     row_sequencer(const row_sequencer&) = delete; // its index points at its keys
     row_sequencer& operator=(const row_sequencer&) = delete;
@@ -72,6 +74,7 @@ class row_sequencer {
     column_series& piece_of(key_state& key, std::size_t k, std::int32_t piece);
     void end_column_piece(key_state& key, std::size_t k, std::int64_t row, line_plan& plan);
     void new_piece(key_state& key);
+    fit::fit_request request_of(const key_state& key, std::size_t k, std::int32_t piece) const;
     void materialize(key_state& key, line_plan& plan);
     void take_planned(line_plan& plan);
     void feed(key_state& key, std::int64_t row, double x, std::span<const double> ys,
@@ -81,6 +84,7 @@ class row_sequencer {
     std::size_t columns_;
     bool keyed_;
     std::optional<double> max_gap_;
+    const series_windows* windows_;
     std::deque<key_state> keys_; // in order of first appearance; their texts stay put
     // The keys by their texts: each entry the key's place in keys_, its text looked up there,
     // so that no text is held twice (10^6 keys of one point each).

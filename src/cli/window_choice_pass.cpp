@@ -9,6 +9,7 @@
 #include "cli/x_units.h"
 #include "number/shortest_double.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <new>
@@ -26,8 +27,11 @@ std::string shortest(double value) {
 
 // One series not yet ended: its points so far (at most the choice's own limit).
 struct open_series {
-    std::string base;  // the column's label, and the key's
-    std::string label; // and the piece's
+    std::string base;       // the column's label, and the key's
+    std::string label;      // and the piece's
+    std::size_t column = 0; // of the y columns
+    std::string key;        // "" without -g
+    std::int32_t piece = 0; // the pieces before it in the key's column
     std::vector<double> x, y;
     std::int64_t seen = 0;
     std::optional<double> last_x;
@@ -81,8 +85,11 @@ class series_gatherer {
         auto found = open_.find(key);
         if (found != open_.end()) return found->second;
         std::vector<open_series> columns(labels_.size());
-        for (std::size_t c = 0; c < columns.size(); ++c)
+        for (std::size_t c = 0; c < columns.size(); ++c) {
             columns[c].base = labels_[c] + (chosen_.group ? " key " + std::string(key) : "");
+            columns[c].column = c;
+            columns[c].key = key;
+        }
         return open_.emplace(std::string(key), std::move(columns)).first->second;
     }
 
@@ -94,7 +101,7 @@ class series_gatherer {
         }
         if (s.last_x && max_gap_ && x - *s.last_x > *max_gap_) {
             close(s);
-            s = open_series{s.base, {}, {}, {}, 0, {}, false};
+            s = open_series{s.base, {}, s.column, s.key, s.piece + 1, {}, {}, 0, {}, false};
         }
         if (s.seen == 0) s.label = s.base + (max_gap_ ? " from x " + x_text(layout, x) : "");
         s.last_x = x;
@@ -109,9 +116,10 @@ class series_gatherer {
     void close(open_series& s) {
         if (s.x.empty()) return;
         const auto points = static_cast<std::int64_t>(s.x.size());
-        pass_.series.push_back(
-            {s.label, points,
-             fit::choose_window(chosen_.fit, measure_, s.x, s.y, threads_, tuning_)});
+        const fit::window_choice choice =
+            fit::choose_window(chosen_.fit, measure_, s.x, s.y, threads_, tuning_);
+        pass_.series.push_back({s.label, points, choice});
+        pass_.windows.add(s.column, s.key, s.piece, choice);
         s.x = {};
         s.y = {};
     }
@@ -181,28 +189,21 @@ window_pass choose_series_windows(const options& chosen, int fd, unsigned thread
 
 options with_chosen_window(options chosen, const window_pass& pass) {
     if (pass.series.empty()) return chosen;
-    double weighted = 0, points = 0;
-    for (const series_window& s : pass.series) {
-        weighted += static_cast<double>(s.points) * std::log(scale_of(s.choice));
-        points += static_cast<double>(s.points);
-    }
-    const double scale = pass.series.size() == 1 ? scale_of(pass.series.front().choice)
-                                                 : std::exp(weighted / points);
+    double largest = 0;
+    for (const series_window& s : pass.series)
+        largest = std::max(largest, scale_of(s.choice));
     if (chosen.auto_window == fit::window_measure::points) {
-        chosen.fit.half_width = pass.series.size() == 1
-                                    ? *pass.series.front().choice.half_width
-                                    : std::max<std::int64_t>(1, std::llround((scale - 1) / 2));
+        chosen.fit.half_width = std::llround((largest - 1) / 2);
         return chosen;
     }
-    chosen.fit.span = scale;
-    chosen.span_text = shortest(scale) + (pass.x_time ? "ns" : "");
+    chosen.fit.span = largest;
+    chosen.span_text = shortest(largest) + (pass.x_time ? "ns" : "");
     return chosen;
 }
 
 std::string window_note(const options& fitted, const window_pass& pass) {
     if (pass.series.empty()) return {};
     constexpr std::size_t shown = 8;
-    const fit::window_choice used{fitted.fit.half_width, fitted.fit.span, 0};
     const std::string word = fitted.auto_window == fit::window_measure::points ? "-w" : "--span";
     std::string note = word + " auto chose ";
     for (std::size_t i = 0; i < pass.series.size() && i < shown; ++i)
@@ -210,8 +211,6 @@ std::string window_note(const options& fitted, const window_pass& pass) {
                 pass.series[i].label;
     if (pass.series.size() > shown)
         note += " and more (" + std::to_string(pass.series.size()) + " series)";
-    if (pass.series.size() > 1)
-        note += "; fitted all with " + window_text(pass.x_time, used) + " (their mean by points)";
     return note;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli/options.h"
+#include "cli/series_windows.h"
 #include "fit/window_choice.h"
 
 #include <cstddef>
@@ -21,6 +22,7 @@ struct series_window {
 
 struct window_pass {
     std::vector<series_window> series; // in the order they ended
+    series_windows windows;            // the same choices, for the run's rings
     bool x_time = false;               // x holds time stamps: a span is in nanoseconds
 };
 
@@ -29,12 +31,13 @@ struct window_pass {
 window_pass choose_series_windows(const options& chosen, int fd, unsigned threads,
                                   std::size_t read_bytes);
 
-// The options with the one window the run fits every series with: the series' own when there
-// is one, else their geometric mean weighted by their points; `chosen` as it is without any.
+// The options the run is made with: the largest window chosen (what the run's budgets and
+// notes take; each series is fitted with its own, window_pass::windows), `chosen` as it is
+// without any series.
 options with_chosen_window(options chosen, const window_pass& pass);
 
-// The closing note: the window of each series and the one fitted with (-w N or --span S, as
-// the options would give it), the first few series by name.
+// The closing note: the window of each series (-w N or --span S, as the options would give
+// it), the first few series by name.
 std::string window_note(const options& fitted, const window_pass& pass);
 
 } // namespace cli

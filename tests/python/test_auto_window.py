@@ -1,7 +1,9 @@
 """The window chosen from the data: dydx.choose_window and choose_span choose what
 `dydx -w auto` and `--span auto` choose, and the estimates are the same bits; the choice does
 not depend on the threads or on how the command line's reading cuts the input into chunks;
-window="auto" chooses for each series (each key) as choose_window does on its points."""
+window="auto" chooses for each series (each key) as choose_window does on its points, and the
+command line fits each of several series (columns, keys, gap pieces) with its own window, as
+Python does."""
 
 import re
 import unittest
@@ -80,6 +82,49 @@ class SameChoiceAsTheCommandLine(unittest.TestCase):
     def test_quiet_silences_the_note(self):
         r = self.run_cli("-w", "auto", "-q", "in.dat")
         self.assertEqual(r.stderr, b"")
+
+
+def gapped_x(n):
+    """Uneven steps, one of them 5000 longer halfway: a gap for --max-gap 1000."""
+    steps = rng.exponential(1.0, n)
+    steps[n // 2] += 5000
+    return np.cumsum(steps)
+
+
+class SeveralSeriesAsTheCommandLine(unittest.TestCase):
+    """Three y columns (the last with missing values), two keys and a gap: the command line
+    fits each series with its own window, the same bytes as window="auto" and span="auto"."""
+    N = 6000
+    KEYS = np.array(["a", "b"] * (N // 2), dtype=object)
+    X = np.empty(N)
+    X[0::2] = gapped_x(N // 2)
+    X[1::2] = 0.5 + gapped_x(N // 2)
+    U = X / X.max()
+    Y = np.column_stack([np.sin(6 * U) + 0.01 * rng.standard_normal(N),
+                         np.sin(6 * U) + 0.3 * rng.standard_normal(N),
+                         np.tanh((U - 0.2) / 0.03) + 0.05 * rng.standard_normal(N)])
+    Y[::7, 2] = np.nan
+    FILES = {"in.dat": "".join(f"{a!r} {k} {b!r} {c!r} {d!r}\n" for a, k, b, c, d in zip(
+        X.tolist(), KEYS, *Y.T.tolist())).encode()}
+
+    def compare(self, option, python):
+        r = harness.run(b"", self.FILES, args=[option, "auto", "-g", "2", "-y", "3,4,5",
+                                                "--max-gap", "1000", "--order", "2", "in.dat"])
+        self.assertEqual(r.status, 0, r.stderr)
+        self.assertGreater(len(set(chosen_in(r.stderr, option))), 2)
+        rows = [line.split("\t") for line in r.stdout.decode().splitlines()[1:]]
+        at = {(k, x): i for i, (k, x) in enumerate(zip(self.KEYS, self.X.tolist()))}
+        lines = [at[(row[0], float(row[1]))] for row in rows]
+        cli = np.array([[float(v) if v else np.nan for v in row[2:]] for row in rows])
+        self.assertEqual(cli.tobytes(), python[lines].tobytes())
+
+    def test_window(self):
+        self.compare("-w", dydx.derivative(self.X, self.Y, window="auto", order=2,
+                                           by=self.KEYS, max_gap=1000.0))
+
+    def test_span(self):
+        self.compare("--span", dydx.derivative(self.X, self.Y, span="auto", order=2,
+                                               by=self.KEYS, max_gap=1000.0))
 
 
 class AutoPerSeries(unittest.TestCase):

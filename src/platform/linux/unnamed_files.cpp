@@ -1,5 +1,5 @@
 // Unnamed files on Linux: O_TMPFILE, linked into place through /proc, which needs no
-// privilege, or with AT_EMPTY_PATH where /proc is not mounted.
+// privilege, or with AT_EMPTY_PATH where /proc is not mounted; the spool's never linked.
 #include "platform/posix/native_calls.h"
 #include "platform/posix/syscall_table.h"
 
@@ -11,6 +11,10 @@ namespace platform::native {
 
 int open_unnamed(const char* folder) {
     return sys.open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+int open_unnamed_spool(const char* folder) {
+    return sys.open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }
 
 int link_unnamed(int fd, const char* path) {

@@ -13,6 +13,9 @@ namespace platform::native {
 int open_unnamed(const char* folder);
 // Gives the unnamed file `fd` the name `path`: 0, or the errno.
 int link_unnamed(int fd, const char* path);
+// A file with no name in `folder`, open for reading and writing, that never gets one (the
+// spool, spool_file.h); -1 with errno EOPNOTSUPP where the system has none.
+int open_unnamed_spool(const char* folder);
 
 // exclusive_rename.cpp: a rename that fails with EEXIST rather than replace a file; -1 with
 // errno ENOSYS where the system has none (the caller links and unlinks instead).

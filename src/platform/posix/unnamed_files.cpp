@@ -10,6 +10,11 @@ int open_unnamed(const char*) {
     return -1;
 }
 
+int open_unnamed_spool(const char*) {
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
 int link_unnamed(int, const char*) {
     return EOPNOTSUPP; // not reached: no unnamed file was opened
 }

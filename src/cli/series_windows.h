@@ -1,0 +1,36 @@
+// The windows the choosing reading of -w auto found, by series (y column, -g key and
+// --max-gap piece), for the fitting run: each ring made takes its own series' request.
+#pragma once
+
+#include "fit/fit_request.h"
+#include "fit/window_choice.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+class series_windows {
+  public:
+    // The choice of column `column`'s piece `piece` (counted from 0 in the key's points of
+    // that column, as the row sequencer counts them) of the key `key` ("" without -g).
+    void add(std::size_t column, std::string_view key, std::int32_t piece,
+             const fit::window_choice& choice);
+
+    // `base` (in x's units) with that series' window; `base` itself for a series the choice
+    // did not see (one after a line the run refuses).
+    fit::fit_request request_for(const fit::fit_request& base, std::size_t column,
+                                 std::string_view key, std::int32_t piece) const;
+
+    bool empty() const { return by_key_.empty(); }
+
+  private:
+    // By key, then column, then piece: one entry a key, since a run may hold 10^6 keys.
+    std::map<std::string, std::vector<std::vector<fit::window_choice>>, std::less<>> by_key_;
+};
+
+} // namespace cli
