@@ -200,8 +200,10 @@ void fit_checked(std::span<const double> x, std::span<const double> y, std::int6
         // not decide, so that a slope's bits do not depend on how a series is cut.
         const bool safe = small == 0 && x[i + width - 1] - x[i] <= most_safe_distance;
         const auto at = static_cast<std::size_t>(i);
-        if (safe && std::isfinite(slopes[i]) && (!with_errors || std::isfinite(errors[at])))
-            continue;
+        // A slope of its own sums keeps its bits even where its error goes the general way
+        // (residuals whose squares overflow).
+        const bool own_slope = safe && std::isfinite(slopes[i]);
+        if (own_slope && (!with_errors || std::isfinite(errors[at]))) continue;
         const auto own = [&] {
             return general_slopes(x.subspan(at, static_cast<std::size_t>(width)),
                                   y.subspan(at, static_cast<std::size_t>(width)), half_width, 1, 1,
@@ -211,7 +213,7 @@ void fit_checked(std::span<const double> x, std::span<const double> y, std::int6
         const general_fits fits = verdict.in_range ? own() : general_fits{};
         const general_fits& from = verdict.in_range ? fits : general;
         const std::size_t entry = verdict.in_range ? middle : at + middle;
-        slopes[i] = from.values[entry];
+        if (!own_slope) slopes[i] = from.values[entry];
         if (with_errors) errors[at] = from.errors[entry];
     }
 }
