@@ -110,8 +110,9 @@ template <class V, int groups, class Difference = subtract>
 
 } // namespace
 
-// The group counts of the slope kernels (vector_fit.cpp): the second pass holds six vectors
-// a group, which two groups keep in the registers of every set.
+// Two groups a block in every vector set (the portable doubles four, as the slope kernels'):
+// the second pass holds six vectors a group, and four groups of AVX-512 measured no faster
+// (bench/README.md, "The slopes' errors in their lanes").
 void fit_windows_with_errors_portable(const error_windows& w) {
     errors_all<double, 4>(w);
 }
