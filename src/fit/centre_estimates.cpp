@@ -468,29 +468,42 @@ void polynomial_run(const fit_request& request, const points_view& view, const c
 }
 
 // Today's slopes: fit_slopes (kept finite at extreme scales) over the full centres, each edge
-// centre its anchor's slope.
+// centre its anchor's slope; with `error` not null, the full centres' errors beside them
+// (fit_finite_slopes_with_errors), the edge centres' left to the caller.
 void slope_run(const fit_request& request, const points_view& view, const centre_plan& plan,
-               std::int64_t first, std::int64_t last, double* value, unsigned max_threads) {
+               std::int64_t first, std::int64_t last, double* value, double* error,
+               unsigned max_threads) {
     const std::int64_t h = *point_half_width(request);
-    const auto slopes_of = [&](std::int64_t from, std::int64_t to, double* out) {
+    const auto slopes_of = [&](std::int64_t from, std::int64_t to, double* out, double* errors) {
         const auto begin = static_cast<std::size_t>(from - h - view.origin);
         const auto count = static_cast<std::size_t>(to - from + 2 * h);
-        fit_finite_slopes(view.x.subspan(begin, count), view.y.subspan(begin, count), h,
-                          std::span<double>(out, static_cast<std::size_t>(to - from)), max_threads);
+        const auto windows = static_cast<std::size_t>(to - from);
+        fit_finite_slopes_with_errors(
+            view.x.subspan(begin, count), view.y.subspan(begin, count), h,
+            std::span<double>(out, windows),
+            errors ? std::span<double>(errors, windows) : std::span<double>(), max_threads);
     };
     const std::int64_t from = std::max(first, plan.full.first);
     const std::int64_t to = std::min(last, plan.full.last);
-    if (from < to) slopes_of(from, to, value + (from - first));
+    if (from < to)
+        slopes_of(from, to, value + (from - first), error ? error + (from - first) : nullptr);
     double edge = nan;
     if (first < plan.full.first) {
-        slopes_of(plan.full.first, plan.full.first + 1, &edge);
+        slopes_of(plan.full.first, plan.full.first + 1, &edge, nullptr);
         std::fill(value, value + (std::min(last, plan.full.first) - first), edge);
     }
     if (last > plan.full.last) {
         const std::int64_t start = std::max(first, plan.full.last);
-        slopes_of(plan.full.last - 1, plan.full.last, &edge);
+        slopes_of(plan.full.last - 1, plan.full.last, &edge, nullptr);
         std::fill(value + (start - first), value + (last - first), edge);
     }
+}
+
+// Whether the slopes' errors come from their lanes (fit_finite_slopes_with_errors): for the
+// windows the general method takes by the basis (basis_points or more); shorter windows
+// keep the QR's errors, the bits they always had.
+bool slope_errors_in_lanes(std::int64_t half_width) {
+    return by_basis(2 * half_width + 1, 1);
 }
 
 // Values near the largest double overflow once measured from the centre (1e308 - -1e308),
@@ -570,11 +583,19 @@ std::int64_t run_centres(const fit_request& request, const points_view& view,
         general(to, last, value);
     }
     if (from >= to) return 0;
-    slope_run(request, view, plan, from, to, value + (from - first), max_threads);
+    // Long windows' errors beside their slopes, in the slopes' lanes; a short window's (by
+    // the QR) and an edge centre's from the general method, whose own slopes are not used.
+    const bool lane_errors = error && slope_errors_in_lanes(*point_half_width(request));
+    slope_run(request, view, plan, from, to, value + (from - first),
+              lane_errors ? error + (from - first) : nullptr, max_threads);
     if (!error) return 0;
-    // The errors of the slopes from the general method; its own slopes are not used.
     std::vector<double> unused(static_cast<std::size_t>(last - first));
-    general(from, to, unused.data());
+    if (!lane_errors) {
+        general(from, to, unused.data());
+        return 0;
+    }
+    general(from, std::clamp(plan.full.first, from, to), unused.data());
+    general(std::clamp(plan.full.last, from, to), to, unused.data());
     return 0;
 }
 

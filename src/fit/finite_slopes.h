@@ -16,4 +16,13 @@ namespace fit {
 void fit_finite_slopes(std::span<const double> x, std::span<const double> y,
                        std::int64_t half_width, std::span<double> slopes, unsigned max_threads = 0);
 
+// fit_finite_slopes' slopes, the same bits, and beside each its classic standard error: that
+// of window_slope_error (defining_slope_error.h) in vector lanes, or where the window goes by
+// the QR, or its error is not finite while its points are, the general method's error of the
+// window alone. Every window with its own points alone, on any thread count. errors.size()
+// >= slopes.size() (empty: the slopes alone).
+void fit_finite_slopes_with_errors(std::span<const double> x, std::span<const double> y,
+                                   std::int64_t half_width, std::span<double> slopes,
+                                   std::span<double> errors, unsigned max_threads = 0);
+
 } // namespace fit

@@ -41,6 +41,8 @@ CASES = [
     ("keys, gaps, missing values", keyed(),
      ["-w", "5", "-x", "t", "-g", "site", "-y", "a,b", "--max-gap", "10"]),
     ("one y column", plain(), ["-w", "7", "-y", "2"]),
+    ("today's slopes with their errors in the slopes' lanes, the first missing value late",
+     plain(missing_at=2400), ["-w", "40", "--stderr", "-y", "2,3"]),
     ("several y columns, the first missing value late", plain(missing_at=2400),
      ["-w", "4", "--edges", "interp", "-y", "2,3"]),
     ("x going back late", plain(bad_at=2700), ["-w", "4", "-y", "2,3"]),

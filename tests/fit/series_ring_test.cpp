@@ -91,6 +91,7 @@ TEST(series_ring, AnyChunksAndBatchesGiveTheBitsOfTheWholeSeries) {
     for (const edge_rule edges : {edge_rule::none, edge_rule::interp, edge_rule::shrink}) {
         requests.push_back(make(1, 1, edges, 10));                     // today's slopes
         requests.push_back(make(1, 1, edges, 10, std::nullopt, true)); // with errors
+        requests.push_back(make(1, 1, edges, 40, std::nullopt, true)); // errors in the lanes
         requests.push_back(make(2, 2, edges, 30, std::nullopt, true));
         requests.push_back(make(3, 0, edges, std::nullopt, 40.0, true));
         requests.push_back(make(0, 0, edges, std::nullopt, 0.25));       // windows of equal x

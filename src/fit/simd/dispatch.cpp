@@ -17,6 +17,7 @@ struct kernels {
     void (*estimate_basis_lanes)(const basis_windows&, lane_scratch&);
     bool (*sum_reused)(const reuse_block&);
     void (*residuals_reused)(const reuse_residuals&, std::vector<double>&);
+    void (*fit_windows_with_errors)(const error_windows&);
 };
 
 bool always() {
@@ -39,15 +40,17 @@ bool has_avx512() {
 constexpr kernels table[] = {
     {instruction_set::portable, always, simd::fit_windows_portable, simd::estimate_lanes_portable,
      simd::estimate_basis_lanes_portable, simd::sum_reused_portable,
-     simd::residuals_reused_portable},
+     simd::residuals_reused_portable, simd::fit_windows_with_errors_portable},
 #if defined(__x86_64__)
     {instruction_set::sse2, always, simd::fit_windows_sse2, simd::estimate_lanes_portable,
      simd::estimate_basis_lanes_portable, simd::sum_reused_portable,
-     simd::residuals_reused_portable},
+     simd::residuals_reused_portable, simd::fit_windows_with_errors_sse2},
     {instruction_set::avx2, has_avx2, simd::fit_windows_avx2, simd::estimate_lanes_avx2,
-     simd::estimate_basis_lanes_avx2, simd::sum_reused_avx2, simd::residuals_reused_avx2},
+     simd::estimate_basis_lanes_avx2, simd::sum_reused_avx2, simd::residuals_reused_avx2,
+     simd::fit_windows_with_errors_avx2},
     {instruction_set::avx512, has_avx512, simd::fit_windows_avx512, simd::estimate_lanes_avx512,
-     simd::estimate_basis_lanes_avx512, simd::sum_reused_avx2, simd::residuals_reused_avx2},
+     simd::estimate_basis_lanes_avx512, simd::sum_reused_avx2, simd::residuals_reused_avx2,
+     simd::fit_windows_with_errors_avx512},
 #endif
 };
 
@@ -85,6 +88,10 @@ instruction_set widest_supported() {
 
 void fit_windows(const window_run& w, instruction_set set) {
     kernels_of(set).fit_windows(w);
+}
+
+void fit_windows_with_errors(const error_windows& w, instruction_set set) {
+    kernels_of(set).fit_windows_with_errors(w);
 }
 
 void estimate_lanes(const lane_windows& windows, lane_scratch& scratch, instruction_set set) {

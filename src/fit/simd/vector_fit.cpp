@@ -5,49 +5,19 @@
 // defining bits. The portable kernel is built everywhere; the x86 ones only for x86-64.
 #include "fit/simd/kernels.h"
 
+#include "fit/simd/lane_difference.h"
+
 #include <cstring>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace fit::simd {
 
 namespace {
 
-// GCC vector types: their operators work lane by lane with IEEE rounding, and their
-// instructions are those of the function they are inlined into (SSE2, AVX2 or AVX-512; never a
-// product fused with its addition: contraction is off for the whole build).
-using lanes2 = double __attribute__((vector_size(16)));
-using lanes4 = double __attribute__((vector_size(32)));
-using lanes8 = double __attribute__((vector_size(64)));
-
+// GCC vector types (lane_vectors.h): their operators work lane by lane with IEEE rounding, and
+// their instructions are those of the function they are inlined into (SSE2, AVX2 or AVX-512;
+// never a product fused with its addition: contraction is off for the whole build).
 template <class V>
 inline constexpr std::int64_t lane_count = sizeof(V) / sizeof(double);
-
-// u = x - a, lane by lane, as the subtraction it is. The vectors go by reference, so no call
-// passes AVX vectors in registers from code compiled without AVX (before it is inlined).
-struct subtract {
-    template <class V>
-    [[gnu::always_inline]] static void difference(const V& x, const V& a, V& u) {
-        u = x - a;
-    }
-};
-
-#if defined(__x86_64__)
-// x - a as x * 1 - a in one fused step: x * 1 is x exactly, so the one rounding is that of
-// x - a and the bits are the subtraction's. Zen processors add on two pipes and multiply on
-// two others, so the fit's subtractions move beside its products instead of queueing behind
-// its sums (bench/README.md).
-struct fused_subtract {
-    [[gnu::target("avx2,fma")]] static void difference(const lanes4& x, const lanes4& a,
-                                                       lanes4& u) {
-        u = lanes4(_mm256_fmsub_pd(__m256d(x), _mm256_set1_pd(1.0), __m256d(a)));
-    }
-    [[gnu::target("avx512f")]] static void difference(const lanes8& x, const lanes8& a, lanes8& u) {
-        u = lanes8(_mm512_fmsub_pd(__m512d(x), _mm512_set1_pd(1.0), __m512d(a)));
-    }
-};
-#endif
 
 // Fits `groups` groups of lanes, windows `first` on. Each group has its own four sums, so
 // the additions of different groups overlap in the processor instead of waiting on one
