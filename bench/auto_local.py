@@ -3,6 +3,7 @@
 window="auto":
 
     auto_local.py [BUILD_DIR] [--which=changing|auto_window|all] [--oracle] [--cost]
+                  [--kernel=K] [--robust]
 
 (under Debian's python3, the package built in BUILD_DIR/python by `make python`; default
 build/). Cases with known derivatives, x as epoch seconds over one day, the derivative's root
@@ -14,6 +15,9 @@ Poisson-spaced, 2 x 10^3 points with noise 0.1 and 2 x 10^4 with noise 0.01, ord
 Prints each case's ratios to the best fixed window of the ladder 4 ... 768 carried on to 4096:
 the global auto, the local choice, and the local choice over the global, with their geometric
 means.
+
+--kernel=K, --robust: every fit (the ladder's, auto's and the local one's) with that kernel or
+the robust fit.
 
 --oracle: also the best window per centre in hindsight, from rungs a factor sqrt(2) apart
 from 2 (order + 2) + 1 points to half the series (each centre's rung of the least true squared
@@ -31,6 +35,9 @@ import numpy as np
 BUILD = next((a for a in sys.argv[1:] if not a.startswith("--")), "build")
 WHICH = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--which=")), "all")
 ORACLE = "--oracle" in sys.argv
+KERNEL = next((a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--kernel=")),
+              "uniform")
+ROBUST = "--robust" in sys.argv
 sys.path.insert(0, os.path.join(BUILD, "python"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import dydx  # noqa: E402
@@ -110,14 +117,14 @@ def one_case(seed, functions, spacing, n, noise, order):
     y = f(u) + noise * rng.standard_normal(n)
     truth = df(u) / DAY
     middle = slice(n // 5, n - n // 5)
-    fit = dict(order=order, edges="shrink")
+    fit = dict(order=order, edges="shrink", kernel=KERNEL, robust=ROBUST)
     errors = [auto_window.rmse(dydx.derivative(x, y, window=w, **fit), truth, middle)
               for w in LADDER]
     best = int(np.argmin(errors))
-    window = dydx.choose_window(x, y, order=order)
+    window = dydx.choose_window(x, y, order=order, kernel=KERNEL, robust=ROBUST)
     auto = auto_window.rmse(dydx.derivative(x, y, window=window, **fit), truth, middle)
     estimate = dydx.derivative(x, y, window="auto-local", **fit)
-    chosen = dydx.choose_windows(x, y, order=order)
+    chosen = dydx.choose_windows(x, y, order=order, kernel=KERNEL, robust=ROBUST)
     local = auto_window.rmse(estimate, truth, middle)
     oracle_error = (auto_window.rmse(oracle(x, y, order, truth), truth, middle) if ORACLE
                     else float("nan"))
