@@ -2,6 +2,7 @@
 // choose_span and window="auto".
 #pragma once
 
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 namespace dydx_python {
@@ -13,5 +14,11 @@ namespace dydx_python {
 pybind11::object choose(pybind11::handle x, pybind11::handle y, pybind11::handle measure,
                         pybind11::handle order, pybind11::handle deriv, pybind11::handle kernel,
                         pybind11::handle robust, pybind11::handle threads);
+
+// Each point's half width as fit::choose_local_windows chooses it (x, y as for choose).
+pybind11::array_t<std::int64_t> choose_local(pybind11::handle x, pybind11::handle y,
+                                             pybind11::handle order, pybind11::handle deriv,
+                                             pybind11::handle kernel, pybind11::handle robust,
+                                             pybind11::handle threads);
 
 } // namespace dydx_python

@@ -39,4 +39,10 @@ PYBIND11_MODULE(_core, module) {
                py::arg("threads"),
                "choose(x, y, measure, order, deriv, kernel, robust, threads)\n--\n\n"
                "The window chosen from one series; dydx.choose_window is its public face.");
+    module.def("choose_local", &dydx_python::choose_local, py::arg("x"), py::arg("y"),
+               py::arg("order"), py::arg("deriv"), py::arg("kernel"), py::arg("robust"),
+               py::arg("threads"),
+               "choose_local(x, y, order, deriv, kernel, robust, threads)\n--\n\n"
+               "Each point's half width chosen from one series; dydx.choose_windows is its "
+               "public face.");
 }

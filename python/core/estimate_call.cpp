@@ -22,6 +22,7 @@
 #include "fit/shared_chunks.h"
 #include "fit/threaded_fit.h"
 #include "fit/window_choice.h"
+#include "fit/window_choice_local.h"
 #include "float_input.h"
 #include "present_y.h"
 #include "thread_count.h"
@@ -87,13 +88,18 @@ bool is_auto(py::handle value) {
     return py::isinstance<py::str>(value) && value.cast<std::string>() == "auto";
 }
 
+// "auto-local" for a window of points chosen per centre (window_choice_local.h).
+bool is_auto_local(py::handle value) {
+    return py::isinstance<py::str>(value) && value.cast<std::string>() == "auto-local";
+}
+
 } // namespace
 
 fit::fit_request request_of(py::handle window, py::handle span, py::handle order, py::handle deriv,
                             py::handle edges, py::handle errors, const weighting& weights) {
     fit::fit_request request;
     // An automatic window is checked as the smallest it can be: the order's own checks stay.
-    if (is_auto(window))
+    if (is_auto(window) || is_auto_local(window))
         request.half_width = (small_integer(order, "order") + 1) / 2 + 1;
     else if (!window.is_none())
         request.half_width = floor_half(whole_number(window, "window"));
@@ -127,6 +133,7 @@ struct call_settings {
     interrupt_clock clock;
     std::function<bool()> interrupted;
     std::optional<fit::window_measure> chosen; // "auto": each piece's window chosen from it
+    bool local = false;                        // "auto-local": each centre's window
 };
 
 // Points lo .. hi (inclusive) of a piece.
@@ -189,6 +196,14 @@ void fit_block(const call_settings& call, const fit::fit_request& request,
 // the others fitted from their block's points, whose y are read for the block.
 bool fit_piece(call_settings& call, std::span<const double> x, const series_y& y,
                std::span<double> value, std::span<double> error) {
+    if (call.local && !x.empty()) {
+        // Each centre's window read from the whole piece, fitted in one call (no blocks).
+        const auto ys = y.points(0, static_cast<std::int64_t>(x.size()) - 1);
+        fit::estimate_local(call.request, x, ys,
+                            fit::choose_local_windows(call.request, x, ys, call.threads), value,
+                            error, call.threads);
+        return !call.interrupted();
+    }
     // "auto" reads the whole piece's y once to choose its window.
     const fit::fit_request request =
         call.chosen && !x.empty()
@@ -379,6 +394,7 @@ py::tuple estimate(py::handle x, py::handle ys, py::handle window, py::handle sp
                            },
                            std::nullopt};
         if (is_auto(window)) call.chosen = fit::window_measure::points;
+        call.local = is_auto_local(window);
         if (is_auto(span)) call.chosen = fit::window_measure::span;
         if (!layout.in_turn) {
             std::fill_n(values.mutable_data(), k * n, nan);

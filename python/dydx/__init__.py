@@ -12,13 +12,16 @@ derivative  the whole estimator family: polynomial order, derivative, windows of
 slopes      the straight-line slope of each full window (numpy arrays in, an array out)
 choose_window, choose_span
             the window or span chosen from the data (window="auto", span="auto")
+choose_windows
+            each point's window chosen from the data (window="auto-local")
 
 ``import dydx.xarray`` adds the ``.dydx`` accessor to xarray DataArrays; ``dydx.dask``
 differentiates dask arrays chunked along x.
 """
 
 from ._core import __version__
-from ._derivative import choose_span, choose_window, derivative
+from ._derivative import choose_span, choose_window, choose_windows, derivative
 from ._slopes import slopes
 
-__all__ = ["derivative", "slopes", "choose_window", "choose_span", "__version__"]
+__all__ = ["derivative", "slopes", "choose_window", "choose_span", "choose_windows",
+           "__version__"]

@@ -31,9 +31,10 @@ def derivative(x, y=None, *, window=None, span=None, order=1, deriv=1, edges="no
     y : array_like, optional
         One series as long as x, or a two-dimensional array with one series per column.
         NaN, pandas ``<NA>`` and masked values of a masked array are missing.
-    window : int or "auto", optional
+    window : int or "auto" or "auto-local", optional
         Windows of 2 * (window // 2) + 1 consecutive points (as ``dydx -w``); "auto": the
-        window of choose_window, chosen for each series (each column, key and gap piece).
+        window of choose_window, chosen for each series (each column, key and gap piece);
+        "auto-local": each point's own window, as choose_windows chooses them.
     span : float or numpy.timedelta64 or pandas.Timedelta, optional
         Windows of every point within span / 2 of the centre, in x's units (a time
         difference, or seconds, when x is datetime64); "auto": chosen for each series as
@@ -169,6 +170,43 @@ def choose_window(x, y=None, *, order=1, deriv=1, kernel="uniform", robust=False
     return _choose(x, y, "points", order, deriv, kernel, robust, threads)
 
 
+def choose_windows(x, y=None, *, order=1, deriv=1, kernel="uniform", robust=False,
+                   threads=None):
+    """Each point's window (an int64 array as long as x, 0 at missing points): the window of
+    choose_window, narrowed where the curve bends more than on the whole series and widened
+    where it is straighter, within a factor 2, on windows a factor sqrt(2) apart.
+
+    The local form of the same empirical bias: the series is fitted at the chosen window W
+    and at 2 W, the squared change of the estimate less its noise averaged over 2 W
+    neighbouring points, and beside its mean over the series it scales each point's window
+    as the least mean squared error would. ``derivative(..., window="auto-local")`` fits each
+    point at its own window. On series whose curvature changes (a narrow bump on a flat line,
+    a chirp, a step beside a flat stretch) its error is about a fifth lower than the one
+    window's (bench/auto_local.py).
+
+    >>> import numpy as np, dydx
+    >>> x = np.linspace(0.0, 1.0, 4001)
+    >>> rng = np.random.default_rng(2)
+    >>> y = np.exp(-((x - 0.5) / 0.01) ** 2) + 0.01 * rng.standard_normal(x.size)
+    >>> w = dydx.choose_windows(x, y, order=2)
+    >>> bool(w[2000] < dydx.choose_window(x, y, order=2) < w[500])
+    True
+    """
+    x, y, _ = _pandas_sides(x, y)
+    if not isinstance(robust, (bool, np.bool_)):
+        raise TypeError(f"robust must be a bool, not {_arrays.type_name(robust)}")
+    xs, _ = _arrays.abscissae(x, ordered=True)
+    ys = _arrays.ordinates(y, len(xs), "skip")
+    if ys.ndim != 1:
+        raise ValueError(f"choose one series at a time: y has shape {ys.shape}")
+    kept = ~(np.isnan(xs) | np.isnan(ys))
+    halves = _core.choose_local(np.ascontiguousarray(xs[kept]), np.ascontiguousarray(ys[kept]),
+                                order, deriv, kernel, bool(robust), threads)
+    out = np.zeros(xs.size, dtype=np.int64)
+    out[kept] = 2 * halves + 1
+    return out
+
+
 def choose_span(x, y=None, *, order=1, deriv=1, kernel="uniform", robust=False,
                 threads=None):
     """The span (in x's units: a numpy.timedelta64 for datetime64 x) chosen as
@@ -196,6 +234,11 @@ def _choose(x, y, measure, order, deriv, kernel, robust, threads):
 
 def _is_auto(value):
     return isinstance(value, str) and value == "auto"
+
+
+def _is_chosen(value):
+    """A window chosen from the whole series: "auto" or "auto-local"."""
+    return isinstance(value, str) and value in ("auto", "auto-local")
 
 
 def _key_column(x, y, by):

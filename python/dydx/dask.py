@@ -76,7 +76,7 @@ def _array_derivative(x, y, *, window, span, order, deriv, edges, missing, stder
                          f"{x.shape[0]}")
     if window is None and span is None:
         raise ValueError("give one of window (points) or span (x units)")
-    if _derivative._is_auto(window) or _derivative._is_auto(span):
+    if _derivative._is_chosen(window) or _derivative._is_auto(span):
         # A choice per chunk would depend on the chunks.
         raise ValueError("window=\"auto\" and span=\"auto\" choose from a whole series, not "
                          "for dask arrays: choose it with dydx.choose_window (or choose_span) "
