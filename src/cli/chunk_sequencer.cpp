@@ -57,6 +57,7 @@ void chunk_sequencer::find_fault(sequenced_chunk& s) {
         s.failure = point_failure(input_name_, line, back);
         s.parsed.lines = s.parsed.first_point_line;
         s.parsed.x.clear();
+        s.parsed.x_exact.clear();
         s.parsed.y.clear();
         s.parsed.more_y.clear();
     } else if (s.parsed.error) {
@@ -70,6 +71,7 @@ void chunk_sequencer::find_fault(sequenced_chunk& s) {
 void chunk_sequencer::push_to_rings(sequenced_chunk& s) {
     const std::size_t rows = s.parsed.x.size();
     if (rows > 0) last_row_x_ = s.parsed.x.back();
+    if (rows > 0 && !s.parsed.x_exact.empty()) last_row_exact_ = s.parsed.x_exact.back();
     without_missing_y(s.parsed);
     // With --max-gap the points are counted as the sequencer counts its rows.
     if (max_gap_) points_ += static_cast<std::int64_t>(rows - s.parsed.x.size());
@@ -79,7 +81,11 @@ void chunk_sequencer::push_to_rings(sequenced_chunk& s) {
 // The chunk's first x below the last of the chunks before: the parse checks the rest.
 bool chunk_sequencer::goes_back_at_start(const sequenced_chunk& s) const {
     const std::optional<double> before = last_before();
-    return !s.parsed.x.empty() && before && s.parsed.x.front() < *before;
+    if (s.parsed.x.empty() || !before) return false;
+    // Beyond 2^53 ns a step back can round to the same double: the exact counts decide.
+    const std::optional<std::int64_t> exact = max_gap_ ? last_row_exact_ : last_exact_;
+    if (exact && !s.parsed.x_exact.empty() && s.parsed.x_exact.front() < *exact) return true;
+    return s.parsed.x.front() < *before;
 }
 
 // The x the next row may not go below: the last point's, or with --max-gap the last
@@ -95,9 +101,16 @@ std::optional<double> chunk_sequencer::last_before() const {
 bool chunk_sequencer::has_gap(const sequenced_chunk& s) const {
     const std::vector<double>& x = s.parsed.x;
     const std::vector<double>& y = s.parsed.y;
+    const std::vector<std::int64_t>& exact = s.parsed.x_exact;
     std::optional<double> last = last_x_;
+    std::optional<std::int64_t> last_exact = last_exact_;
     for (std::size_t i = 0; i < x.size(); ++i) {
         if (std::isnan(y[i])) continue;
+        if (!exact.empty()) {
+            if (last_exact && static_cast<double>(exact[i] - *last_exact) > *max_gap_) return true;
+            last_exact = exact[i];
+            continue;
+        }
         if (last && x[i] - *last > *max_gap_) return true;
         last = x[i];
     }
@@ -109,12 +122,15 @@ bool chunk_sequencer::has_gap(const sequenced_chunk& s) const {
 void chunk_sequencer::without_missing_y(parsed_chunk& parsed) {
     if (parsed.missing_y == 0) return;
     std::size_t kept = 0;
+    const bool exact = !parsed.x_exact.empty();
     for (std::size_t i = 0; i < parsed.x.size(); ++i)
         if (!std::isnan(parsed.y[i])) {
             parsed.x[kept] = parsed.x[i];
+            if (exact) parsed.x_exact[kept] = parsed.x_exact[i];
             parsed.y[kept++] = parsed.y[i];
         }
     parsed.x.resize(kept);
+    if (exact) parsed.x_exact.resize(kept);
     parsed.y.resize(kept);
 }
 
@@ -139,7 +155,9 @@ void chunk_sequencer::apply_x_units(const input_layout& layout) {
 void chunk_sequencer::start_rows() {
     rows_ = std::make_unique<row_sequencer>(fit_, y_count_, chosen_.group.has_value(), max_gap_);
     adopted_.y_columns = y_count_;
-    if (points_ > 0) rows_->adopt(rings_, last_before(), adopted_);
+    if (points_ > 0)
+        rows_->adopt(rings_, last_before(), adopted_,
+                     (max_gap_ ? last_row_exact_ : last_exact_).value_or(0));
     rings_.clear();
 }
 
@@ -156,7 +174,7 @@ void chunk_sequencer::sequence_rows(sequenced_chunk& s) {
         std::vector<std::span<const double>> columns{p.y};
         for (const std::vector<double>& more : p.more_y)
             columns.emplace_back(more);
-        if (columns.size() == y_count_ && rows_->push_run(p.x, columns, plan)) {
+        if (columns.size() == y_count_ && rows_->push_run(p.x, columns, plan, p.x_exact)) {
             points_ += static_cast<std::int64_t>(p.x.size());
             return;
         }
@@ -171,7 +189,8 @@ void chunk_sequencer::sequence_rows(sequenced_chunk& s) {
             const std::size_t from = i == 0 ? 0 : p.key_ends[i - 1];
             key = std::string_view(p.key_bytes).substr(from, p.key_ends[i] - from);
         }
-        if (!rows_->push(key, p.x[i], ys, plan)) {
+        const std::int64_t* exact = p.x_exact.empty() ? nullptr : &p.x_exact[i];
+        if (!rows_->push(key, p.x[i], ys, plan, exact)) {
             const double before = rows_->last_x(key).value_or(0);
             point_error back{point_fault::x_goes_back, 0,  s.layout.x_column + 1,
                              x_text(s.layout, before), {}, before};
@@ -201,9 +220,11 @@ void chunk_sequencer::push_points(sequenced_chunk& s) {
     if (count == 0) return; // a chunk whose layout failed has no y columns to push
     std::size_t taken = count;
     for (std::size_t k = 0; k < rings_.size(); ++k)
-        taken = rings_[k].push(s.parsed.x, k == 0 ? s.parsed.y : s.parsed.more_y[k - 1]);
+        taken = rings_[k].push(s.parsed.x, k == 0 ? s.parsed.y : s.parsed.more_y[k - 1],
+                               s.parsed.x_exact);
     points_ += static_cast<std::int64_t>(taken);
     if (taken > 0) last_x_ = s.parsed.x[taken - 1];
+    if (taken > 0 && !s.parsed.x_exact.empty()) last_exact_ = s.parsed.x_exact[taken - 1];
     // Its line comes before a bad line of the chunk, whose points all came before it.
     if (taken == count) return;
     s.failure = x_back_failure(s.layout, line_of_point(s, taken), s.parsed.x[taken]);

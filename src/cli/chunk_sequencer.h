@@ -76,6 +76,8 @@ class chunk_sequencer {
     std::int64_t points_ = 0;      // their points
     std::optional<double> last_x_; // the x of the last point pushed
     std::optional<double> last_row_x_; // of the last row, missing y or not
+    // The same as exact counts, with time stamps (common/time_x.h).
+    std::optional<std::int64_t> last_exact_, last_row_exact_;
 };
 
 } // namespace cli

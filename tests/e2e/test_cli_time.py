@@ -11,6 +11,7 @@ import unittest
 
 import cli_reference
 import harness
+import row_reference
 
 F = fractions.Fraction
 UTC = datetime.timezone.utc
@@ -111,6 +112,118 @@ class ExactTime(unittest.TestCase):
         self.assertEqual([x for x, _ in rows(r.stdout)], [
             "2026-12-18T10:00:00.1Z", "2026-12-18T10:00:00.2Z", "2026-12-18T10:00:00.300000001Z"])
 
+
+# A first stamp in 2020 and readings late in 2024: their nanoseconds from the first are far
+# beyond 2^53 (a double of them rounded to 32 ns), and each must still be exact.
+FAR_ORIGIN_NS = int(datetime.datetime(2020, 1, 1, tzinfo=UTC).timestamp()) * 10**9
+LATE_NS = int(datetime.datetime(2024, 11, 5, 8, tzinfo=UTC).timestamp()) * 10**9 + 123456789
+
+
+def far_text(offsets, ys):
+    """The first stamp in 2020 (y 0), then LATE_NS + each offset in ns."""
+    lines = [f"{cli_reference.exact_stamp(FAR_ORIGIN_NS)},0\n"]
+    lines += [f"{cli_reference.exact_stamp(LATE_NS + t)},{y!r}\n" for t, y in zip(offsets, ys)]
+    return ("time,v\n" + "".join(lines)).encode()
+
+
+def far_rows(rows_of, header):
+    """rows_of: [(key, ns, [y or None])], ns from 1970; csv text with the key second."""
+    lines = [",".join([cli_reference.exact_stamp(t), *([key] if key else []),
+                       *("" if y is None else repr(y) for y in ys)])
+             for key, t, ys in rows_of]
+    return (",".join(header) + "\n" + "".join(f"{line}\n" for line in lines)).encode()
+
+
+class ExactTimeOverYears(unittest.TestCase):
+    def test_microsecond_steps_years_after_the_first_stamp(self):
+        # Steps of 1 us in 2024 after a first stamp in 2020: the exact slope, and every
+        # stamp written back as read (the double of their nanoseconds would be 32 ns off).
+        steps = [i * 1000 for i in range(40)]
+        texts = [cli_reference.exact_stamp(LATE_NS + t) for t in steps]
+        cases = (
+            (["-x", "time"], [float(i) for i in range(40)], 1e6, 1),
+            (["-x", "time", "-w", "5"], [3.5 * i for i in range(40)], 3.5e6, 2),
+            (["-x", "time", "--max-gap", "1d"], [float(i) for i in range(40)], 1e6, 1),
+            (["-x", "time", "--span", "4us", "--threads", "3"], [2.0 * i for i in range(40)],
+             2e6, 2),
+        )
+        for args, ys, slope, half in cases:
+            with self.subTest(args=args):
+                r = run(args, far_text(steps, ys))
+                self.assertEqual((r.status, r.stderr), (0, b""))
+                got = [(x, s) for x, s in rows(r.stdout) if not x.startswith("2020")]
+                # The centres whose windows hold no point of 2020.
+                self.assertEqual([x for x, _ in got][-(40 - 2 * half):], texts[half:40 - half])
+                self.assertEqual({s for x, s in got[-(40 - 2 * half):]}, {slope})
+
+    def test_a_year_of_sub_second_stamps_in_a_span(self):
+        # A year of readings 2 to 12 h apart, each at .123456789 s, many pairs exactly 12 h
+        # apart: a span of 1d holds exactly the stamps at most 12 h from each centre.
+        rng = random.Random(11)
+        ts, t = [], 0
+        while t < 365 * 86400 * 10**9:
+            ts.append(t)
+            t += rng.choice((2, 4, 6, 8, 10, 12)) * 3600 * 10**9
+        ys = [rng.uniform(-1, 1) + i * 0.01 for i in range(len(ts))]
+        r = run(["-x", "time", "--span", "1d"], far_text(ts, ys))
+        self.assertEqual((r.status, r.stderr), (0, b""))
+        got = dict(rows(r.stdout))
+        half = 12 * 3600 * 10**9
+        full = [i for i in range(len(ts)) if ts[-1] - ts[i] >= half]
+        texts = [cli_reference.exact_stamp(LATE_NS + ts[i]) for i in full]
+        self.assertEqual(list(got), texts)
+        for i, x in zip(full, texts):
+            inside = [j for j in range(len(ts)) if abs(ts[j] - ts[i]) <= half]
+            exact = exact_slope([F(ts[j], 10**9) for j in inside], [ys[j] for j in inside])
+            # Within rounding of the window's y over its extent (a member more or fewer
+            # moves the slope by far more).
+            bound = max(abs(ys[j]) for j in inside) / ((ts[inside[-1]] - ts[inside[0]]) / 1e9)
+            with self.subTest(centre=i):
+                self.assertLessEqual(abs(got[x] - float(exact)), 1e-12 * bound)
+
+    def test_keys_columns_with_missing_values_and_max_gap(self):
+        # Two keys (or none) of two y columns with missing values, steps of 1 ms and some of
+        # 1 ms + 1 ns, under --max-gap 1ms or none: each column's pieces split exactly where
+        # a step of its own points exceeds the gap, against the exact reference of its rows.
+        rng = random.Random(17)
+        rows_of = [("a", FAR_ORIGIN_NS, [0.0, 0.0])]
+        clock = {"a": LATE_NS, "b": LATE_NS + 7}
+        for i in range(160):
+            key = rng.choice("ab")
+            clock[key] += 10**6 + (1 if rng.random() < 0.15 else 0)
+            ys = [rng.uniform(-1, 1) + i * 0.5, None if rng.random() < 0.2 else rng.uniform(0, 3)]
+            rows_of.append((key, clock[key], ys))
+        fit = row_reference.Fit(window=3)
+        for keyed, gap in ((True, 10**6), (True, None), (False, 10**6), (False, None)):
+            table = rows_of if keyed else sorted(
+                ((None, t, ys) for _, t, ys in rows_of), key=lambda row: row[1])
+            header = ["time", *(["site"] if keyed else []), "v", "w"]
+            args = ["-x", "time", "-y", "v,w", *fit.args, *(["-g", "site"] if keyed else []),
+                    *(["--max-gap", "1ms"] if gap else [])]
+            with self.subTest(keyed=keyed, gap=gap):
+                r = run(args, far_rows(table, header))
+                missing = sum(ys[1] is None for _, _, ys in table)
+                self.assertEqual((r.status, r.stderr),
+                                 (0, f"dydx: in.csv: left out {missing} missing y values\n".encode()))
+                cells = row_reference.expected(table, fit, gap)
+                want = {}
+                for i in sorted(cells):
+                    want.setdefault(table[i][0], []).append(i)
+                got = {}
+                for key, x, fields in row_reference.parse(r.stdout, keyed):
+                    got.setdefault(key, []).append((x, fields))
+                self.assertEqual(sorted(got, key=str), sorted(want, key=str))
+                for key, indices in want.items():
+                    self.assertEqual([x for x, _ in got[key]],
+                                     [cli_reference.exact_stamp(table[i][1]) for i in indices])
+                    for i, (_, fields) in zip(indices, got[key]):
+                        for k, cell in enumerate(cells[i]):
+                            if cell is None or cell[0] is None:
+                                self.assertIn(fields[k], ("", "nan"), (key, i, k))
+                                self.assertEqual(fields[k] == "", cell is None, (key, i, k))
+                                continue
+                            miss = abs(F(float(fields[k])) - cell[0] * 10**9)
+                            self.assertLessEqual(miss, cell[1] * 10**9 * F(1e-11), (key, i, k))
 
 class FirstX(unittest.TestCase):
     def test_a_missing_first_x_does_not_make_the_column_numbers(self):

@@ -36,6 +36,7 @@ struct parsed_chunk {
     // The points, in line order, up to the first error; a y that is missing is NaN, so that
     // the series of its column leaves it out.
     std::vector<double> x, y;
+    std::vector<std::int64_t> x_exact;       // with time stamps, x's exact counts (time_x.h)
     std::vector<std::vector<double>> more_y; // the later y columns' values, as y
     std::int64_t lines = 0;                  // lines taken, the line of the error among them
     std::int64_t missing_x = 0;              // lines left out for a missing x
