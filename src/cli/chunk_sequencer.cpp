@@ -2,6 +2,7 @@
 // taken; the handover from the rings to the rows.
 #include "cli/chunk_sequencer.h"
 
+#include "cli/common/time_x.h"
 #include "cli/common/tuning.h"
 #include "cli/input/input_messages.h"
 #include "cli/x_units.h"
@@ -13,6 +14,9 @@
 namespace cli {
 
 using tuning::copied_points_budget;
+
+// The rings and the rows take time_x.h's exact counts as exact abscissae.
+static_assert(most_exact_x == fit::exact_limit);
 
 chunk_sequencer::chunk_sequencer(const options& chosen, const std::string& input_name,
                                  std::atomic<std::int64_t>& copied_in_flight)
@@ -106,13 +110,11 @@ bool chunk_sequencer::has_gap(const sequenced_chunk& s) const {
     std::optional<std::int64_t> last_exact = last_exact_;
     for (std::size_t i = 0; i < x.size(); ++i) {
         if (std::isnan(y[i])) continue;
-        if (!exact.empty()) {
-            if (last_exact && static_cast<double>(exact[i] - *last_exact) > *max_gap_) return true;
-            last_exact = exact[i];
-            continue;
-        }
-        if (last && x[i] - *last > *max_gap_) return true;
+        if (last && exact_step(*last, last_exact.value_or(0), x[i],
+                               exact.empty() ? nullptr : &exact[i]) > *max_gap_)
+            return true;
         last = x[i];
+        if (!exact.empty()) last_exact = exact[i];
     }
     return false;
 }

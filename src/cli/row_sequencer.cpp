@@ -2,6 +2,8 @@
 // the lines planned in order.
 #include "cli/row_sequencer.h"
 
+#include "cli/common/time_x.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -340,12 +342,10 @@ void row_sequencer::feed(key_state& key, std::int64_t row, double x, std::span<c
     for (std::size_t k = 0; k < columns_; ++k) {
         if (std::isnan(ys[k])) continue;
         // A gap is measured on the column's own points: a run of missing values is one; by
-        // the exact counts with time stamps (NaN: no point yet).
+        // the exact counts with time stamps (a last x of NaN, no point yet, makes no step).
         const column_series& before = key.series[k];
-        const double step = exact && !std::isnan(before.last_x)
-                                ? static_cast<double>(*exact - before.last_exact)
-                                : x - before.last_x;
-        if (max_gap_ && step > *max_gap_) end_column_piece(key, k, row, plan);
+        if (max_gap_ && exact_step(before.last_x, before.last_exact, x, exact) > *max_gap_)
+            end_column_piece(key, k, row, plan);
         column_series& s = key.series[k];
         s.last_x = x;
         if (exact) s.last_exact = *exact;

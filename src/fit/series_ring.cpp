@@ -17,11 +17,32 @@ std::int64_t exact_base(std::int64_t at) {
     return (q - (at % exact_base_step < 0 ? 1 : 0)) * exact_base_step;
 }
 
-// Whether the doubles of a batch's exact abscissae are exact themselves.
-bool doubles_exact(const std::vector<std::int64_t>& exact) {
-    constexpr std::int64_t limit = std::int64_t{1} << 53;
+// Whether every abscissa lies strictly within +-limit.
+bool all_within(const std::vector<std::int64_t>& exact, std::int64_t limit) {
     return std::all_of(exact.begin(), exact.end(),
-                       [](std::int64_t e) { return e > -limit && e < limit; });
+                       [=](std::int64_t e) { return e > -limit && e < limit; });
+}
+
+bool is_exact(std::int64_t e) {
+    return e > -exact_limit && e < exact_limit;
+}
+
+// From a to b along x: by the exact abscissae where both are exact, else by the doubles.
+double apart(double xa, std::int64_t ea, double xb, std::int64_t eb) {
+    return is_exact(ea) && is_exact(eb) ? static_cast<double>(eb - ea) : xb - xa;
+}
+
+// The first index of [lo, hi) where `holds` fails, it holding for those before.
+template <class test>
+std::int64_t first_failing(std::int64_t lo, std::int64_t hi, const test& holds) {
+    while (lo < hi) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (holds(mid))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
 }
 
 } // namespace
@@ -30,7 +51,10 @@ std::int64_t estimate_batch(const ring_batch& batch, std::span<double> value,
                             std::span<double> error, unsigned max_threads) {
     const bool errors = batch.request.errors && !error.empty();
     const std::int64_t first = batch.centres.first, last = batch.centres.last;
-    if (batch.exact.empty() || doubles_exact(batch.exact))
+    // Where the doubles are exact they are the exact abscissae; a batch of one beyond the
+    // exact ones is fitted on the doubles, as without them.
+    if (batch.exact.empty() || all_within(batch.exact, std::int64_t{1} << 53) ||
+        !all_within(batch.exact, exact_limit))
         return estimate_run(batch.request, batch.view(), batch.plan, first, last, value.data(),
                             errors ? error.data() : nullptr, max_threads);
     // The centres of one base at a time, the batch's x measured from it: near it exact.
@@ -78,9 +102,11 @@ std::size_t series_ring::push(std::span<const double> x, std::span<const double>
                     taken = k;
                     break;
                 }
-                if (index == 0) e0_ = exact[0];
-                if (full_first_ < 0 && static_cast<double>(exact[k] - e0_) >= half)
-                    full_first_ = index;
+                if (index == 0) {
+                    x0_ = x[0];
+                    e0_ = exact[0];
+                }
+                if (full_first_ < 0 && apart(x0_, e0_, x[k], exact[k]) >= half) full_first_ = index;
                 continue;
             }
             if (index == 0) x0_ = x[0];
@@ -112,20 +138,18 @@ std::size_t series_ring::push(std::span<const double> x, std::span<const double>
 double series_ring::distance(std::int64_t from, std::int64_t to) const {
     const auto f = static_cast<std::size_t>(from - origin_),
                t = static_cast<std::size_t>(to - origin_);
-    return exact_ ? static_cast<double>(e_[t] - e_[f]) : x_[t] - x_[f];
+    return exact_ ? apart(x_[f], e_[f], x_[t], e_[t]) : x_[t] - x_[f];
 }
 
 // The window about held point `a`, by the exact abscissae where the ring has them.
 centre_window series_ring::window_of(std::int64_t a) const {
     if (!exact_ || !request_.span) return window_about(request_, held(), a);
     const double half = *request_.span * 0.5;
-    const auto at = e_.begin() + (a - origin_);
-    const std::int64_t ea = *at;
-    const auto lo = std::partition_point(
-        e_.begin(), at, [&](std::int64_t ej) { return static_cast<double>(ea - ej) > half; });
-    const auto hi = std::partition_point(
-        at, e_.end(), [&](std::int64_t ej) { return static_cast<double>(ej - ea) <= half; });
-    return {origin_ + (lo - e_.begin()), a - 1 + (hi - at), a};
+    const std::int64_t lo =
+        first_failing(origin_, a, [&](std::int64_t j) { return distance(j, a) > half; });
+    const std::int64_t end =
+        first_failing(a, count_, [&](std::int64_t j) { return distance(a, j) <= half; });
+    return {lo, end - 1, a};
 }
 
 void series_ring::finish() {
@@ -137,14 +161,9 @@ void series_ring::finish() {
         // Every centre before complete_end_ is full; the rest are found from the last x.
         const double half = *request_.span * 0.5, last = x_.back();
         if (exact_) {
-            const std::int64_t e_last = e_.back();
-            const auto from = e_.begin() + (complete_end_ - origin_);
-            full_end_ = complete_end_ +
-                        (std::partition_point(from, e_.end(),
-                                              [&](std::int64_t ei) {
-                                                  return static_cast<double>(e_last - ei) >= half;
-                                              }) -
-                         from);
+            full_end_ = first_failing(complete_end_, count_, [&](std::int64_t i) {
+                return distance(i, count_ - 1) >= half;
+            });
         } else {
             const auto from = x_.begin() + (complete_end_ - origin_);
             full_end_ = complete_end_ +

@@ -59,6 +59,9 @@ struct ring_batch {
 // the centre (2^51, so that a window reaching 2^53 - 2^51 from its centre, 78 days of
 // nanoseconds, stays exact).
 inline constexpr std::int64_t exact_base_step = std::int64_t{1} << 51;
+// Exact abscissae lie strictly within +-exact_limit, so that any two differ by a 64-bit
+// count; one at it stands for a point further out, measured by its double.
+inline constexpr std::int64_t exact_limit = std::int64_t{1} << 62;
 
 // value[k] (and error[k], when error is not empty and the request asks for errors) = the
 // estimate of centre batch.centres.first + k, for k < batch.centres.size(); value (and a

@@ -134,6 +134,30 @@ def far_rows(rows_of, header):
     return (",".join(header) + "\n" + "".join(f"{line}\n" for line in lines)).encode()
 
 
+def check_stamped(test, stdout, table, fit, gap=None, keyed=False):
+    """Each key's lines, in row order, against the exact reference of its rows (x in ns from
+    1970, the estimates per ns): the stamps written back exactly, the empty fields exactly
+    where a column has no estimate."""
+    cells = row_reference.expected(table, fit, gap)
+    want = {}
+    for i in sorted(cells):
+        want.setdefault(table[i][0], []).append(i)
+    got = {}
+    for key, x, fields in row_reference.parse(stdout, keyed):
+        got.setdefault(key, []).append((x, fields))
+    test.assertEqual(sorted(got, key=str), sorted(want, key=str))
+    for key, indices in want.items():
+        test.assertEqual([x for x, _ in got[key]],
+                         [cli_reference.exact_stamp(table[i][1]) for i in indices])
+        for i, (_, fields) in zip(indices, got[key]):
+            for k, cell in enumerate(cells[i]):
+                if cell is None or cell[0] is None:
+                    test.assertEqual(fields[k], "" if cell is None else "nan", (key, i, k))
+                    continue
+                miss = abs(F(float(fields[k])) - cell[0] * 10**9)
+                test.assertLessEqual(miss, cell[1] * 10**9 * F(1e-11), (key, i, k))
+
+
 class ExactTimeOverYears(unittest.TestCase):
     def test_microsecond_steps_years_after_the_first_stamp(self):
         # Steps of 1 us in 2024 after a first stamp in 2020: the exact slope, and every
@@ -205,25 +229,56 @@ class ExactTimeOverYears(unittest.TestCase):
                 missing = sum(ys[1] is None for _, _, ys in table)
                 self.assertEqual((r.status, r.stderr),
                                  (0, f"dydx: in.csv: left out {missing} missing y values\n".encode()))
-                cells = row_reference.expected(table, fit, gap)
-                want = {}
-                for i in sorted(cells):
-                    want.setdefault(table[i][0], []).append(i)
-                got = {}
-                for key, x, fields in row_reference.parse(r.stdout, keyed):
-                    got.setdefault(key, []).append((x, fields))
-                self.assertEqual(sorted(got, key=str), sorted(want, key=str))
-                for key, indices in want.items():
-                    self.assertEqual([x for x, _ in got[key]],
-                                     [cli_reference.exact_stamp(table[i][1]) for i in indices])
-                    for i, (_, fields) in zip(indices, got[key]):
-                        for k, cell in enumerate(cells[i]):
-                            if cell is None or cell[0] is None:
-                                self.assertIn(fields[k], ("", "nan"), (key, i, k))
-                                self.assertEqual(fields[k] == "", cell is None, (key, i, k))
-                                continue
-                            miss = abs(F(float(fields[k])) - cell[0] * 10**9)
-                            self.assertLessEqual(miss, cell[1] * 10**9 * F(1e-11), (key, i, k))
+                check_stamped(self, r.stdout, table, fit, gap, keyed)
+
+    def test_a_gap_of_200_days_within_a_series(self):
+        # Readings 1 ms apart (some 1 ms + 1 ns), 200 days without any, then more: the
+        # centres before the gap wait for a point beyond it, whose count is 2^54 ns on;
+        # each window against the exact reference, by points (those of the gap's sides
+        # fitted across it) or by a span, every edge rule.
+        rng = random.Random(23)
+        ts, t = [], LATE_NS
+        for i in range(60):
+            ts.append(t)
+            t += 10**6 + (1 if rng.random() < 0.3 else 0) + (200 * 86400 * 10**9 if i == 29 else 0)
+        table = [(None, t, [rng.uniform(-1, 1) + i * 0.25]) for i, t in enumerate(ts)]
+        for fit, args in ((row_reference.Fit(window=5), ["-w", "5"]),
+                          (row_reference.Fit(span=4 * 10**6), ["--span", "4ms"]),
+                          (row_reference.Fit(span=4 * 10**6, edges="shrink"),
+                           ["--span", "4ms", "--edges", "shrink"]),
+                          (row_reference.Fit(span=4 * 10**6, order=2, edges="interp"),
+                           ["--span", "4ms", "--order", "2", "--edges", "interp"])):
+            with self.subTest(args=args):
+                r = run(["-x", "time", *args], far_rows(table, ["time", "v"]))
+                self.assertEqual((r.status, r.stderr), (0, b""))
+                check_stamped(self, r.stdout, table, fit)
+
+    def test_any_chunks_and_threads_give_the_same_bytes(self):
+        # The cases above beyond 2^53 ns from the first stamp, read in chunks of 7 and 61
+        # bytes on 16 threads: the bytes of one whole read on one thread.
+        rng = random.Random(29)
+        ts, t = [FAR_ORIGIN_NS], LATE_NS
+        for i in range(400):
+            ts.append(t)
+            t += rng.choice((1, 2, 3)) * 10**6 + rng.randrange(2) + (10**14 if i == 200 else 0)
+        keyed = [("ab"[i % 2], t, [rng.uniform(-1, 1), None if i % 7 == 3 else float(i)])
+                 for i, t in enumerate(ts)]
+        text = far_rows(keyed, ["time", "site", "v", "w"])
+        for args in (["-w", "5", "-g", "site", "-y", "v,w", "--max-gap", "3ms"],
+                     ["--span", "6ms", "-y", "v", "--edges", "interp"],
+                     ["-w", "7", "--order", "2", "-y", "v,w", "--stderr"]):
+            whole = harness.run(b"", {"in.csv": text}, name="cli_chunk_program",
+                                args=[str(1 << 20), "--threads", "1", "-x", "time", *args,
+                                      "in.csv"])
+            self.assertEqual(whole.status, 0, whole.stderr)
+            for read_bytes in (7, 61):
+                with self.subTest(args=args, read_bytes=read_bytes):
+                    r = harness.run(b"", {"in.csv": text}, name="cli_chunk_program",
+                                    args=[str(read_bytes), "--threads", "16", "-x", "time",
+                                          *args, "in.csv"])
+                    self.assertEqual((r.status, r.stderr, r.stdout),
+                                     (0, whole.stderr, whole.stdout))
+
 
 class FirstX(unittest.TestCase):
     def test_a_missing_first_x_does_not_make_the_column_numbers(self):

@@ -8,6 +8,7 @@
 
 #include "number/epoch_time.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace cli {
@@ -35,6 +36,15 @@ inline bool is_exact_x(std::int64_t exact) {
 inline number::wide_nanoseconds offset_of_x(double x, const std::int64_t* exact) {
     return exact && is_exact_x(*exact) ? number::wide_nanoseconds{*exact}
                                        : static_cast<number::wide_nanoseconds>(x);
+}
+
+// The step from x `from` (exact count `from_exact`) to x `to`, by the exact counts where `to`
+// has one (null: none) and both are exact, else by the doubles (NaN from a NaN `from`).
+inline double exact_step(double from, std::int64_t from_exact, double to,
+                         const std::int64_t* exact) {
+    return exact && !std::isnan(from) && is_exact_x(*exact) && is_exact_x(from_exact)
+               ? static_cast<double>(*exact - from_exact)
+               : to - from;
 }
 
 // The instant of an x that x_of_stamp gave (an integral double, of at most 3.2e20).
