@@ -55,8 +55,13 @@ void chunk_sequencer::find_fault(sequenced_chunk& s) {
         s.failure = layout_failure(input_name_, *s.problem);
     } else if (!rows_ && goes_back_at_start(s)) {
         const double before = *last_before();
-        point_error back{point_fault::x_goes_back, 0,  s.layout.x_column + 1,
-                         x_text(s.layout, before), {}, before};
+        const std::optional<std::int64_t> exact = max_gap_ ? last_row_exact_ : last_exact_;
+        point_error back{point_fault::x_goes_back,
+                         0,
+                         s.layout.x_column + 1,
+                         x_text(s.layout, before, exact ? &*exact : nullptr),
+                         {},
+                         before};
         std::int64_t line = lines_ + s.layout_lines + s.parsed.first_point_line;
         s.failure = point_failure(input_name_, line, back);
         s.parsed.lines = s.parsed.first_point_line;
@@ -229,7 +234,8 @@ void chunk_sequencer::push_points(sequenced_chunk& s) {
     if (taken > 0 && !s.parsed.x_exact.empty()) last_exact_ = s.parsed.x_exact[taken - 1];
     // Its line comes before a bad line of the chunk, whose points all came before it.
     if (taken == count) return;
-    s.failure = x_back_failure(s.layout, line_of_point(s, taken), s.parsed.x[taken]);
+    s.failure = x_back_failure(s.layout, line_of_point(s, taken), s.parsed.x[taken],
+                               s.parsed.x_exact.empty() ? nullptr : &s.parsed.x_exact[taken]);
 }
 
 // The absolute line of the chunk's point `k`: its data lines are those that are not
@@ -246,10 +252,12 @@ std::int64_t chunk_sequencer::line_of_point(const sequenced_chunk& s, std::size_
 }
 
 input_failure chunk_sequencer::x_back_failure(const input_layout& layout, std::int64_t line,
-                                              double x) const {
-    std::string what = std::isnan(x) ? "x is nan"
-                                     : "x goes back from " + x_text(layout, last_x_.value_or(0)) +
-                                           " to " + x_text(layout, x);
+                                              double x, const std::int64_t* exact) const {
+    const std::int64_t* last_exact = exact && last_exact_ ? &*last_exact_ : nullptr;
+    std::string what = std::isnan(x)
+                           ? "x is nan"
+                           : "x goes back from " + x_text(layout, last_x_.value_or(0), last_exact) +
+                                 " to " + x_text(layout, x, exact);
     return {textio::failure::syntax_error,
             input_name_ + ":" + std::to_string(line) + ": " + what + "; a span needs x in order"};
 }

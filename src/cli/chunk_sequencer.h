@@ -59,7 +59,8 @@ class chunk_sequencer {
     void take_rows(sequenced_chunk& s);
     void push_points(sequenced_chunk& s);
     std::int64_t line_of_point(const sequenced_chunk& s, std::size_t k) const;
-    input_failure x_back_failure(const input_layout& layout, std::int64_t line, double x) const;
+    input_failure x_back_failure(const input_layout& layout, std::int64_t line, double x,
+                                 const std::int64_t* exact) const;
     void take_ready(sequenced_chunk& s);
 
     const options& chosen_;

@@ -6,6 +6,7 @@ Python's datetime for the stamps and exact fractions for the slopes."""
 
 import datetime
 import fractions
+import math
 import random
 import unittest
 
@@ -278,6 +279,26 @@ class ExactTimeOverYears(unittest.TestCase):
                                           *args, "in.csv"])
                     self.assertEqual((r.status, r.stderr, r.stdout),
                                      (0, whole.stderr, whole.stdout))
+
+    def test_a_step_back_of_1_ns_and_the_notes_name_the_exact_stamps(self):
+        # Beyond 2^53 ns the doubles of two stamps 1 ns apart are one: the step back is still
+        # refused, and the messages and -w auto's note name the stamps as read.
+        rng = random.Random(31)
+        steps = [i * 1000 + rng.randrange(3) for i in range(200)]
+        ys = [math.sin(i / 20) + rng.gauss(0, 0.01) for i in range(200)]
+        data = far_text(steps, ys)
+        last = cli_reference.exact_stamp(LATE_NS + steps[-1])
+        for args in (["-x", "time"], ["-x", "time", "--span", "4us"],
+                     ["-x", "time", "-y", "v,v"], ["-x", "time", "--max-gap", "1d"]):
+            with self.subTest(args=args):
+                r = run(args, data + f"{cli_reference.exact_stamp(LATE_NS + steps[-1] - 1)},1\n"
+                        .encode())
+                self.assertEqual(r.status, 59)
+                self.assertIn(b":203:", r.stderr)
+                self.assertIn(last.encode(), r.stderr)
+        r = run(["-x", "time", "-w", "auto", "--max-gap", "1d"], data)
+        self.assertEqual(r.status, 0)
+        self.assertIn(f"from x {cli_reference.exact_stamp(LATE_NS + steps[0])}".encode(), r.stderr)
 
 
 class FirstX(unittest.TestCase):

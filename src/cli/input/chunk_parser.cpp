@@ -385,14 +385,16 @@ void parse_several_y(std::string_view text, const input_layout& layout, parsed_c
 
 } // namespace
 
-std::string x_text(const input_layout& layout, double x) {
+std::string x_text(const input_layout& layout, double x, const std::int64_t* exact) {
     char text[number::max_time_stamp_length];
     std::size_t size = 0;
+    const auto stamp = [&] {
+        return number::after_nanoseconds(layout.x_origin, offset_of_x(x, exact));
+    };
     if (layout.x_format)
-        size = number::write_formatted_time(stamp_of_x(layout.x_origin, x), *layout.x_format,
-                                            layout.x_offset, text);
+        size = number::write_formatted_time(stamp(), *layout.x_format, layout.x_offset, text);
     else if (layout.x_time)
-        size = number::write_time_stamp(stamp_of_x(layout.x_origin, x), text);
+        size = number::write_time_stamp(stamp(), text);
     if (size == 0) size = static_cast<std::size_t>(number::write_shortest_double(text, x) - text);
     return {text, size};
 }
@@ -419,7 +421,10 @@ void parse_chunk(std::string_view text, const input_layout& layout, parsed_chunk
         parse_several_y(text, layout, out);
     if (out.error && out.error->fault == point_fault::x_goes_back) {
         out.error->column = layout.x_column + 1;
-        out.error->text = x_text(layout, out.error->previous);
+        // The x before the error's is the last point's.
+        const bool exact = layout.x_time && !out.x_exact.empty();
+        out.error->text =
+            x_text(layout, out.error->previous, exact ? &out.x_exact.back() : nullptr);
     }
 }
 

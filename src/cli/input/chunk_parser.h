@@ -58,7 +58,8 @@ struct parsed_chunk {
 // such a line (equal x are points); the chunks' edges are the caller's to check.
 void parse_chunk(std::string_view text, const input_layout& layout, parsed_chunk& out);
 
-// An x as a message shows it: a time stamp again in a file of them, else its shortest text.
-std::string x_text(const input_layout& layout, double x);
+// An x as a message shows it: a time stamp again in a file of them (from its exact count
+// where `exact` gives one, time_x.h), else its shortest text.
+std::string x_text(const input_layout& layout, double x, const std::int64_t* exact = nullptr);
 
 } // namespace cli
