@@ -199,8 +199,13 @@ void chunk_sequencer::sequence_rows(sequenced_chunk& s) {
         const std::int64_t* exact = p.x_exact.empty() ? nullptr : &p.x_exact[i];
         if (!rows_->push(key, p.x[i], ys, plan, exact)) {
             const double before = rows_->last_x(key).value_or(0);
-            point_error back{point_fault::x_goes_back, 0,  s.layout.x_column + 1,
-                             x_text(s.layout, before), {}, before};
+            const std::int64_t before_exact = rows_->last_exact(key);
+            point_error back{point_fault::x_goes_back,
+                             0,
+                             s.layout.x_column + 1,
+                             x_text(s.layout, before, exact ? &before_exact : nullptr),
+                             {},
+                             before};
             const std::int64_t line = keyed ? p.point_lines[i] : p.first_point_line;
             s.failure = point_failure(input_name_, lines_ + s.layout_lines + line, back);
             return;

@@ -362,6 +362,11 @@ std::optional<double> row_sequencer::last_x(std::string_view key) const {
     return found == index_.end() ? std::nullopt : keys_[*found].last_x;
 }
 
+std::int64_t row_sequencer::last_exact(std::string_view key) const {
+    auto found = index_.find(keyed_ ? key : std::string_view());
+    return found == index_.end() ? 0 : keys_[*found].last_exact;
+}
+
 void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<double> last_x,
                           line_plan& plan, std::int64_t last_exact) {
     key_state& key = key_named({});

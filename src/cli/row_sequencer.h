@@ -52,6 +52,8 @@ class row_sequencer {
     bool push(std::string_view key, double x, std::span<const double> ys, line_plan& plan,
               const std::int64_t* exact = nullptr);
     std::optional<double> last_x(std::string_view key) const;
+    // last_x's exact count, of a key that has one and rows given theirs (else 0).
+    std::int64_t last_exact(std::string_view key) const;
     // The rows of a chunk at once, ys[k] column k's y: without keys and gaps, x not going
     // back (else false, and nothing taken). The same plan as push row by row, in one push
     // a column (bench/run_parts.sh's missing value early).

@@ -296,6 +296,14 @@ class ExactTimeOverYears(unittest.TestCase):
                 self.assertEqual(r.status, 59)
                 self.assertIn(b":203:", r.stderr)
                 self.assertIn(last.encode(), r.stderr)
+        # With -g the rows' sequencer finds it, in its key.
+        keyed = far_rows([(k, t, [y]) for k, t, y in (
+            ("a", FAR_ORIGIN_NS, 0.0), ("a", LATE_NS, 1.0), ("b", LATE_NS + 2, 2.0),
+            ("a", LATE_NS + 1000, 3.0), ("a", LATE_NS + 999, 4.0))], ["time", "site", "v"])
+        r = run(["-x", "time", "-y", "v", "-g", "site"], keyed)
+        self.assertEqual(r.status, 59)
+        self.assertIn(f":6:1: x goes back, below the x of the point before "
+                      f"({cli_reference.exact_stamp(LATE_NS + 1000)})".encode(), r.stderr)
         r = run(["-x", "time", "-w", "auto", "--max-gap", "1d"], data)
         self.assertEqual(r.status, 0)
         self.assertIn(f"from x {cli_reference.exact_stamp(LATE_NS + steps[0])}".encode(), r.stderr)
