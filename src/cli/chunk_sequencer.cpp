@@ -18,6 +18,16 @@ using tuning::copied_points_budget;
 // The rings and the rows take time_x.h's exact counts as exact abscissae.
 static_assert(most_exact_x == fit::exact_limit);
 
+namespace {
+
+// A batch's copy in the budget's points of x and y: its exact counts (8 bytes of the 16) as
+// half a point each, so that the budget's bytes hold with time stamps too.
+std::int64_t copied_of(const fit::ring_batch& batch) {
+    return static_cast<std::int64_t>(batch.x.size() + batch.exact.size() / 2);
+}
+
+} // namespace
+
 chunk_sequencer::chunk_sequencer(const options& chosen, const std::string& input_name,
                                  std::atomic<std::int64_t>& copied_in_flight)
     : chosen_(chosen), input_name_(input_name), copied_in_flight_(copied_in_flight),
@@ -221,7 +231,7 @@ void chunk_sequencer::take_rows(sequenced_chunk& s) {
     s.batches.clear();
     s.copied_points = 0;
     for (const fit::ring_batch& batch : s.plan.batches)
-        s.copied_points += static_cast<std::int64_t>(batch.x.size());
+        s.copied_points += copied_of(batch);
     copied_in_flight_.fetch_add(s.copied_points);
 }
 
@@ -277,7 +287,8 @@ void chunk_sequencer::take_ready(sequenced_chunk& s) {
     s.copied_points = 0;
     fit::series_ring& first = rings_.front();
     const bool ends = s.last || s.failure;
-    const std::int64_t copy = first.points_held() * static_cast<std::int64_t>(rings_.size());
+    const std::int64_t copy = first.points_held() * static_cast<std::int64_t>(rings_.size()) *
+                              (first.has_exact() ? 3 : 2) / 2;
     if (first.ready() == 0) return;
     if (!ends && copied_in_flight_.load() + copy > copied_points_budget &&
         2 * first.ready() < first.points_held())
@@ -286,7 +297,7 @@ void chunk_sequencer::take_ready(sequenced_chunk& s) {
     s.batches.resize(rings_.size());
     for (std::size_t k = 0; k < rings_.size(); ++k) {
         rings_[k].take(s.batches[k], wanted);
-        s.copied_points += static_cast<std::int64_t>(s.batches[k].x.size());
+        s.copied_points += copied_of(s.batches[k]);
     }
     copied_in_flight_.fetch_add(s.copied_points);
 }

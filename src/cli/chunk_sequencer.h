@@ -26,7 +26,8 @@ namespace cli {
 struct sequenced_chunk : source_chunk {
     std::optional<input_failure> failure; // the input ends at this chunk's fault
     std::vector<fit::ring_batch> batches; // the centres taken, one batch per y column, or none
-    std::int64_t copied_points = 0;       // the points the batches (or the plan's) hold
+    std::int64_t copied_points = 0;       // the points the batches (or the plan's) hold, exact x
+                                          // counted as half a point each
     bool by_rows = false;                 // the lines of `plan` instead of the batches
     line_plan plan;
 };
