@@ -2,6 +2,7 @@
 // taken; the handover from the rings to the rows.
 #include "cli/chunk_sequencer.h"
 
+#include "cli/common/time_x.h"
 #include "cli/common/tuning.h"
 #include "cli/input/input_messages.h"
 #include "cli/x_units.h"
@@ -13,6 +14,19 @@
 namespace cli {
 
 using tuning::copied_points_budget;
+
+// The rings and the rows take time_x.h's exact counts as exact abscissae.
+static_assert(most_exact_x == fit::exact_limit);
+
+namespace {
+
+// A batch's copy in the budget's points of x and y: its exact counts (8 bytes of the 16) as
+// half a point each, so that the budget's bytes hold with time stamps too.
+std::int64_t copied_of(const fit::ring_batch& batch) {
+    return static_cast<std::int64_t>(batch.x.size() + batch.exact.size() / 2);
+}
+
+} // namespace
 
 chunk_sequencer::chunk_sequencer(const options& chosen, const std::string& input_name,
                                  std::atomic<std::int64_t>& copied_in_flight,
@@ -59,12 +73,18 @@ void chunk_sequencer::find_fault(sequenced_chunk& s) {
         s.failure = layout_failure(input_name_, *s.problem);
     } else if (!rows_ && goes_back_at_start(s)) {
         const double before = *last_before();
-        point_error back{point_fault::x_goes_back, 0,  s.layout.x_column + 1,
-                         x_text(s.layout, before), {}, before};
+        const std::optional<std::int64_t> exact = max_gap_ ? last_row_exact_ : last_exact_;
+        point_error back{point_fault::x_goes_back,
+                         0,
+                         s.layout.x_column + 1,
+                         x_text(s.layout, before, exact ? &*exact : nullptr),
+                         {},
+                         before};
         std::int64_t line = lines_ + s.layout_lines + s.parsed.first_point_line;
         s.failure = point_failure(input_name_, line, back);
         s.parsed.lines = s.parsed.first_point_line;
         s.parsed.x.clear();
+        s.parsed.x_exact.clear();
         s.parsed.y.clear();
         s.parsed.more_y.clear();
     } else if (s.parsed.error) {
@@ -78,6 +98,7 @@ void chunk_sequencer::find_fault(sequenced_chunk& s) {
 void chunk_sequencer::push_to_rings(sequenced_chunk& s) {
     const std::size_t rows = s.parsed.x.size();
     if (rows > 0) last_row_x_ = s.parsed.x.back();
+    if (rows > 0 && !s.parsed.x_exact.empty()) last_row_exact_ = s.parsed.x_exact.back();
     without_missing_y(s.parsed);
     // With --max-gap the points are counted as the sequencer counts its rows.
     if (max_gap_) points_ += static_cast<std::int64_t>(rows - s.parsed.x.size());
@@ -87,7 +108,11 @@ void chunk_sequencer::push_to_rings(sequenced_chunk& s) {
 // The chunk's first x below the last of the chunks before: the parse checks the rest.
 bool chunk_sequencer::goes_back_at_start(const sequenced_chunk& s) const {
     const std::optional<double> before = last_before();
-    return !s.parsed.x.empty() && before && s.parsed.x.front() < *before;
+    if (s.parsed.x.empty() || !before) return false;
+    // Beyond 2^53 ns a step back can round to the same double: the exact counts decide.
+    const std::optional<std::int64_t> exact = max_gap_ ? last_row_exact_ : last_exact_;
+    if (exact && !s.parsed.x_exact.empty() && s.parsed.x_exact.front() < *exact) return true;
+    return s.parsed.x.front() < *before;
 }
 
 // The x the next row may not go below: the last point's, or with --max-gap the last
@@ -103,11 +128,16 @@ std::optional<double> chunk_sequencer::last_before() const {
 bool chunk_sequencer::has_gap(const sequenced_chunk& s) const {
     const std::vector<double>& x = s.parsed.x;
     const std::vector<double>& y = s.parsed.y;
+    const std::vector<std::int64_t>& exact = s.parsed.x_exact;
     std::optional<double> last = last_x_;
+    std::optional<std::int64_t> last_exact = last_exact_;
     for (std::size_t i = 0; i < x.size(); ++i) {
         if (std::isnan(y[i])) continue;
-        if (last && x[i] - *last > *max_gap_) return true;
+        if (last && exact_step(*last, last_exact.value_or(0), x[i],
+                               exact.empty() ? nullptr : &exact[i]) > *max_gap_)
+            return true;
         last = x[i];
+        if (!exact.empty()) last_exact = exact[i];
     }
     return false;
 }
@@ -117,12 +147,15 @@ bool chunk_sequencer::has_gap(const sequenced_chunk& s) const {
 void chunk_sequencer::without_missing_y(parsed_chunk& parsed) {
     if (parsed.missing_y == 0) return;
     std::size_t kept = 0;
+    const bool exact = !parsed.x_exact.empty();
     for (std::size_t i = 0; i < parsed.x.size(); ++i)
         if (!std::isnan(parsed.y[i])) {
             parsed.x[kept] = parsed.x[i];
+            if (exact) parsed.x_exact[kept] = parsed.x_exact[i];
             parsed.y[kept++] = parsed.y[i];
         }
     parsed.x.resize(kept);
+    if (exact) parsed.x_exact.resize(kept);
     parsed.y.resize(kept);
 }
 
@@ -146,7 +179,9 @@ void chunk_sequencer::start_rows() {
     rows_ = std::make_unique<row_sequencer>(fit_, y_count_, chosen_.group.has_value(), max_gap_,
                                             windows_);
     adopted_.y_columns = y_count_;
-    if (points_ > 0) rows_->adopt(rings_, last_before(), adopted_);
+    if (points_ > 0)
+        rows_->adopt(rings_, last_before(), adopted_,
+                     (max_gap_ ? last_row_exact_ : last_exact_).value_or(0));
     rings_.clear();
 }
 
@@ -163,7 +198,7 @@ void chunk_sequencer::sequence_rows(sequenced_chunk& s) {
         std::vector<std::span<const double>> columns{p.y};
         for (const std::vector<double>& more : p.more_y)
             columns.emplace_back(more);
-        if (columns.size() == y_count_ && rows_->push_run(p.x, columns, plan)) {
+        if (columns.size() == y_count_ && rows_->push_run(p.x, columns, plan, p.x_exact)) {
             points_ += static_cast<std::int64_t>(p.x.size());
             return;
         }
@@ -178,10 +213,16 @@ void chunk_sequencer::sequence_rows(sequenced_chunk& s) {
             const std::size_t from = i == 0 ? 0 : p.key_ends[i - 1];
             key = std::string_view(p.key_bytes).substr(from, p.key_ends[i] - from);
         }
-        if (!rows_->push(key, p.x[i], ys, plan)) {
+        const std::int64_t* exact = p.x_exact.empty() ? nullptr : &p.x_exact[i];
+        if (!rows_->push(key, p.x[i], ys, plan, exact)) {
             const double before = rows_->last_x(key).value_or(0);
-            point_error back{point_fault::x_goes_back, 0,  s.layout.x_column + 1,
-                             x_text(s.layout, before), {}, before};
+            const std::int64_t before_exact = rows_->last_exact(key);
+            point_error back{point_fault::x_goes_back,
+                             0,
+                             s.layout.x_column + 1,
+                             x_text(s.layout, before, exact ? &before_exact : nullptr),
+                             {},
+                             before};
             const std::int64_t line = keyed ? p.point_lines[i] : p.first_point_line;
             s.failure = point_failure(input_name_, lines_ + s.layout_lines + line, back);
             return;
@@ -197,7 +238,7 @@ void chunk_sequencer::take_rows(sequenced_chunk& s) {
     s.batches.clear();
     s.copied_points = 0;
     for (const fit::ring_batch& batch : s.plan.batches)
-        s.copied_points += static_cast<std::int64_t>(batch.x.size());
+        s.copied_points += copied_of(batch);
     copied_in_flight_.fetch_add(s.copied_points);
 }
 
@@ -208,12 +249,15 @@ void chunk_sequencer::push_points(sequenced_chunk& s) {
     if (count == 0) return; // a chunk whose layout failed has no y columns to push
     std::size_t taken = count;
     for (std::size_t k = 0; k < rings_.size(); ++k)
-        taken = rings_[k].push(s.parsed.x, k == 0 ? s.parsed.y : s.parsed.more_y[k - 1]);
+        taken = rings_[k].push(s.parsed.x, k == 0 ? s.parsed.y : s.parsed.more_y[k - 1],
+                               s.parsed.x_exact);
     points_ += static_cast<std::int64_t>(taken);
     if (taken > 0) last_x_ = s.parsed.x[taken - 1];
+    if (taken > 0 && !s.parsed.x_exact.empty()) last_exact_ = s.parsed.x_exact[taken - 1];
     // Its line comes before a bad line of the chunk, whose points all came before it.
     if (taken == count) return;
-    s.failure = x_back_failure(s.layout, line_of_point(s, taken), s.parsed.x[taken]);
+    s.failure = x_back_failure(s.layout, line_of_point(s, taken), s.parsed.x[taken],
+                               s.parsed.x_exact.empty() ? nullptr : &s.parsed.x_exact[taken]);
 }
 
 // The absolute line of the chunk's point `k`: its data lines are those that are not
@@ -230,10 +274,12 @@ std::int64_t chunk_sequencer::line_of_point(const sequenced_chunk& s, std::size_
 }
 
 input_failure chunk_sequencer::x_back_failure(const input_layout& layout, std::int64_t line,
-                                              double x) const {
-    std::string what = std::isnan(x) ? "x is nan"
-                                     : "x goes back from " + x_text(layout, last_x_.value_or(0)) +
-                                           " to " + x_text(layout, x);
+                                              double x, const std::int64_t* exact) const {
+    const std::int64_t* last_exact = exact && last_exact_ ? &*last_exact_ : nullptr;
+    std::string what = std::isnan(x)
+                           ? "x is nan"
+                           : "x goes back from " + x_text(layout, last_x_.value_or(0), last_exact) +
+                                 " to " + x_text(layout, x, exact);
     return {textio::failure::syntax_error,
             input_name_ + ":" + std::to_string(line) + ": " + what + "; a span needs x in order"};
 }
@@ -248,7 +294,8 @@ void chunk_sequencer::take_ready(sequenced_chunk& s) {
     s.copied_points = 0;
     fit::series_ring& first = rings_.front();
     const bool ends = s.last || s.failure;
-    const std::int64_t copy = first.points_held() * static_cast<std::int64_t>(rings_.size());
+    const std::int64_t copy = first.points_held() * static_cast<std::int64_t>(rings_.size()) *
+                              (first.has_exact() ? 3 : 2) / 2;
     if (first.ready() == 0) return;
     if (!ends && copied_in_flight_.load() + copy > copied_points_budget &&
         2 * first.ready() < first.points_held())
@@ -257,7 +304,7 @@ void chunk_sequencer::take_ready(sequenced_chunk& s) {
     s.batches.resize(rings_.size());
     for (std::size_t k = 0; k < rings_.size(); ++k) {
         rings_[k].take(s.batches[k], wanted);
-        s.copied_points += static_cast<std::int64_t>(s.batches[k].x.size());
+        s.copied_points += copied_of(s.batches[k]);
     }
     copied_in_flight_.fetch_add(s.copied_points);
 }

@@ -27,7 +27,8 @@ namespace cli {
 struct sequenced_chunk : source_chunk {
     std::optional<input_failure> failure; // the input ends at this chunk's fault
     std::vector<fit::ring_batch> batches; // the centres taken, one batch per y column, or none
-    std::int64_t copied_points = 0;       // the points the batches (or the plan's) hold
+    std::int64_t copied_points = 0;       // the points the batches (or the plan's) hold, exact x
+                                          // counted as half a point each
     bool by_rows = false;                 // the lines of `plan` instead of the batches
     line_plan plan;
 };
@@ -62,7 +63,8 @@ class chunk_sequencer {
     void take_rows(sequenced_chunk& s);
     void push_points(sequenced_chunk& s);
     std::int64_t line_of_point(const sequenced_chunk& s, std::size_t k) const;
-    input_failure x_back_failure(const input_layout& layout, std::int64_t line, double x) const;
+    input_failure x_back_failure(const input_layout& layout, std::int64_t line, double x,
+                                 const std::int64_t* exact) const;
     void take_ready(sequenced_chunk& s);
     void make_rings();
 
@@ -81,6 +83,8 @@ class chunk_sequencer {
     std::int64_t points_ = 0;      // their points
     std::optional<double> last_x_; // the x of the last point pushed
     std::optional<double> last_row_x_; // of the last row, missing y or not
+    // The same as exact counts, with time stamps (common/time_x.h).
+    std::optional<std::int64_t> last_exact_, last_row_exact_;
 };
 
 } // namespace cli

@@ -17,6 +17,7 @@ void start(row_batch& rows, std::size_t lines, std::size_t fields) {
     rows.unsettled = 0;
     rows.fields = fields;
     rows.x.resize(lines);
+    rows.stamps.clear();
     rows.keys.clear();
     rows.present.clear();
     rows.values.resize(lines * fields);
@@ -39,6 +40,11 @@ void estimate_rings(const std::vector<fit::ring_batch>& batches, row_batch& rows
     const fit::ring_batch& first = batches[0];
     for (std::size_t i = 0; i < n; ++i)
         rows.x[i] = first.centre_x(first.centres.first + static_cast<std::int64_t>(i));
+    if (!first.exact.empty()) {
+        rows.stamps.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            rows.stamps[i] = first.centre_exact(first.centres.first + static_cast<std::int64_t>(i));
+    }
 }
 
 void estimate_plan(const line_plan& plan, row_batch& rows, estimate_scratch& scratch,
@@ -64,8 +70,10 @@ void estimate_plan(const line_plan& plan, row_batch& rows, estimate_scratch& scr
     }
     rows.present.assign(lines * rows.fields, 0);
     if (plan.lines[0].key != nullptr) rows.keys.resize(lines);
+    if (plan.exact) rows.stamps.resize(lines);
     for (std::size_t i = 0; i < lines; ++i) {
         rows.x[i] = plan.lines[i].x;
+        if (plan.exact) rows.stamps[i] = plan.lines[i].exact;
         if (!rows.keys.empty()) rows.keys[i] = plan.lines[i].key;
         for (std::size_t k = 0; k < plan.y_columns; ++k) {
             const line_column& column = plan.columns[i * plan.y_columns + k];

@@ -23,6 +23,7 @@ struct line_column {
 struct planned_line {
     const std::string* key; // null without -g; else a text that outlives the plan
     double x;
+    std::int64_t exact = 0; // x's exact count, in a plan with `exact`
 };
 
 // The lines of one chunk, in output order, and the batches they read.
@@ -31,6 +32,7 @@ struct line_plan {
     std::vector<planned_line> lines;
     std::vector<line_column> columns; // y columns per line, line after line
     std::size_t y_columns = 1;
+    bool exact = false; // x of time stamps, the lines' exact counts beside (common/time_x.h)
     void clear() {
         batches.clear();
         lines.clear();

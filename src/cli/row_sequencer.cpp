@@ -2,6 +2,8 @@
 // the lines planned in order.
 #include "cli/row_sequencer.h"
 
+#include "cli/common/time_x.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -52,6 +54,7 @@ struct row_sequencer::column_series {
     std::int32_t piece = 0; // the column's pieces counted, for the cells that name theirs
     std::int64_t first = 0, count = 0;
     double last_x = std::numeric_limits<double>::quiet_NaN(); // of its last point, NaN: none
+    std::int64_t last_exact = 0; // its exact count, with time stamps and a last point
 };
 
 // A column's piece ended by a gap whose centres are not all planned yet (the key's other
@@ -75,6 +78,7 @@ struct row_cell {
 struct pending_row {
     double x;
     std::size_t undecided;
+    std::int64_t exact = 0; // x's exact count, with time stamps
 };
 
 struct row_sequencer::key_state {
@@ -86,6 +90,7 @@ struct row_sequencer::key_state {
     front_queue<row_cell> cells;   // their columns, row after row
     std::int64_t first_row = 0;    // the key's row number of x.front()
     std::optional<double> last_x;
+    std::int64_t last_exact = 0;    // last_x's exact count, with time stamps
     std::vector<older_piece> older; // columns' pieces ended by gaps, not all planned yet
     std::vector<double> first_ys;   // the y of its first point while it has no rings
 };
@@ -175,12 +180,14 @@ void row_sequencer::decide(key_state& key, std::size_t k, column_series& s) {
 // Plans the key's rows from the first, while they are decided in every column: a line for
 // each that has an estimate in one of them.
 void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
+    plan.exact = plan.exact || exact_;
     while (!key.rows.empty() && key.rows.front().undecided == 0) {
         bool any = false;
         for (std::size_t k = 0; k < columns_; ++k)
             any = any || key.cells[k].centre >= 0;
         if (any) {
-            plan.lines.push_back({keyed_ ? &key.text : nullptr, key.rows.front().x});
+            plan.lines.push_back(
+                {keyed_ ? &key.text : nullptr, key.rows.front().x, key.rows.front().exact});
             for (std::size_t k = 0; k < columns_; ++k) {
                 line_column column;
                 if (const std::int64_t centre = key.cells[k].centre; centre >= 0) {
@@ -237,12 +244,14 @@ void row_sequencer::end_column_piece(key_state& key, std::size_t k, std::int64_t
 }
 
 bool row_sequencer::push(std::string_view key_text, double x, std::span<const double> ys,
-                         line_plan& plan) {
+                         line_plan& plan, const std::int64_t* exact) {
     key_state& key = key_named(keyed_ ? key_text : std::string_view());
-    if (key.last_x && x < *key.last_x) return false;
+    if (key.last_x && (x < *key.last_x || (exact && *exact < key.last_exact))) return false;
     key.last_x = x;
+    if (exact) key.last_exact = *exact;
+    exact_ = exact_ || exact != nullptr;
     const std::int64_t row = key.first_row + static_cast<std::int64_t>(key.rows.size());
-    key.rows.push_back({x, columns_});
+    key.rows.push_back({x, columns_, exact ? *exact : 0});
     key.cells.grow(columns_);
     const std::size_t at = key.rows.size() - 1;
     bool any = false;
@@ -264,19 +273,27 @@ bool row_sequencer::push(std::string_view key_text, double x, std::span<const do
         }
         materialize(key, plan);
     }
-    if (any) feed(key, row, x, ys, plan);
+    if (any) feed(key, row, x, ys, plan, exact);
     plan_rows(key, plan);
     return true;
 }
 
 bool row_sequencer::push_run(std::span<const double> x, std::span<const std::span<const double>> ys,
-                             line_plan& plan) {
+                             line_plan& plan, std::span<const std::int64_t> exact) {
     if (keyed_ || max_gap_ || x.empty()) return false;
     key_state& key = key_named({});
     double last = key.last_x.value_or(-std::numeric_limits<double>::infinity());
     for (const double xi : x) {
         if (!(xi >= last)) return false; // written so that NaN goes row by row too
         last = xi;
+    }
+    const bool exact_x = !exact.empty();
+    for (std::size_t i = 0; exact_x && i < x.size(); ++i)
+        if (exact[i] < (i > 0 ? exact[i - 1] : key.last_x ? key.last_exact : exact[0]))
+            return false;
+    if (exact_x) {
+        exact_ = true;
+        key.last_exact = exact.back();
     }
     if (key.series.empty()) {
         if (key.first_ys.empty())
@@ -287,13 +304,14 @@ bool row_sequencer::push_run(std::span<const double> x, std::span<const std::spa
     key.last_x = x.back();
     const std::int64_t first = key.first_row + static_cast<std::int64_t>(key.rows.size());
     const std::size_t at = key.rows.size();
-    for (const double xi : x)
-        key.rows.push_back({xi, columns_});
+    for (std::size_t i = 0; i < x.size(); ++i)
+        key.rows.push_back({x[i], columns_, exact_x ? exact[i] : 0});
     key.cells.grow(x.size() * columns_);
     for (std::size_t k = 0; k < columns_; ++k) {
         column_series& s = key.series[k];
         run_x_.clear();
         run_y_.clear();
+        run_exact_.clear();
         for (std::size_t i = 0; i < x.size(); ++i) {
             if (std::isnan(ys[k][i])) {
                 key.cells[(at + i) * columns_ + k].decided = true;
@@ -302,11 +320,13 @@ bool row_sequencer::push_run(std::span<const double> x, std::span<const std::spa
             }
             run_x_.push_back(x[i]);
             run_y_.push_back(ys[k][i]);
+            if (exact_x) run_exact_.push_back(exact[i]);
             s.pending.push_back(first + static_cast<std::int64_t>(i));
         }
         if (run_x_.empty()) continue;
         s.last_x = run_x_.back();
-        s.ring.push(run_x_, run_y_);
+        if (exact_x) s.last_exact = run_exact_.back();
+        s.ring.push(run_x_, run_y_, run_exact_);
         decide(key, k);
     }
     plan_rows(key, plan);
@@ -318,19 +338,26 @@ void row_sequencer::materialize(key_state& key, line_plan& plan) {
     new_piece(key);
     std::vector<double> first;
     first.swap(key.first_ys);
-    feed(key, key.first_row, key.rows.front().x, first, plan);
+    feed(key, key.first_row, key.rows.front().x, first, plan,
+         exact_ ? &key.rows.front().exact : nullptr);
 }
 
 // The row's values into the rings of their columns.
 void row_sequencer::feed(key_state& key, std::int64_t row, double x, std::span<const double> ys,
-                         line_plan& plan) {
+                         line_plan& plan, const std::int64_t* exact) {
     for (std::size_t k = 0; k < columns_; ++k) {
         if (std::isnan(ys[k])) continue;
-        // A gap is measured on the column's own points: a run of missing values is one.
-        if (max_gap_ && x - key.series[k].last_x > *max_gap_) end_column_piece(key, k, row, plan);
+        // A gap is measured on the column's own points: a run of missing values is one; by
+        // the exact counts with time stamps (a last x of NaN, no point yet, makes no step).
+        const column_series& before = key.series[k];
+        if (max_gap_ && exact_step(before.last_x, before.last_exact, x, exact) > *max_gap_)
+            end_column_piece(key, k, row, plan);
         column_series& s = key.series[k];
         s.last_x = x;
-        s.ring.push({&x, 1}, {&ys[k], 1});
+        if (exact) s.last_exact = *exact;
+        s.ring.push({&x, 1}, {&ys[k], 1},
+                    exact ? std::span<const std::int64_t>(exact, 1)
+                          : std::span<const std::int64_t>());
         s.pending.push_back(row);
         decide(key, k);
     }
@@ -341,23 +368,33 @@ std::optional<double> row_sequencer::last_x(std::string_view key) const {
     return found == index_.end() ? std::nullopt : keys_[*found].last_x;
 }
 
+std::int64_t row_sequencer::last_exact(std::string_view key) const {
+    auto found = index_.find(keyed_ ? key : std::string_view());
+    return found == index_.end() ? 0 : keys_[*found].last_exact;
+}
+
 void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<double> last_x,
-                          line_plan& plan) {
+                          line_plan& plan, std::int64_t last_exact) {
     key_state& key = key_named({});
     key.series.clear();
     key.series.reserve(columns_);
     const std::int64_t count = rings.front().points_seen();
     const std::int64_t start = std::min(rings.front().next_centre(), count);
     key.first_row = start;
+    const bool exact = rings.front().has_exact();
+    exact_ = exact_ || exact;
     for (std::int64_t i = start; i < count; ++i) {
-        key.rows.push_back({rings.front().x_at(i), columns_});
+        key.rows.push_back(
+            {rings.front().x_at(i), columns_, exact ? rings.front().exact_at(i) : 0});
     }
     key.cells.grow(key.rows.size() * columns_);
     key.last_x = last_x;
+    key.last_exact = last_exact;
     for (std::size_t k = 0; k < columns_; ++k) {
         key.series.emplace_back(std::move(rings[k]));
         column_series& s = key.series.back();
         if (count > 0) s.last_x = s.ring.x_at(count - 1);
+        if (count > 0 && exact) s.last_exact = s.ring.exact_at(count - 1);
         s.decided = start;
         for (std::int64_t i = start; i < count; ++i)
             s.pending.push_back(i);

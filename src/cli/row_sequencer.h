@@ -43,18 +43,24 @@ class row_sequencer {
     row_sequencer& operator=(const row_sequencer&) = delete;
 
     // Takes over the rings of a run that fed every y column the same points (the key of no
-    // text), its centres not yet handed out planned as the rows would have been.
-    void adopt(std::vector<fit::series_ring>& rings, std::optional<double> last_x, line_plan& plan);
+    // text), its centres not yet handed out planned as the rows would have been; `last_exact`
+    // last_x's exact count when the rings have them.
+    void adopt(std::vector<fit::series_ring>& rings, std::optional<double> last_x, line_plan& plan,
+               std::int64_t last_exact = 0);
 
     // One row of the key (its y NaN where missing); false, and nothing taken, when its x is
-    // below the key's last x (see last_x).
-    bool push(std::string_view key, double x, std::span<const double> ys, line_plan& plan);
+    // below the key's last x (see last_x). `exact`: x's exact count with time stamps
+    // (common/time_x.h), which then measures the gaps and goes into the rings and the lines.
+    bool push(std::string_view key, double x, std::span<const double> ys, line_plan& plan,
+              const std::int64_t* exact = nullptr);
     std::optional<double> last_x(std::string_view key) const;
+    // last_x's exact count, of a key that has one and rows given theirs (else 0).
+    std::int64_t last_exact(std::string_view key) const;
     // The rows of a chunk at once, ys[k] column k's y: without keys and gaps, x not going
     // back (else false, and nothing taken). The same plan as push row by row, in one push
     // a column (bench/run_parts.sh's missing value early).
     bool push_run(std::span<const double> x, std::span<const std::span<const double>> ys,
-                  line_plan& plan);
+                  line_plan& plan, std::span<const std::int64_t> exact = {});
 
     // The input's end: every key's series finish.
     void finish(line_plan& plan);
@@ -78,7 +84,7 @@ class row_sequencer {
     void materialize(key_state& key, line_plan& plan);
     void take_planned(line_plan& plan);
     void feed(key_state& key, std::int64_t row, double x, std::span<const double> ys,
-              line_plan& plan);
+              line_plan& plan, const std::int64_t* exact);
 
     fit::fit_request request_;
     std::size_t columns_;
@@ -105,7 +111,9 @@ class row_sequencer {
     // The keys of the last rows, tried before the index (bench/run_parts.sh's -g runs).
     std::array<std::size_t, 4> recent_{};
     std::size_t next_recent_ = 0;
-    std::vector<double> run_x_, run_y_;  // push_run's column, its missing values left out
+    std::vector<double> run_x_, run_y_;   // push_run's column, its missing values left out
+    std::vector<std::int64_t> run_exact_; // and its exact x, with time stamps
+    bool exact_ = false; // x's exact counts given (time stamps): the plans' lines carry them
     std::vector<column_series*> taking_; // the series whose centres the plan reads
     std::vector<std::unique_ptr<column_series>> planned_out_; // ended pieces, planned whole
 };

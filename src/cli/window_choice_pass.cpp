@@ -3,6 +3,7 @@
 #include "cli/window_choice_pass.h"
 
 #include "cli/column_names.h"
+#include "cli/common/time_x.h"
 #include "cli/input/chunk_parser.h"
 #include "cli/input/chunk_reader.h"
 #include "cli/input/layout_lines.h"
@@ -36,6 +37,10 @@ struct open_series {
     std::int64_t seen = 0;
     std::optional<double> last_x;
     bool stopped = false; // x went back: the run refuses the line, the choice ends here
+    // With time stamps: the last x's exact count; x measured from `base`, the exact count of
+    // the first point when it lies 2^52 ns or more from the first stamp (the doubles of the
+    // counts rounded), else 0 (those doubles).
+    std::int64_t last_exact = 0, x_base = 0;
 };
 
 class series_gatherer {
@@ -59,7 +64,9 @@ class series_gatherer {
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 const double y = c == 0 ? parsed.y[j] : parsed.more_y[c - 1][j];
                 if (std::isnan(y)) continue;
-                if (!push(columns[c], parsed.x[j], y, layout) && !chosen_.group) return false;
+                const std::int64_t* exact = parsed.x_exact.empty() ? nullptr : &parsed.x_exact[j];
+                if (!push(columns[c], parsed.x[j], exact, y, layout) && !chosen_.group)
+                    return false;
             }
         }
         return true;
@@ -93,21 +100,30 @@ class series_gatherer {
         return open_.emplace(std::string(key), std::move(columns)).first->second;
     }
 
-    bool push(open_series& s, double x, double y, const input_layout& layout) {
+    bool push(open_series& s, double x, const std::int64_t* exact, double y,
+              const input_layout& layout) {
         if (s.stopped) return false;
-        if (s.last_x && x < *s.last_x) {
+        if (s.last_x && (x < *s.last_x || (exact && *exact < s.last_exact))) {
             s.stopped = true;
             return false;
         }
-        if (s.last_x && max_gap_ && x - *s.last_x > *max_gap_) {
+        if (s.last_x && max_gap_ && exact_step(*s.last_x, s.last_exact, x, exact) > *max_gap_) {
             close(s);
             s = open_series{s.base, {}, s.column, s.key, s.piece + 1, {}, {}, 0, {}, false};
         }
-        if (s.seen == 0) s.label = s.base + (max_gap_ ? " from x " + x_text(layout, x) : "");
+        if (s.seen == 0) {
+            s.label = s.base + (max_gap_ ? " from x " + x_text(layout, x, exact) : "");
+            s.x_base = 0;
+            if (exact && is_exact_x(*exact) && std::abs(*exact) >= std::int64_t{1} << 52)
+                s.x_base = *exact;
+        }
         s.last_x = x;
+        if (exact) s.last_exact = *exact;
         ++s.seen;
         if (static_cast<std::int64_t>(s.x.size()) < tuning_.most_points) {
-            s.x.push_back(x);
+            s.x.push_back(s.x_base == 0                 ? x
+                          : exact && is_exact_x(*exact) ? static_cast<double>(*exact - s.x_base)
+                                                        : x - static_cast<double>(s.x_base));
             s.y.push_back(y);
         }
         return true;

@@ -9,12 +9,70 @@
 
 namespace fit {
 
+namespace {
+
+// The multiple of exact_base_step at or below `at`.
+std::int64_t exact_base(std::int64_t at) {
+    const std::int64_t q = at / exact_base_step;
+    return (q - (at % exact_base_step < 0 ? 1 : 0)) * exact_base_step;
+}
+
+// Whether every abscissa lies strictly within +-limit.
+bool all_within(const std::vector<std::int64_t>& exact, std::int64_t limit) {
+    return std::all_of(exact.begin(), exact.end(),
+                       [=](std::int64_t e) { return e > -limit && e < limit; });
+}
+
+bool is_exact(std::int64_t e) {
+    return e > -exact_limit && e < exact_limit;
+}
+
+// From a to b along x: by the exact abscissae where both are exact, else by the doubles.
+double apart(double xa, std::int64_t ea, double xb, std::int64_t eb) {
+    return is_exact(ea) && is_exact(eb) ? static_cast<double>(eb - ea) : xb - xa;
+}
+
+// The first index of [lo, hi) where `holds` fails, it holding for those before.
+template <class test>
+std::int64_t first_failing(std::int64_t lo, std::int64_t hi, const test& holds) {
+    while (lo < hi) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (holds(mid))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+} // namespace
+
 std::int64_t estimate_batch(const ring_batch& batch, std::span<double> value,
                             std::span<double> error, unsigned max_threads) {
     const bool errors = batch.request.errors && !error.empty();
-    return estimate_run(batch.request, batch.view(), batch.plan, batch.centres.first,
-                        batch.centres.last, value.data(), errors ? error.data() : nullptr,
-                        max_threads);
+    const std::int64_t first = batch.centres.first, last = batch.centres.last;
+    // Where the doubles are exact they are the exact abscissae; a batch of one beyond the
+    // exact ones is fitted on the doubles, as without them.
+    if (batch.exact.empty() || all_within(batch.exact, std::int64_t{1} << 53) ||
+        !all_within(batch.exact, exact_limit))
+        return estimate_run(batch.request, batch.view(), batch.plan, first, last, value.data(),
+                            errors ? error.data() : nullptr, max_threads);
+    // The centres of one base at a time, the batch's x measured from it: near it exact.
+    std::vector<double> local(batch.exact.size());
+    std::int64_t unsettled = 0;
+    for (std::int64_t from = first; from < last;) {
+        const std::int64_t base = exact_base(batch.centre_exact(from));
+        std::int64_t to = from + 1;
+        while (to < last && exact_base(batch.centre_exact(to)) == base)
+            ++to;
+        for (std::size_t j = 0; j < local.size(); ++j)
+            local[j] = static_cast<double>(batch.exact[j] - base);
+        unsettled += estimate_run(batch.request, {local, batch.y, batch.origin}, batch.plan, from,
+                                  to, value.data() + (from - first),
+                                  errors ? error.data() + (from - first) : nullptr, max_threads);
+        from = to;
+    }
+    return unsettled;
 }
 
 series_ring::series_ring(const fit_request& request) : request_(request) {
@@ -22,9 +80,12 @@ series_ring::series_ring(const fit_request& request) : request_(request) {
         if (request_.edges == edge_rule::none) next_ = *h; // the first full centre
 }
 
-std::size_t series_ring::push(std::span<const double> x, std::span<const double> y) {
+std::size_t series_ring::push(std::span<const double> x, std::span<const double> y,
+                              std::span<const std::int64_t> exact) {
     if (finished_) return 0;
     std::size_t taken = std::min(x.size(), y.size());
+    if (count_ == 0 && taken > 0 && !exact.empty()) exact_ = true;
+    if (exact_) taken = std::min(taken, exact.size());
     if (request_.span) {
         const double half = *request_.span * 0.5;
         for (std::size_t k = 0; k < taken; ++k) {
@@ -35,6 +96,19 @@ std::size_t series_ring::push(std::span<const double> x, std::span<const double>
                 taken = k;
                 break;
             }
+            if (exact_) {
+                const std::int64_t before = k > 0 ? exact[k - 1] : (count_ > 0 ? e_.back() : 0);
+                if (index > 0 && exact[k] < before) {
+                    taken = k;
+                    break;
+                }
+                if (index == 0) {
+                    x0_ = x[0];
+                    e0_ = exact[0];
+                }
+                if (full_first_ < 0 && apart(x0_, e0_, x[k], exact[k]) >= half) full_first_ = index;
+                continue;
+            }
             if (index == 0) x0_ = x[0];
             if (full_first_ < 0 && x[k] - x0_ >= half) full_first_ = index;
         }
@@ -42,18 +116,40 @@ std::size_t series_ring::push(std::span<const double> x, std::span<const double>
     if (taken == 1) { // the rows' sequencer pushes one point at a time
         x_.push_back(x[0]);
         y_.push_back(y[0]);
+        if (exact_) e_.push_back(exact[0]);
     } else {
         x_.insert(x_.end(), x.begin(), x.begin() + static_cast<std::ptrdiff_t>(taken));
         y_.insert(y_.end(), y.begin(), y.begin() + static_cast<std::ptrdiff_t>(taken));
+        if (exact_)
+            e_.insert(e_.end(), exact.begin(), exact.begin() + static_cast<std::ptrdiff_t>(taken));
     }
     count_ += static_cast<std::int64_t>(taken);
     if (request_.span && count_ > 0) {
-        const double half = *request_.span * 0.5, last = x_.back();
-        while (complete_end_ < count_ && last - x_[complete_end_ - origin_] > half)
+        const double half = *request_.span * 0.5;
+        while (complete_end_ < count_ && distance(complete_end_, count_ - 1) > half)
             ++complete_end_;
     }
     update_ready();
     return taken;
+}
+
+// The distance along x from point `from` to point `to`, both held: by the exact abscissae
+// where the ring has them.
+double series_ring::distance(std::int64_t from, std::int64_t to) const {
+    const auto f = static_cast<std::size_t>(from - origin_),
+               t = static_cast<std::size_t>(to - origin_);
+    return exact_ ? apart(x_[f], e_[f], x_[t], e_[t]) : x_[t] - x_[f];
+}
+
+// The window about held point `a`, by the exact abscissae where the ring has them.
+centre_window series_ring::window_of(std::int64_t a) const {
+    if (!exact_ || !request_.span) return window_about(request_, held(), a);
+    const double half = *request_.span * 0.5;
+    const std::int64_t lo =
+        first_failing(origin_, a, [&](std::int64_t j) { return distance(j, a) > half; });
+    const std::int64_t end =
+        first_failing(a, count_, [&](std::int64_t j) { return distance(a, j) <= half; });
+    return {lo, end - 1, a};
 }
 
 void series_ring::finish() {
@@ -64,11 +160,17 @@ void series_ring::finish() {
     } else if (count_ > 0) {
         // Every centre before complete_end_ is full; the rest are found from the last x.
         const double half = *request_.span * 0.5, last = x_.back();
-        const auto from = x_.begin() + (complete_end_ - origin_);
-        full_end_ =
-            complete_end_ +
-            (std::partition_point(from, x_.end(), [&](double xi) { return last - xi >= half; }) -
-             from);
+        if (exact_) {
+            full_end_ = first_failing(complete_end_, count_, [&](std::int64_t i) {
+                return distance(i, count_ - 1) >= half;
+            });
+        } else {
+            const auto from = x_.begin() + (complete_end_ - origin_);
+            full_end_ = complete_end_ +
+                        (std::partition_point(from, x_.end(),
+                                              [&](double xi) { return last - xi >= half; }) -
+                         from);
+        }
     } else {
         full_end_ = 0;
     }
@@ -127,9 +229,8 @@ void series_ring::update_ready() {
 std::int64_t series_ring::take(ring_batch& batch, std::int64_t wanted) {
     if (ready() == 0) return 0;
     const centre_plan p = plan();
-    const points_view all = held();
     const std::int64_t first = next_;
-    const centre_window head = window_about(request_, all, anchor_of(request_, p, first));
+    const centre_window head = window_of(anchor_of(request_, p, first));
     // At least one centre: a window of no point (about an infinite x) still moves on.
     return take_count(
         batch, std::min(ready(), std::max({wanted, head.hi - head.lo + 1, std::int64_t{1}})));
@@ -143,11 +244,10 @@ std::int64_t series_ring::take_exactly(ring_batch& batch, std::int64_t count) {
 // Hands out the `count` (from 1 to ready()) centres from next_.
 std::int64_t series_ring::take_count(ring_batch& batch, std::int64_t count) {
     const centre_plan p = plan();
-    const points_view all = held();
     const std::int64_t first = next_;
-    const centre_window head = window_about(request_, all, anchor_of(request_, p, first));
+    const centre_window head = window_of(anchor_of(request_, p, first));
     const std::int64_t last = first + count;
-    const centre_window tail = window_about(request_, all, anchor_of(request_, p, last - 1));
+    const centre_window tail = window_of(anchor_of(request_, p, last - 1));
     const std::int64_t lo = std::min(first, head.lo);
     const std::int64_t hi = std::max(last - 1, tail.hi);
     batch.request = request_;
@@ -156,6 +256,10 @@ std::int64_t series_ring::take_count(ring_batch& batch, std::int64_t count) {
     batch.origin = lo;
     batch.x.assign(x_.begin() + (lo - origin_), x_.begin() + (hi + 1 - origin_));
     batch.y.assign(y_.begin() + (lo - origin_), y_.begin() + (hi + 1 - origin_));
+    if (exact_)
+        batch.exact.assign(e_.begin() + (lo - origin_), e_.begin() + (hi + 1 - origin_));
+    else
+        batch.exact.clear();
     next_ = last;
     release();
     return count;
@@ -174,7 +278,7 @@ void series_ring::release() {
                                                  ? std::max<std::int64_t>(0, next_ - 1)
                                                  : next_);
         if (centre >= origin_)
-            keep = window_about(request_, held(), centre).lo;
+            keep = window_of(centre).lo;
         else
             keep = origin_;
     }
@@ -183,6 +287,7 @@ void series_ring::release() {
     if (dead <= 0 || (dead < 64 && dead < size) || 2 * dead < size) return;
     x_.erase(x_.begin(), x_.begin() + dead);
     y_.erase(y_.begin(), y_.begin() + dead);
+    if (exact_) e_.erase(e_.begin(), e_.begin() + dead);
     origin_ = keep;
 }
 

@@ -19,6 +19,14 @@
 // the series. A window wider than the data holds the data seen and no more. Each batch
 // copies its centres' points plus one window of overlap: take at least a window of centres
 // (take does so by itself) and the copies cost at most about twice the points.
+//
+// Exact abscissae: a caller whose x are integer counts (time stamps in nanoseconds) beyond
+// 2^53, where the doubles are rounded, pushes the exact counts beside them. The ring then
+// measures every distance by them, and a batch carries them, fitted about a base near each
+// centre (exact_base_step), so that a window's differences are exact while it reaches less
+// than 2^53 - exact_base_step from its centre. The fit's bits depend only on the differences
+// (it measures every window from its own points), so they are those of the doubles wherever
+// these are exact.
 #pragma once
 
 #include "fit/centre_plan.h"
@@ -33,15 +41,27 @@ namespace fit {
 // Everything the estimates of a run of consecutive centres read.
 struct ring_batch {
     fit_request request;
-    centre_plan plan;         // the full centres as known when the batch was taken
-    centre_range centres;     // the centres to estimate, indices into the series
-    std::int64_t origin = 0;  // the series index of x[0] and y[0]
-    std::vector<double> x, y; // every point of the centres' windows, and the centres
+    centre_plan plan;                // the full centres as known when the batch was taken
+    centre_range centres;            // the centres to estimate, indices into the series
+    std::int64_t origin = 0;         // the series index of x[0] and y[0]
+    std::vector<double> x, y;        // every point of the centres' windows, and the centres
+    std::vector<std::int64_t> exact; // beside x when the ring was given them, else none
 
     points_view view() const { return {x, y, origin}; }
     // The abscissa of centre i (one of `centres`), the x a front end writes beside it.
     double centre_x(std::int64_t i) const { return x[static_cast<std::size_t>(i - origin)]; }
+    std::int64_t centre_exact(std::int64_t i) const {
+        return exact[static_cast<std::size_t>(i - origin)];
+    }
 };
+
+// The bases of exact abscissae: a centre's window is fitted about the multiple of this below
+// the centre (2^51, so that a window reaching 2^53 - 2^51 from its centre, 78 days of
+// nanoseconds, stays exact).
+inline constexpr std::int64_t exact_base_step = std::int64_t{1} << 51;
+// Exact abscissae lie strictly within +-exact_limit, so that any two differ by a 64-bit
+// count; one at it stands for a point further out, measured by its double.
+inline constexpr std::int64_t exact_limit = std::int64_t{1} << 62;
 
 // value[k] (and error[k], when error is not empty and the request asks for errors) = the
 // estimate of centre batch.centres.first + k, for k < batch.centres.size(); value (and a
@@ -58,7 +78,10 @@ class series_ring {
     // Appends the points (x[k], y[k]), k < min(x.size(), y.size()); returns how many were
     // taken: all of them, except that a span window takes x non-decreasing and stops before
     // the first point whose x is below the last one taken (or NaN). None after finish.
-    std::size_t push(std::span<const double> x, std::span<const double> y);
+    // `exact`: the exact abscissae beside x (see above), from the first push on or never; a
+    // span then stops at the first that goes back.
+    std::size_t push(std::span<const double> x, std::span<const double> y,
+                     std::span<const std::int64_t> exact = {});
 
     // No more points: the centres at the end of the series become ready.
     void finish();
@@ -81,16 +104,24 @@ class series_ring {
     bool finished() const { return finished_; }
     // The x of point i, one still held (from next_centre() on, at least).
     double x_at(std::int64_t i) const { return x_[static_cast<std::size_t>(i - origin_)]; }
+    bool has_exact() const { return exact_; }
+    std::int64_t exact_at(std::int64_t i) const {
+        return e_[static_cast<std::size_t>(i - origin_)];
+    }
 
   private:
     void update_ready();
     std::int64_t take_count(ring_batch& batch, std::int64_t count);
     void release();
     points_view held() const { return {x_, y_, origin_}; }
+    centre_window window_of(std::int64_t a) const;
+    double distance(std::int64_t from, std::int64_t to) const;
     centre_plan plan() const;
 
     fit_request request_;
-    std::vector<double> x_, y_; // points origin_ .. count_ - 1
+    std::vector<double> x_, y_;   // points origin_ .. count_ - 1
+    std::vector<std::int64_t> e_; // their exact abscissae, with exact_
+    bool exact_ = false;
     std::int64_t origin_ = 0;
     std::int64_t count_ = 0;
     bool finished_ = false;
@@ -100,6 +131,7 @@ class series_ring {
     // centre without a point beyond its reach yet, and the end of the full centres once the
     // series has ended.
     double x0_ = 0;
+    std::int64_t e0_ = 0;
     std::int64_t full_first_ = -1;
     std::int64_t complete_end_ = 0;
     std::int64_t full_end_ = unbounded;

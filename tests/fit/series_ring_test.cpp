@@ -1,6 +1,6 @@
 // The ring of a streamed series: the bits of estimate_series for any chunks and batches (taken
-// as the ring offers them or exactly as many as asked), its memory bounded by a window, and
-// its refusal of a span's x going back.
+// as the ring offers them or exactly as many as asked), with exact abscissae beyond 2^53 too,
+// its memory bounded by a window, and its refusal of a span's x going back.
 #include "fit/estimate_series.h"
 #include "fit/series_ring.h"
 
@@ -35,7 +35,8 @@ struct stream_result {
 // sizes, each estimated on its own.
 stream_result stream(const fit::fit_request& request, const std::vector<double>& x,
                      const std::vector<double>& y, std::uint64_t seed, std::int64_t most_chunk,
-                     std::int64_t most_batch, bool exactly = false) {
+                     std::int64_t most_batch, bool exactly = false,
+                     const std::vector<std::int64_t>& exact = {}) {
     std::mt19937_64 draw(seed);
     stream_result r{std::vector<double>(x.size(), nan), std::vector<double>(x.size(), nan)};
     fit::series_ring ring(request);
@@ -60,7 +61,10 @@ stream_result stream(const fit::fit_request& request, const std::vector<double>&
     };
     for (std::size_t at = 0; at < x.size();) {
         const auto n = std::min<std::size_t>(x.size() - at, draw() % (most_chunk + 1));
-        EXPECT_EQ(ring.push(std::span(x).subspan(at, n), std::span(y).subspan(at, n)), n);
+        const auto exact_part =
+            exact.empty() ? std::span<const std::int64_t>() : std::span(exact).subspan(at, n);
+        EXPECT_EQ(ring.push(std::span(x).subspan(at, n), std::span(y).subspan(at, n), exact_part),
+                  n);
         at += n;
         r.most_held = std::max(r.most_held, ring.points_held());
         drain();
@@ -122,6 +126,50 @@ TEST(series_ring, AnyChunksAndBatchesGiveTheBitsOfTheWholeSeries) {
                         << i << " chunk " << chunk << " request " << &request - requests.data();
                     ASSERT_EQ(bits(r.error[i]), bits(error[i])) << i << " chunk " << chunk;
                 }
+            }
+        }
+    }
+}
+
+// Integer abscissae about 2^60 (their doubles rounded to 256), pushed exactly beside them and
+// across a base of the batches' fits: the bits of the whole series measured from its first
+// point, where the doubles are exact.
+TEST(series_ring, ExactAbscissaeGiveTheBitsOfTheSeriesMeasuredFromItsStart) {
+    std::mt19937_64 draw(12);
+    std::vector<std::int64_t> exact;
+    std::vector<double> rounded, from_start, y;
+    std::int64_t at = (std::int64_t{1} << 60) + fit::exact_base_step - 450000;
+    for (std::int64_t i = 0; i < 1200; ++i) {
+        at += (draw() % 10 == 0) ? 0 : 1 + static_cast<std::int64_t>(draw() % 1500);
+        exact.push_back(at);
+        rounded.push_back(static_cast<double>(at));
+        from_start.push_back(static_cast<double>(at - exact.front()));
+        y.push_back(std::sin(static_cast<double>(i) / 30) + static_cast<double>(i % 5) / 50);
+    }
+    std::vector<fit::fit_request> requests;
+    for (const edge_rule edges : {edge_rule::none, edge_rule::interp, edge_rule::shrink}) {
+        requests.push_back(make(1, 1, edges, 10));
+        requests.push_back(make(2, 1, edges, 30, std::nullopt, true));
+        requests.push_back(make(3, 0, edges, std::nullopt, 40000.0, true));
+        requests.push_back(make(0, 0, edges, std::nullopt, 250.0)); // windows of equal x
+        requests.push_back(weighted(make(2, 1, edges, std::nullopt, 25000.0, true),
+                                    fit::kernel_kind::tricube, fit::error_kind::hc3));
+        requests.push_back(weighted(make(2, 0, edges, 12, std::nullopt, true),
+                                    fit::kernel_kind::epanechnikov, fit::error_kind::classic,
+                                    true));
+    }
+    std::uint64_t seed = 100;
+    for (const auto& request : requests) {
+        std::vector<double> value(exact.size(), nan), error(exact.size(), nan);
+        fit::estimate_series(request, from_start, y, value, error, 1);
+        for (const auto& [chunk, batch] : {std::pair{1, 1}, {7, 3}, {500, 200}}) {
+            const stream_result r =
+                stream(request, rounded, y, ++seed, chunk, batch, chunk == 7, exact);
+            EXPECT_TRUE(r.in_order);
+            for (std::size_t i = 0; i < exact.size(); ++i) {
+                ASSERT_EQ(bits(r.value[i]), bits(value[i]))
+                    << i << " chunk " << chunk << " request " << &request - requests.data();
+                ASSERT_EQ(bits(r.error[i]), bits(error[i])) << i << " chunk " << chunk;
             }
         }
     }

@@ -55,7 +55,8 @@ point_error error_at(point_fault fault, std::size_t column, std::string_view tex
 // A NaN read from the text (-nan) is missing too: no NaN enters a series as a value.
 [[gnu::always_inline]] inline field_read read_value(const input_layout& layout, std::size_t column,
                                                     std::string_view text, double& value,
-                                                    number::time_stamp_outcome& stamp) {
+                                                    number::time_stamp_outcome& stamp,
+                                                    std::int64_t& exact) {
     if (layout.x_time && column == layout.x_column) {
         if (number::is_missing_value(text)) return field_read::missing;
         number::epoch_time time;
@@ -64,6 +65,7 @@ point_error error_at(point_fault fault, std::size_t column, std::string_view tex
                                 : number::read_time_stamp(text, time);
         if (stamp != number::time_stamp_outcome::ok) return field_read::bad_stamp;
         value = x_of_stamp(layout.x_origin, time);
+        exact = exact_x_of_stamp(layout.x_origin, time);
         return field_read::value;
     }
     number::strict_outcome outcome = layout.decimal_comma
@@ -103,7 +105,7 @@ bool is_fault(field_read got) {
 [[gnu::always_inline]] inline line_outcome convert(const input_layout& layout, std::size_t found,
                                                    std::string_view first_text,
                                                    std::string_view last_text, double& x,
-                                                   double& y) {
+                                                   std::int64_t& exact, double& y) {
     const column_pair columns = columns_of(layout);
     auto absent = [](std::size_t column) {
         return line_outcome{line_kind::none, error_at(point_fault::too_few_fields, column, {})};
@@ -111,10 +113,10 @@ bool is_fault(field_read got) {
     if (found <= columns.first) return absent(columns.first);
     double first_value = 0, last_value = 0;
     number::time_stamp_outcome stamp = number::time_stamp_outcome::ok;
-    field_read got = read_value(layout, columns.first, first_text, first_value, stamp);
+    field_read got = read_value(layout, columns.first, first_text, first_value, stamp, exact);
     if (is_fault(got)) return field_error(got, columns.first, first_text, stamp);
     if (found <= columns.last) return absent(columns.last);
-    field_read got_last = read_value(layout, columns.last, last_text, last_value, stamp);
+    field_read got_last = read_value(layout, columns.last, last_text, last_value, stamp, exact);
     if (is_fault(got_last)) return field_error(got_last, columns.last, last_text, stamp);
     struct {
         bool missing;
@@ -158,8 +160,9 @@ line_outcome cut_stamp(const input_layout& layout, std::string_view x, std::stri
 }
 
 // One line without its line end: the quick scan, or with `quotes` the quoted fields' scan.
-[[gnu::always_inline]] inline line_outcome
-parse_line(std::string_view line, const input_layout& layout, bool quotes, double& x, double& y) {
+[[gnu::always_inline]] inline line_outcome parse_line(std::string_view line,
+                                                      const input_layout& layout, bool quotes,
+                                                      double& x, std::int64_t& exact, double& y) {
     line = without_cr(line);
     if (is_skipped_line(line)) return {};
     const column_pair columns = columns_of(layout);
@@ -174,11 +177,12 @@ parse_line(std::string_view line, const input_layout& layout, bool quotes, doubl
     }
     std::string_view x_text = layout.x_column == columns.first ? first_text : last_text;
     if (date_then_time(layout, x_text, line)) return cut_stamp(layout, x_text, line);
-    return convert(layout, column, first_text, last_text, x, y);
+    return convert(layout, column, first_text, last_text, x, exact, y);
 }
 
 // The line's outcome into `out`; false when it ends the parse.
-[[gnu::always_inline]] inline bool take(line_outcome& line, double x, double y, parsed_chunk& out) {
+[[gnu::always_inline]] inline bool take(line_outcome& line, double x, std::int64_t exact, double y,
+                                        const input_layout& layout, parsed_chunk& out) {
     if (line.error) {
         out.error = std::move(line.error);
         out.error->line = out.lines;
@@ -187,12 +191,14 @@ parse_line(std::string_view line, const input_layout& layout, bool quotes, doubl
     if (line.kind == line_kind::no_x) ++out.missing_x;
     if (line.kind == line_kind::no_y) ++out.missing_y;
     if (line.kind == line_kind::point || line.kind == line_kind::no_y) {
-        if (!out.x.empty() && x < out.x.back()) {
+        // Beyond 2^53 ns a step back can round to the same double: the exact counts decide.
+        if (!out.x.empty() && (x < out.x.back() || (layout.x_time && exact < out.x_exact.back()))) {
             out.error = point_error{point_fault::x_goes_back, out.lines, 0, {}, {}, out.x.back()};
             return false;
         }
         if (out.x.empty()) out.first_point_line = out.lines;
         out.x.push_back(x);
+        if (layout.x_time) out.x_exact.push_back(exact);
         out.y.push_back(y);
     }
     return true;
@@ -203,8 +209,8 @@ parse_line(std::string_view line, const input_layout& layout, bool quotes, doubl
 // row whose x is missing is left out, and with -g one whose key is empty; a missing y is NaN,
 // left out of its column's series alone.
 line_outcome parse_several_line(std::string_view line, const input_layout& layout, bool quotes,
-                                several_columns& columns, double& x, std::vector<double>& ys,
-                                std::string_view& key) {
+                                several_columns& columns, double& x, std::int64_t& exact,
+                                std::vector<double>& ys, std::string_view& key) {
     line = without_cr(line);
     if (is_skipped_line(line)) return {};
     std::string_view field;
@@ -228,7 +234,8 @@ line_outcome parse_several_line(std::string_view line, const input_layout& layou
             continue;
         }
         number::time_stamp_outcome stamp = number::time_stamp_outcome::ok;
-        field_read got = read_value(layout, wanted, columns.texts[k], columns.values[k], stamp);
+        field_read got =
+            read_value(layout, wanted, columns.texts[k], columns.values[k], stamp, exact);
         if (is_fault(got)) return field_error(got, wanted, columns.texts[k], stamp);
         columns.missing[k] = got == field_read::missing;
         if (!columns.missing[k]) continue;
@@ -333,8 +340,9 @@ void parse_one_y(std::string_view text, const input_layout& layout, parsed_chunk
         text, layout, out,
         [&](std::string_view line, bool quotes) {
             double x = 0, y = 0;
-            line_outcome outcome = parse_line(line, layout, quotes, x, y);
-            return take(outcome, x, y, out);
+            std::int64_t exact = 0;
+            line_outcome outcome = parse_line(line, layout, quotes, x, exact, y);
+            return take(outcome, x, exact, y, layout, out);
         },
         take_quick);
 }
@@ -344,8 +352,9 @@ void parse_several_y(std::string_view text, const input_layout& layout, parsed_c
     std::vector<double> ys(columns.y_at.size());
     each_line(text, layout, out, [&](std::string_view line, bool quotes) {
         double x = 0;
+        std::int64_t exact = 0;
         std::string_view key;
-        line_outcome outcome = parse_several_line(line, layout, quotes, columns, x, ys, key);
+        line_outcome outcome = parse_several_line(line, layout, quotes, columns, x, exact, ys, key);
         if (outcome.kind == line_kind::no_key) {
             ++out.missing_key;
             return true;
@@ -354,6 +363,7 @@ void parse_several_y(std::string_view text, const input_layout& layout, parsed_c
             (outcome.kind == line_kind::point || outcome.kind == line_kind::no_y)) {
             // x order is the caller's to check, key by key.
             out.x.push_back(x);
+            if (layout.x_time) out.x_exact.push_back(exact);
             out.y.push_back(ys[0]);
             if (out.point_lines.empty()) out.first_point_line = out.lines;
             out.point_lines.push_back(out.lines);
@@ -361,7 +371,7 @@ void parse_several_y(std::string_view text, const input_layout& layout, parsed_c
             out.key_ends.push_back(out.key_bytes.size());
         } else {
             const std::size_t before = out.x.size();
-            if (!take(outcome, x, ys[0], out)) return false;
+            if (!take(outcome, x, exact, ys[0], layout, out)) return false;
             if (out.x.size() == before) return true;
             if (outcome.kind == line_kind::no_y) --out.missing_y; // counted value by value
         }
@@ -375,20 +385,23 @@ void parse_several_y(std::string_view text, const input_layout& layout, parsed_c
 
 } // namespace
 
-std::string x_text(const input_layout& layout, double x) {
+std::string x_text(const input_layout& layout, double x, const std::int64_t* exact) {
     char text[number::max_time_stamp_length];
     std::size_t size = 0;
+    const auto stamp = [&] {
+        return number::after_nanoseconds(layout.x_origin, offset_of_x(x, exact));
+    };
     if (layout.x_format)
-        size = number::write_formatted_time(stamp_of_x(layout.x_origin, x), *layout.x_format,
-                                            layout.x_offset, text);
+        size = number::write_formatted_time(stamp(), *layout.x_format, layout.x_offset, text);
     else if (layout.x_time)
-        size = number::write_time_stamp(stamp_of_x(layout.x_origin, x), text);
+        size = number::write_time_stamp(stamp(), text);
     if (size == 0) size = static_cast<std::size_t>(number::write_shortest_double(text, x) - text);
     return {text, size};
 }
 
 void parse_chunk(std::string_view text, const input_layout& layout, parsed_chunk& out) {
     out.x.clear();
+    out.x_exact.clear();
     out.y.clear();
     out.lines = 0;
     out.missing_x = 0;
@@ -408,7 +421,10 @@ void parse_chunk(std::string_view text, const input_layout& layout, parsed_chunk
         parse_several_y(text, layout, out);
     if (out.error && out.error->fault == point_fault::x_goes_back) {
         out.error->column = layout.x_column + 1;
-        out.error->text = x_text(layout, out.error->previous);
+        // The x before the error's is the last point's.
+        const bool exact = layout.x_time && !out.x_exact.empty();
+        out.error->text =
+            x_text(layout, out.error->previous, exact ? &out.x_exact.back() : nullptr);
     }
 }
 

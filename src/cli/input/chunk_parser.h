@@ -36,6 +36,7 @@ struct parsed_chunk {
     // The points, in line order, up to the first error; a y that is missing is NaN, so that
     // the series of its column leaves it out.
     std::vector<double> x, y;
+    std::vector<std::int64_t> x_exact;       // with time stamps, x's exact counts (time_x.h)
     std::vector<std::vector<double>> more_y; // the later y columns' values, as y
     std::int64_t lines = 0;                  // lines taken, the line of the error among them
     std::int64_t missing_x = 0;              // lines left out for a missing x
@@ -57,7 +58,8 @@ struct parsed_chunk {
 // such a line (equal x are points); the chunks' edges are the caller's to check.
 void parse_chunk(std::string_view text, const input_layout& layout, parsed_chunk& out);
 
-// An x as a message shows it: a time stamp again in a file of them, else its shortest text.
-std::string x_text(const input_layout& layout, double x);
+// An x as a message shows it: a time stamp again in a file of them (from its exact count
+// where `exact` gives one, time_x.h), else its shortest text.
+std::string x_text(const input_layout& layout, double x, const std::int64_t* exact = nullptr);
 
 } // namespace cli

@@ -14,9 +14,9 @@ namespace {
 
 // In the fields, a time stamp takes a field of 24 columns, right-aligned, or more when it is
 // longer: a blank still ends it.
-char* write_time_field(double x, const line_style& style, char* out) {
+char* write_time_field(double x, const std::int64_t* exact, const line_style& style, char* out) {
     char stamp[max_time_x_length + 24];
-    const auto length = static_cast<std::size_t>(write_time_x(x, style, stamp) - stamp);
+    const auto length = static_cast<std::size_t>(write_time_x(x, exact, style, stamp) - stamp);
     const std::size_t width = std::max<std::size_t>(24, length + 1);
     std::memset(out, ' ', width - length);
     std::memcpy(out + width - length, stamp, length);
@@ -37,7 +37,7 @@ class fields_printer final : public printer {
             char* const start = out.data();
             if (key) at = write_key(*key, true, ' ', at);
             if (style.x_time) {
-                at = write_time_field(rows.x[i], style, at);
+                at = write_time_field(rows.x[i], rows.stamp(i), style, at);
             } else {
                 write_number_field(rows.x[i], at);
                 at = in_style(style, at, at + 24);

@@ -89,7 +89,7 @@ class json_printer final : public printer {
             char* const start = out.data();
             if (keyed_) at = write_json_string(key ? *key : std::string_view{}, put(key_, at));
             at = put(x_, at);
-            at = style.x_time ? write_time_string(rows.x[i], style, at)
+            at = style.x_time ? write_time_string(rows.x[i], rows.stamp(i), style, at)
                               : write_json_number(rows.x[i], at);
             for (std::size_t f = 0; f < rows.fields && f < fields_.size(); ++f) {
                 at = put(fields_[f], at);
@@ -107,9 +107,10 @@ class json_printer final : public printer {
         return std::copy(text.begin(), text.end(), out);
     }
 
-    static char* write_time_string(double x, const line_style& style, char* out) {
+    static char* write_time_string(double x, const std::int64_t* exact, const line_style& style,
+                                   char* out) {
         char stamp[max_time_x_length + 24];
-        const auto length = static_cast<std::size_t>(write_time_x(x, style, stamp) - stamp);
+        const auto length = static_cast<std::size_t>(write_time_x(x, exact, style, stamp) - stamp);
         return write_json_string({stamp, length}, out);
     }
 

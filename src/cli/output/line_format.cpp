@@ -36,16 +36,17 @@ constexpr struct {
 
 } // namespace
 
-char* write_time_x(double x, const line_style& style, char* out) {
-    const number::epoch_time stamp = stamp_of_x(style.x_origin, x);
+char* write_time_x(double x, const std::int64_t* exact, const line_style& style, char* out) {
+    const number::epoch_time stamp =
+        number::after_nanoseconds(style.x_origin, offset_of_x(x, exact));
     std::size_t length =
         style.x_format ? number::write_formatted_time(stamp, *style.x_format, style.x_offset, out)
                        : number::write_time_stamp(stamp, out);
     return length > 0 ? out + length : number::write_shortest_double(out, x);
 }
 
-char* write_x(double x, const line_style& style, char* out) {
-    return style.x_time ? write_time_x(x, style, out)
+char* write_x(double x, const std::int64_t* exact, const line_style& style, char* out) {
+    return style.x_time ? write_time_x(x, exact, style, out)
                         : in_style(style, out, number::write_shortest_double(out, x));
 }
 

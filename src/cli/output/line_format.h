@@ -58,12 +58,13 @@ constexpr std::size_t max_line_bytes(std::size_t estimates, bool x_time = false)
     return (x_time ? max_time_x_length + 1 : 24) + estimates * 25 + 2;
 }
 
-// x as its time stamp in the style (within max_time_x_length); a number should it have none
-// (never for an x that was read from one).
-char* write_time_x(double x, const line_style& style, char* out);
+// x as its time stamp in the style (within max_time_x_length), from its exact count where
+// `exact` gives one (common/time_x.h); a number should it have none (never for an x that was
+// read from one).
+char* write_time_x(double x, const std::int64_t* exact, const line_style& style, char* out);
 
 // x between separators: its time stamp, or its shortest text in the style.
-char* write_x(double x, const line_style& style, char* out);
+char* write_x(double x, const std::int64_t* exact, const line_style& style, char* out);
 
 // The character between the fields of a settled csv, tsv or semicolons format.
 char field_separator(output_format format);

@@ -40,7 +40,7 @@ class separated_printer final : public printer {
             char* at = room_for(out, size, line_bytes + (key ? 2 * key->size() + 4 : 0));
             char* const start = out.data();
             if (key) at = write_key(*key, false, between_, at);
-            at = write_x(rows.x[i], style, at);
+            at = write_x(rows.x[i], rows.stamp(i), style, at);
             for (std::size_t f = 0; f < rows.fields; ++f) {
                 *at++ = between_;
                 if (rows.has(i, f))
