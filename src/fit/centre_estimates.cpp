@@ -8,6 +8,8 @@
 #include "fit/centre_estimates.h"
 
 #include "fit/finite_slopes.h"
+#include "fit/kernel_weights.h"
+#include "fit/robust_lanes.h"
 #include "fit/shared_chunks.h"
 #include "fit/simd/lane_basis.h"
 #include "fit/simd/lane_poly.h"
@@ -296,6 +298,36 @@ bool one_weighted(const fit_request& request, const points_view& view, const cen
                              error);
 }
 
+// A robust request's centres first to last - 1 by robust_lanes.h, eight windows side by side,
+// those the basis hands back by one_weighted (the QR); returns how many did not settle.
+std::int64_t robust_chunk(const fit_request& request, const points_view& view,
+                          const centre_plan& plan, std::int64_t first, std::int64_t last,
+                          double* value, double* error, weighted_workspace& ws) {
+    robust_lane_fit lanes(request.order, request.derivative, error != nullptr, widest_supported());
+    std::int64_t count = 0;
+    lanes.run(
+        last - first,
+        [&](std::int64_t k, robust_window& w) {
+            const std::int64_t a = anchor_of(request, plan, first + k);
+            const double xa = entry(view.x, view, a);
+            differences(view, window_about(request, view, a), xa, entry(view.y, view, a), ws.du,
+                        ws.v);
+            kernel_weights(request.kernel, ws.du, kernel_reach(request, ws.du), ws.kernel);
+            w = {ws.du, ws.v, ws.kernel, entry(view.x, view, first + k) - xa};
+        },
+        [&](std::int64_t k, const robust_result& r) {
+            double* const err = error ? error + k : nullptr;
+            if (!r.by_basis) {
+                count += !one_weighted(request, view, plan, first + k, ws, value[k], err);
+                return;
+            }
+            const double ya = entry(view.y, view, anchor_of(request, plan, first + k));
+            robust_value(request.derivative, ya, r.out, r.scale, value[k], err);
+            count += !r.out.settled;
+        });
+    return count;
+}
+
 // A weighted request's centres, each window through its own weighted factorisation; returns
 // how many robust windows did not settle.
 std::int64_t weighted_run(const fit_request& request, const points_view& view,
@@ -310,6 +342,11 @@ std::int64_t weighted_run(const fit_request& request, const points_view& view,
         std::int64_t count = 0;
         lane_scratch lanes;
         const instruction_set set = widest_supported();
+        if (request.robust) {
+            unsettled += robust_chunk(request, view, plan, first + b, first + e, value + b,
+                                      error ? error + b : nullptr, ws);
+            return;
+        }
         for (std::int64_t k = b; k < e; ++k) {
             if (by_weighted_basis(request) && e - k >= poly_lanes &&
                 kernel_lanes(request, view, plan, first + k, lanes, set, value + k,

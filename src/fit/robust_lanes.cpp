@@ -1,0 +1,177 @@
+// The lanes' windows: each loaded by robust_gather into its lane of the block, stepped with its
+// neighbours, its scale (mad_near), settling and result taken lane by lane in tukey_steps'
+// order (robust_fit_basis.cpp), with the same guesses at the median.
+#include "fit/robust_lanes.h"
+
+#include "fit/window_basis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace fit {
+
+namespace {
+
+// 1 / Phi^-1(3/4), as robust_fit_basis.cpp takes the median's guess from the scale.
+constexpr double mad_to_sigma = 1 / 0.6744897501960817;
+
+// The sorting network's width for windows of at most `points` points; 0 past its widest.
+int sort_wires(std::size_t points) {
+    for (const int wires : {16, 24, 32})
+        if (points <= static_cast<std::size_t>(wires)) return wires;
+    return 0;
+}
+
+} // namespace
+
+bool robust_lane_fit::load(int at, const robust_window& w) {
+    const int cols = order_ + 1;
+    double mid = 0, half = 0;
+    std::size_t n = 0;
+    if (cols > 11 || !robust_gather(w.du, w.v, w.kernel, cols, ws_, mid, half, n)) return false;
+    lane& l = lanes_[at];
+    l = lane{};
+    basis_solve<double> row; // for its derivative row
+    row.cols = cols;
+    row.derivative_row(derivative_, (w.dt - mid) * (1 / half), l.g);
+    const std::size_t padded = ws_.v.size();
+    if (padded > block_.points) {
+        block_.data.resize(padded * block_.stride(), 0.0);
+        block_.points = padded;
+        block_.wires = sort_wires(padded);
+    }
+    block_.n[at] = static_cast<double>(n);
+    const int moments = 2 * cols - 1;
+    for (std::size_t j = 0; j < block_.points; ++j) {
+        const bool own = j < padded;
+        block_.at(j, robust_row_e)[at] = 0;
+        block_.at(j, robust_row_kernel)[at] = own ? ws_.kernel[j] : 0;
+        block_.at(j, robust_row_v)[at] = own ? ws_.v[j] : 0;
+        block_.at(j, robust_row_root)[at] = own ? ws_.root[j] : 0;
+        for (int k = 0; k < moments; ++k)
+            block_.at(j, robust_row_t + k)[at] =
+                own ? ws_.values[static_cast<std::size_t>(k) * padded + j] : 0;
+    }
+    double largest = 0;
+    for (std::size_t j = 0; j < n; ++j)
+        largest = std::max(largest, std::fabs(ws_.root[j] * ws_.v[j]));
+    l.rounding = 8 * std::numeric_limits<double>::epsilon() * largest;
+    l.n = n;
+    l.half = half;
+    for (int k = 0; k < cols; ++k)
+        block_.g[k][at] = l.g[k];
+    block_.to_u[at] = 0; // the least-squares start
+    return true;
+}
+
+void robust_lane_fit::residuals_of(int at, std::vector<double>& e) const {
+    const std::size_t stride = block_.stride();
+    e.resize(lanes_[at].n);
+    const double* p = block_.data.data() + at;
+    for (std::size_t j = 0; j < e.size(); ++j)
+        e[j] = p[j * stride];
+}
+
+void robust_lane_fit::finish(int at, bool settled,
+                             const std::function<void(std::int64_t, const robust_result&)>& give) {
+    lane& l = lanes_[at];
+    robust_result r;
+    r.by_basis = true;
+    r.scale = l.half;
+    r.out.settled = settled;
+    double acc = 0;
+    for (int k = 0; k <= order_; ++k)
+        acc = acc + l.g[k] * block_.c[k][at];
+    r.out.acc = acc;
+    if (variance_) {
+        residuals_of(at, e_);
+        r.out.variance = h1_variance(e_, l.scale, order_ + 1, l.spread);
+    }
+    const std::int64_t window = l.window;
+    l.window = -1;
+    block_.to_u[at] = 0; // a free lane repeats a least-squares step, its results unused
+    give(window, r);
+}
+
+// mad_near's scale of the lane's residuals: by the sorted |e| where the block has them, else
+// by mad_near itself with tukey_steps' guesses (0.85 of the mean |e| at the start, then the
+// last median).
+double robust_lane_fit::scale_of(int at) {
+    const lane& l = lanes_[at];
+    if (block_.wires > 0 && !block_.unsorted[at]) {
+        const std::size_t mid = l.n / 2;
+        double median = block_.sorted[mid][at];
+        if (l.n % 2 == 0) median = (median + block_.sorted[mid - 1][at]) / 2;
+        return median * mad_to_sigma;
+    }
+    residuals_of(at, e_);
+    if (l.started) return mad_near(e_, l.scale / mad_to_sigma, ws_);
+    double spread_sum = 0;
+    for (const double r : e_)
+        spread_sum = spread_sum + std::fabs(r);
+    return mad_near(e_, 0.85 * spread_sum / static_cast<double>(l.n), ws_);
+}
+
+// tukey_steps' work after a step, for the lane's window.
+void robust_lane_fit::after_step(
+    int at, const std::function<void(std::int64_t, const robust_result&)>& give) {
+    lane& l = lanes_[at];
+    if (!block_.ok[at]) { // the basis hands the window back
+        const std::int64_t window = l.window;
+        l.window = -1;
+        block_.to_u[at] = 0;
+        give(window, robust_result{});
+        return;
+    }
+    if (!l.started) {
+        if (variance_) l.spread = block_.spread[at];
+        l.scale = scale_of(at);
+        l.started = true;
+    } else {
+        const double change = block_.change[at];
+        l.scale = scale_of(at);
+        ++l.steps;
+        if (change <= robust_settle * l.scale || change <= l.rounding)
+            return finish(at, true, give);
+        if (l.steps == max_robust_steps) return finish(at, false, give);
+    }
+    if (!(l.scale > 0)) return finish(at, true, give); // most rows fitted exactly
+    block_.to_u[at] = 1 / (l.scale * tukey_c);
+}
+
+void robust_lane_fit::run(std::int64_t count,
+                          const std::function<void(std::int64_t, robust_window&)>& take,
+                          const std::function<void(std::int64_t, const robust_result&)>& give) {
+    block_.cols = order_ + 1;
+    block_.spread_wanted = variance_;
+    block_.points = 0;
+    block_.wires = 0;
+    block_.data.clear();
+    for (int at = 0; at < robust_lanes; ++at) {
+        lanes_[at] = lane{};
+        block_.to_u[at] = 0;
+    }
+    std::int64_t next = 0;
+    for (;;) {
+        bool busy = false;
+        for (int at = 0; at < robust_lanes; ++at) {
+            while (lanes_[at].window < 0 && next < count) {
+                robust_window w;
+                take(next, w);
+                if (load(at, w))
+                    lanes_[at].window = next;
+                else
+                    give(next, robust_result{});
+                ++next;
+            }
+            busy = busy || lanes_[at].window >= 0;
+        }
+        if (!busy) return;
+        robust_step(block_, set_);
+        for (int at = 0; at < robust_lanes; ++at)
+            if (lanes_[at].window >= 0) after_step(at, give);
+    }
+}
+
+} // namespace fit
