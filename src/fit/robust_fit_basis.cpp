@@ -249,32 +249,39 @@ bool tukey_by_columns(std::size_t n, int cols, int derivative, double tau, bool 
 
 } // namespace
 
-// The points of positive kernel weight (n of them) and their T_m(t_j), row m in
-// values[m * padded ..], padded to whole lanes with points of weight 0; false for a range the
-// basis does not take.
+bool robust_range(std::span<const double> du, std::span<const double> v,
+                  std::span<const double> kernel, int cols, double& mid, double& half,
+                  std::size_t& n) {
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    n = 0;
+    for (std::size_t j = 0; j < du.size(); ++j) {
+        if (!(kernel[j] > 0)) continue;
+        if (!std::isfinite(v[j])) return false; // the QR decides such a window
+        ++n;
+        lo = du[j] < lo ? du[j] : lo; // a NaN leaves them as they are
+        hi = hi < du[j] ? du[j] : hi;
+    }
+    if (static_cast<int>(n) <= cols) return false;
+    half = (hi - lo) * 0.5;
+    mid = (lo + hi) * 0.5;
+    return half > 0 && std::isfinite(half) && std::isfinite(mid);
+}
+
 bool robust_gather(std::span<const double> du, std::span<const double> v,
                    std::span<const double> kernel, int cols, robust_basis_scratch& ws, double& mid,
                    double& half, std::size_t& n) {
+    if (!robust_range(du, v, kernel, cols, mid, half, n)) return false;
     ws.du.clear();
     ws.v.clear();
     ws.kernel.clear();
     ws.root.clear();
-    double lo = HUGE_VAL, hi = -HUGE_VAL;
     for (std::size_t j = 0; j < du.size(); ++j) {
         if (!(kernel[j] > 0)) continue;
-        if (!std::isfinite(v[j])) return false; // the QR decides such a window
         ws.du.push_back(du[j]);
         ws.v.push_back(v[j]);
         ws.kernel.push_back(kernel[j]);
         ws.root.push_back(std::sqrt(kernel[j])); // 1 for the uniform kernel
-        lo = du[j] < lo ? du[j] : lo;            // a NaN leaves them as they are
-        hi = hi < du[j] ? du[j] : hi;
     }
-    n = ws.du.size();
-    if (static_cast<int>(n) <= cols) return false;
-    half = (hi - lo) * 0.5;
-    mid = (lo + hi) * 0.5;
-    if (!(half > 0) || !std::isfinite(half) || !std::isfinite(mid)) return false;
     const std::size_t padded = (n + lane_points - 1) / lane_points * lane_points;
     ws.v.resize(padded, 0.0);
     ws.kernel.resize(padded, 0.0);

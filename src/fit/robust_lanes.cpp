@@ -25,37 +25,47 @@ int sort_wires(std::size_t points) {
 
 } // namespace
 
+// robust_gather's points, written straight into the lane: e = 0, kernel, v, root and
+// T_m((du - mid) / half) of each point of positive weight, then 0 to the block's end.
 bool robust_lane_fit::load(int at, const robust_window& w) {
     const int cols = order_ + 1;
     double mid = 0, half = 0;
     std::size_t n = 0;
-    if (cols > 11 || !robust_gather(w.du, w.v, w.kernel, cols, ws_, mid, half, n)) return false;
+    if (cols > 11 || !robust_range(w.du, w.v, w.kernel, cols, mid, half, n)) return false;
     lane& l = lanes_[at];
     l = lane{};
     basis_solve<double> row; // for its derivative row
     row.cols = cols;
     row.derivative_row(derivative_, (w.dt - mid) * (1 / half), l.g);
-    const std::size_t padded = ws_.v.size();
+    const std::size_t padded = (n + 1) / 2 * 2;
     if (padded > block_.points) {
         block_.data.resize(padded * block_.stride(), 0.0);
         block_.points = padded;
         block_.wires = sort_wires(padded);
     }
-    block_.n[at] = static_cast<double>(n);
     const int moments = 2 * cols - 1;
-    for (std::size_t j = 0; j < block_.points; ++j) {
-        const bool own = j < padded;
-        block_.at(j, robust_row_e)[at] = 0;
-        block_.at(j, robust_row_kernel)[at] = own ? ws_.kernel[j] : 0;
-        block_.at(j, robust_row_v)[at] = own ? ws_.v[j] : 0;
-        block_.at(j, robust_row_root)[at] = own ? ws_.root[j] : 0;
+    const std::size_t stride = block_.stride();
+    const double r = 1 / half;
+    double* p = block_.data.data() + at;
+    double largest = 0, t[21];
+    for (std::size_t j = 0; j < w.du.size(); ++j) {
+        const double kernel = w.kernel[j];
+        if (!(kernel > 0)) continue;
+        const double root = std::sqrt(kernel); // 1 for the uniform kernel
+        p[robust_row_e * robust_lanes] = 0;
+        p[robust_row_kernel * robust_lanes] = kernel;
+        p[robust_row_v * robust_lanes] = w.v[j];
+        p[robust_row_root * robust_lanes] = root;
+        chebyshev_values((w.du[j] - mid) * r, moments, t);
         for (int k = 0; k < moments; ++k)
-            block_.at(j, robust_row_t + k)[at] =
-                own ? ws_.values[static_cast<std::size_t>(k) * padded + j] : 0;
+            p[(robust_row_t + k) * robust_lanes] = t[k];
+        largest = std::max(largest, std::fabs(root * w.v[j]));
+        p += stride;
     }
-    double largest = 0;
-    for (std::size_t j = 0; j < n; ++j)
-        largest = std::max(largest, std::fabs(ws_.root[j] * ws_.v[j]));
+    for (std::size_t j = n; j < block_.points; ++j, p += stride)
+        for (int row = 0; row < robust_row_t + moments; ++row)
+            p[row * robust_lanes] = 0;
+    block_.n[at] = static_cast<double>(n);
     l.rounding = 8 * std::numeric_limits<double>::epsilon() * largest;
     l.n = n;
     l.half = half;

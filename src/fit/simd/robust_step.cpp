@@ -86,8 +86,11 @@ template <class V, int Cols>
     const V zero = one - one;
     const V w = au < one ? kernel * (root * root) : zero;
     const V wv = w * v;
+    // T_0 is 1 at every point of the window and w 0 at the others: w T_0 is w.
+    m[0] = m[0] + w;
+    b[0] = b[0] + wv;
 #pragma GCC unroll 21
-    for (int k = 0; k < 2 * Cols - 1; ++k) {
+    for (int k = 1; k < 2 * Cols - 1; ++k) {
         simd::load(p + (robust_row_t + k) * L, t);
         m[k] = m[k] + w * t;
         if (k < Cols) b[k] = b[k] + wv * t;
