@@ -38,11 +38,7 @@ bool robust_lane_fit::load(int at, const robust_window& w) {
     row.cols = cols;
     row.derivative_row(derivative_, (w.dt - mid) * (1 / half), l.g);
     const std::size_t padded = (n + 1) / 2 * 2;
-    if (padded > block_.points) {
-        block_.data.resize(padded * block_.stride(), 0.0);
-        block_.points = padded;
-        block_.wires = sort_wires(padded);
-    }
+    if (padded * block_.stride() > block_.data.size()) block_.data.resize(padded * block_.stride());
     const int moments = 2 * cols - 1;
     const std::size_t stride = block_.stride();
     const double r = 1 / half;
@@ -62,7 +58,8 @@ bool robust_lane_fit::load(int at, const robust_window& w) {
         largest = std::max(largest, std::fabs(root * w.v[j]));
         p += stride;
     }
-    for (std::size_t j = n; j < block_.points; ++j, p += stride)
+    const std::size_t held = block_.data.size() / stride;
+    for (std::size_t j = n; j < held; ++j, p += stride)
         for (int row = 0; row < robust_row_t + moments; ++row)
             p[row * robust_lanes] = 0;
     block_.n[at] = static_cast<double>(n);
@@ -104,12 +101,25 @@ void robust_lane_fit::finish(int at, bool settled,
     give(window, r);
 }
 
+// The block's points, as many as its longest window's, and the sorting network's wires, as
+// many as its longest window's that the network takes (windows of more points go by mad_near).
+void robust_lane_fit::shape_block() {
+    std::size_t points = 0, sorted = 0;
+    for (const lane& l : lanes_) {
+        if (l.window < 0) continue;
+        points = std::max(points, (l.n + 1) / 2 * 2);
+        if (sort_wires(l.n) > 0) sorted = std::max(sorted, l.n);
+    }
+    block_.points = points;
+    block_.wires = sorted > 0 ? sort_wires(sorted) : 0;
+}
+
 // mad_near's scale of the lane's residuals: by the sorted |e| where the block has them, else
 // by mad_near itself with tukey_steps' guesses (0.85 of the mean |e| at the start, then the
 // last median).
 double robust_lane_fit::scale_of(int at) {
     const lane& l = lanes_[at];
-    if (block_.wires > 0 && !block_.unsorted[at]) {
+    if (l.n <= static_cast<std::size_t>(block_.wires) && !block_.unsorted[at]) {
         const std::size_t mid = l.n / 2;
         double median = block_.sorted[mid][at];
         if (l.n % 2 == 0) median = (median + block_.sorted[mid - 1][at]) / 2;
@@ -178,6 +188,7 @@ void robust_lane_fit::run(std::int64_t count,
             busy = busy || lanes_[at].window >= 0;
         }
         if (!busy) return;
+        shape_block();
         robust_step(block_, set_);
         for (int at = 0; at < robust_lanes; ++at)
             if (lanes_[at].window >= 0) after_step(at, give);

@@ -53,6 +53,7 @@ class robust_lane_fit {
     bool load(int at, const robust_window& w);
     void finish(int at, bool settled,
                 const std::function<void(std::int64_t, const robust_result&)>& give);
+    void shape_block();
     double scale_of(int at);
     void residuals_of(int at, std::vector<double>& e) const;
     void after_step(int at, const std::function<void(std::int64_t, const robust_result&)>& give);
