@@ -18,9 +18,18 @@ constexpr double mad_to_sigma = 1 / 0.6744897501960817;
 
 // The sorting network's width for windows of at most `points` points; 0 past its widest.
 int sort_wires(std::size_t points) {
-    for (const int wires : {16, 24, 32})
+    for (const int wires : {16, 24, robust_widest_network})
         if (points <= static_cast<std::size_t>(wires)) return wires;
     return 0;
+}
+
+// chebyshev_values, here so that it inlines.
+inline void chebyshev_at(double t, int count, double* out) {
+    out[0] = 1;
+    if (count > 1) out[1] = t;
+    const double twice = t + t;
+    for (int k = 2; k < count; ++k)
+        out[k] = twice * out[k - 1] - out[k - 2];
 }
 
 } // namespace
@@ -47,12 +56,12 @@ bool robust_lane_fit::load(int at, const robust_window& w) {
     for (std::size_t j = 0; j < w.du.size(); ++j) {
         const double kernel = w.kernel[j];
         if (!(kernel > 0)) continue;
-        const double root = std::sqrt(kernel); // 1 for the uniform kernel
+        const double root = kernel == 1 ? 1 : std::sqrt(kernel); // sqrt(1) is 1: no root to wait on
         p[robust_row_e * robust_lanes] = 0;
         p[robust_row_kernel * robust_lanes] = kernel;
         p[robust_row_v * robust_lanes] = w.v[j];
         p[robust_row_root * robust_lanes] = root;
-        chebyshev_values((w.du[j] - mid) * r, moments, t);
+        chebyshev_at((w.du[j] - mid) * r, moments, t);
         for (int k = 0; k < moments; ++k)
             p[(robust_row_t + k) * robust_lanes] = t[k];
         largest = std::max(largest, std::fabs(root * w.v[j]));
@@ -108,7 +117,7 @@ void robust_lane_fit::shape_block() {
     for (const lane& l : lanes_) {
         if (l.window < 0) continue;
         points = std::max(points, (l.n + 1) / 2 * 2);
-        if (sort_wires(l.n) > 0) sorted = std::max(sorted, l.n);
+        if (l.n <= robust_widest_network) sorted = std::max(sorted, l.n);
     }
     block_.points = points;
     block_.wires = sorted > 0 ? sort_wires(sorted) : 0;

@@ -81,10 +81,10 @@ template <class V, int Cols>
     simd::load(p + robust_row_v * L, v);
     const V u = e * to_u;
     const V root = one - u * u; // sqrt of the biweight
-    V au;
-    simd::absolute(u, au);
+    // root > 0 exactly where |u| < 1: u u rounds below 1 exactly where |u| is below 1 (and a
+    // NaN fails both), so this is weighted_step's test.
     const V zero = one - one;
-    const V w = au < one ? kernel * (root * root) : zero;
+    const V w = root > zero ? kernel * (root * root) : zero;
     const V wv = w * v;
     // T_0 is 1 at every point of the window and w 0 at the others: w T_0 is w.
     m[0] = m[0] + w;
@@ -97,8 +97,9 @@ template <class V, int Cols>
     }
 }
 
-// Batcher's odd-even merge sort of 32 wires without the comparators that touch a wire from
-// N on: those wires hold +inf throughout, so every such comparator leaves them as they are.
+// Batcher's odd-even merge sort of robust_widest_network (a power of 2) wires without the
+// comparators that touch a wire from N on: those wires hold +inf throughout, so every such
+// comparator leaves them as they are.
 struct comparator {
     int low, high;
 };
@@ -107,10 +108,11 @@ struct network {
     comparator pairs[191] = {};
     int count = 0;
     constexpr network() {
-        for (int p = 1; p < 32; p *= 2)
+        constexpr int W = robust_widest_network;
+        for (int p = 1; p < W; p *= 2)
             for (int k = p; k >= 1; k /= 2)
-                for (int j = k % p; j + k < 32; j += 2 * k)
-                    for (int i = 0; i < k && i + j + k < 32; ++i)
+                for (int j = k % p; j + k < W; j += 2 * k)
+                    for (int i = 0; i < k && i + j + k < W; ++i)
                         if ((i + j) / (2 * p) == (i + j + k) / (2 * p) && i + j + k < N)
                             pairs[count++] = {i + j, i + j + k};
     }
@@ -156,15 +158,16 @@ template <class V>
     for (int lane = 0; lane < robust_lanes; lane += width<V>) {
         if (block.wires == 16) sort_group<V, 16>(block, lane);
         if (block.wires == 24) sort_group<V, 24>(block, lane);
-        if (block.wires == 32) sort_group<V, 32>(block, lane);
+        if (block.wires == robust_widest_network) sort_group<V, robust_widest_network>(block, lane);
     }
 }
 
-// The lanes [lane, lane + width) of the step.
+// The weighted moments and right-hand sides of the lanes [lane, lane + width), as
+// weighted_step's: even and odd points each their own chain, added at the end.
 template <class V, int Cols>
-[[gnu::always_inline]] inline void step_group(robust_block& block, int lane) {
-    constexpr int L = robust_lanes, moments = 2 * Cols - 1;
-    const std::size_t stride = block.stride();
+[[gnu::always_inline]] inline void moments_group(robust_block& block, int lane) {
+    constexpr int moments = 2 * Cols - 1;
+    const std::size_t stride = block.stride(), points = block.points;
     V one, to_u;
     simd::splat(1.0, one);
     simd::load(&block.to_u[lane], to_u);
@@ -175,34 +178,53 @@ template <class V, int Cols>
     for (int k = 0; k < Cols; ++k)
         even_b[k] = odd_b[k] = zero;
     const double* p = block.data.data() + lane;
-    for (std::size_t j = 0; j < block.points; j += 2) {
+    for (std::size_t j = 0; j < points; j += 2) {
         add_point<V, Cols>(p + j * stride, to_u, one, even_m, even_b);
         add_point<V, Cols>(p + (j + 1) * stride, to_u, one, odd_m, odd_b);
     }
-    V m[moments], right[Cols], c[Cols];
     for (int k = 0; k < moments; ++k)
-        m[k] = even_m[k] + odd_m[k];
+        simd::store(&block.sums[k][lane], even_m[k] + odd_m[k]);
     for (int k = 0; k < Cols; ++k)
-        right[k] = even_b[k] + odd_b[k];
-    lane_solve<V, Cols> solve;
+        simd::store(&block.right[k][lane], even_b[k] + odd_b[k]);
+}
+
+// The solve of the lanes [lane, lane + width): c, ok and (when asked) the spread.
+template <class V, int Cols>
+[[gnu::always_inline]] inline void solve_group(robust_block& block, int lane) {
+    constexpr int moments = 2 * Cols - 1;
+    V one, m[moments], right[Cols], c[Cols];
+    simd::splat(1.0, one);
+    for (int k = 0; k < moments; ++k)
+        simd::load(&block.sums[k][lane], m[k]);
+    for (int k = 0; k < Cols; ++k)
+        simd::load(&block.right[k][lane], right[k]);
+    lane_solve<V, Cols> solve{};
     bits<V> ok = (one == one);
     solve.factor(m, one, ok);
     solve.solve(right, c);
     simd::store(reinterpret_cast<double*>(&block.ok[lane]), (V)ok);
     for (int k = 0; k < Cols; ++k)
         simd::store(&block.c[k][lane], c[k]);
-    if (block.spread_wanted) {
-        V g[Cols];
-        for (int k = 0; k < Cols; ++k)
-            simd::load(&block.g[k][lane], g[k]);
-        V spread;
-        solve.spread(g, zero, spread);
-        simd::store(&block.spread[lane], spread);
-    }
-    // basis_residuals: e_j = root_j (v_j - sum_k c_k T_k(t_j)) and the largest move.
-    V change = zero;
+    if (!block.spread_wanted) return;
+    V g[Cols], spread;
+    for (int k = 0; k < Cols; ++k)
+        simd::load(&block.g[k][lane], g[k]);
+    solve.spread(g, one - one, spread);
+    simd::store(&block.spread[lane], spread);
+}
+
+// basis_residuals of the lanes [lane, lane + width): e_j = root_j (v_j - sum_k c_k T_k(t_j))
+// and the largest move.
+template <class V, int Cols>
+[[gnu::always_inline]] inline void residuals_group(robust_block& block, int lane) {
+    constexpr int L = robust_lanes;
+    const std::size_t stride = block.stride(), points = block.points;
+    V c[Cols], change;
+    for (int k = 0; k < Cols; ++k)
+        simd::load(&block.c[k][lane], c[k]);
+    simd::splat(0.0, change);
     double* q = block.data.data() + lane;
-    for (std::size_t j = 0; j < block.points; ++j, q += stride) {
+    for (std::size_t j = 0; j < points; ++j, q += stride) {
         V fit = c[0], t, v, root, before, moved;
 #pragma GCC unroll 11
         for (int k = 1; k < Cols; ++k) {
@@ -220,10 +242,16 @@ template <class V, int Cols>
     simd::store(&block.change[lane], change);
 }
 
+// Each phase for every group before the next, so the groups' solves (chains of divisions)
+// overlap one another.
 template <class V, int Cols>
 [[gnu::always_inline]] inline void step_lanes(robust_block& block) {
     for (int lane = 0; lane < robust_lanes; lane += width<V>)
-        step_group<V, Cols>(block, lane);
+        moments_group<V, Cols>(block, lane);
+    for (int lane = 0; lane < robust_lanes; lane += width<V>)
+        solve_group<V, Cols>(block, lane);
+    for (int lane = 0; lane < robust_lanes; lane += width<V>)
+        residuals_group<V, Cols>(block, lane);
 }
 
 template <class V, std::size_t... Cols>

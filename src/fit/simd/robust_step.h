@@ -11,6 +11,7 @@
 
 namespace fit {
 
+// Two vectors of AVX-512, so that the solves of one overlap those of the other.
 inline constexpr int robust_lanes = 8;
 
 // The lanes' points, point j a block of robust_lanes doubles for each of e (the residuals, in
@@ -18,6 +19,9 @@ inline constexpr int robust_lanes = 8;
 // to_u (1 / (scale c), 0 for the least-squares start) and g (the derivative rows, for the
 // spread) go in; c, ok (the Gram matrix passed the bound), change (the largest |e_j - was_j|)
 // and spread (g' G^-1 g, when asked) come out.
+// The sorting network's widest (windows of more points have their median by mad_near).
+inline constexpr int robust_widest_network = 32;
+
 struct robust_block {
     int cols = 0;
     std::size_t points = 0; // even
@@ -25,13 +29,14 @@ struct robust_block {
     std::vector<double> data;
     double to_u[robust_lanes] = {}, g[11][robust_lanes] = {};
     double c[11][robust_lanes] = {}, change[robust_lanes] = {}, spread[robust_lanes] = {};
+    double sums[21][robust_lanes] = {}, right[11][robust_lanes] = {}; // between the phases
     long long ok[robust_lanes] = {};
     // The medians of |e| by a sorting network when wires is not 0 (16, 24 or 32, at least each
     // lane's count n of points): |e_j| of each lane, +inf past its n, sorted into `sorted`;
     // a lane with a NaN among them has `unsorted` set (its order statistics go by mad_near).
     int wires = 0;
     double n[robust_lanes] = {};
-    double sorted[32][robust_lanes] = {};
+    double sorted[robust_widest_network][robust_lanes] = {};
     long long unsorted[robust_lanes] = {};
 
     std::size_t stride() const { return static_cast<std::size_t>(2 * cols + 3) * robust_lanes; }
