@@ -62,14 +62,14 @@ bool robust_lane_fit::load(int at, const robust_window& w) {
         p[robust_row_v * robust_lanes] = w.v[j];
         p[robust_row_root * robust_lanes] = root;
         chebyshev_at((w.du[j] - mid) * r, moments, t);
-        for (int k = 0; k < moments; ++k)
-            p[(robust_row_t + k) * robust_lanes] = t[k];
+        for (int k = 1; k < moments; ++k)
+            p[(robust_row_t + k - 1) * robust_lanes] = t[k];
         largest = std::max(largest, std::fabs(root * w.v[j]));
         p += stride;
     }
     const std::size_t held = block_.data.size() / stride;
     for (std::size_t j = n; j < held; ++j, p += stride)
-        for (int row = 0; row < robust_row_t + moments; ++row)
+        for (int row = 0; row < robust_row_t + moments - 1; ++row)
             p[row * robust_lanes] = 0;
     block_.n[at] = static_cast<double>(n);
     l.rounding = 8 * std::numeric_limits<double>::epsilon() * largest;

@@ -91,7 +91,7 @@ template <class V, int Cols>
     b[0] = b[0] + wv;
 #pragma GCC unroll 21
     for (int k = 1; k < 2 * Cols - 1; ++k) {
-        simd::load(p + (robust_row_t + k) * L, t);
+        simd::load(p + (robust_row_t + k - 1) * L, t);
         m[k] = m[k] + w * t;
         if (k < Cols) b[k] = b[k] + wv * t;
     }
@@ -228,7 +228,7 @@ template <class V, int Cols>
         V fit = c[0], t, v, root, before, moved;
 #pragma GCC unroll 11
         for (int k = 1; k < Cols; ++k) {
-            simd::load(q + (robust_row_t + k) * L, t);
+            simd::load(q + (robust_row_t + k - 1) * L, t);
             fit = fit + c[k] * t;
         }
         simd::load(q + robust_row_v * L, v);

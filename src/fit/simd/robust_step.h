@@ -14,14 +14,14 @@ namespace fit {
 // Two vectors of AVX-512, so that the solves of one overlap those of the other.
 inline constexpr int robust_lanes = 8;
 
-// The lanes' points, point j a block of robust_lanes doubles for each of e (the residuals, in
-// and out), kernel, v, root and T_0 .. T_(2 cols - 2); a lane's points past its own are all 0.
-// to_u (1 / (scale c), 0 for the least-squares start) and g (the derivative rows, for the
-// spread) go in; c, ok (the Gram matrix passed the bound), change (the largest |e_j - was_j|)
-// and spread (g' G^-1 g, when asked) come out.
 // The sorting network's widest (windows of more points have their median by mad_near).
 inline constexpr int robust_widest_network = 32;
 
+// The lanes' points, point j a block of robust_lanes doubles for each of e (the residuals, in
+// and out), kernel, v, root and T_1 .. T_(2 cols - 2) (T_0 is 1: no row); a lane's points past
+// its own are all 0. to_u (1 / (scale c), 0 for the least-squares start) and g (the derivative
+// rows, for the spread) go in; c, ok (the Gram matrix passed the bound), change (the largest
+// |e_j - was_j|) and spread (g' G^-1 g, when asked) come out.
 struct robust_block {
     int cols = 0;
     std::size_t points = 0; // even
@@ -39,13 +39,13 @@ struct robust_block {
     double sorted[robust_widest_network][robust_lanes] = {};
     long long unsorted[robust_lanes] = {};
 
-    std::size_t stride() const { return static_cast<std::size_t>(2 * cols + 3) * robust_lanes; }
+    std::size_t stride() const { return static_cast<std::size_t>(2 * cols + 2) * robust_lanes; }
     double* at(std::size_t j, int row) {
         return data.data() + j * stride() + static_cast<std::size_t>(row) * robust_lanes;
     }
 };
 
-// Rows of a point's block.
+// Rows of a point's block: robust_row_t + k - 1 holds T_k.
 inline constexpr int robust_row_e = 0, robust_row_kernel = 1, robust_row_v = 2, robust_row_root = 3,
                      robust_row_t = 4;
 
