@@ -4,7 +4,8 @@
 // one factorisation while the windows' abscissae repeat bit for bit (evenly spaced data).
 // Every way gives the bits of the window alone. A kernel's classic fit goes by the weighted
 // basis, eight windows in lanes where they run consecutively; a robust fit's steps go by the
-// weighted basis of each window alone, sandwich errors by its weighted QR.
+// weighted basis, eight windows a step in lanes (robust_lanes.h), sandwich errors by its
+// weighted QR.
 #include "fit/centre_estimates.h"
 
 #include "fit/finite_slopes.h"
@@ -258,8 +259,8 @@ std::int64_t chunk_of(std::int64_t cost) {
 
 // The work of a weighted window and of a robust one beside a plain window's, for the count of
 // threads (bench/weighted_fit.sh: a kernel in the basis's lanes about the uniform fit, the
-// sandwich errors about 4x, a robust fit by the basis about 13x).
-constexpr std::int64_t weighted_window_cost = 2, robust_window_cost = 13;
+// sandwich errors about 4x, a robust fit by the basis's lanes about 8x).
+constexpr std::int64_t weighted_window_cost = 2, robust_window_cost = 8;
 
 bool one_weighted(const fit_request& request, const points_view& view, const centre_plan& plan,
                   std::int64_t i, weighted_workspace& ws, double& value, double* error);
