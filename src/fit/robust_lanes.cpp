@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace fit {
 
@@ -24,12 +25,46 @@ int sort_wires(std::size_t points) {
 }
 
 // chebyshev_values, here so that it inlines.
-inline void chebyshev_at(double t, int count, double* out) {
+[[gnu::always_inline]] inline void chebyshev_at(double t, int count, double* out) {
     out[0] = 1;
     if (count > 1) out[1] = t;
     const double twice = t + t;
     for (int k = 2; k < count; ++k)
         out[k] = twice * out[k - 1] - out[k - 2];
+}
+
+// The lane's rows of the points of positive weight from p on (stride apart), for Cols
+// columns (so the recurrence unrolls); returns the largest |root v|.
+template <int Cols>
+double write_points(const robust_window& w, double mid, double r, double* p, std::size_t stride) {
+    constexpr int moments = 2 * Cols - 1;
+    double largest = 0, t[moments + 1];
+    for (std::size_t j = 0; j < w.du.size(); ++j) {
+        const double kernel = w.kernel[j];
+        if (!(kernel > 0)) continue;
+        const double root = kernel == 1 ? 1 : std::sqrt(kernel); // sqrt(1) is 1: no root to wait on
+        p[robust_row_e * robust_lanes] = 0;
+        p[robust_row_kernel * robust_lanes] = kernel;
+        p[robust_row_v * robust_lanes] = w.v[j];
+        p[robust_row_root * robust_lanes] = root;
+        chebyshev_at((w.du[j] - mid) * r, moments, t);
+        for (int k = 1; k < moments; ++k)
+            p[(robust_row_t + k - 1) * robust_lanes] = t[k];
+        largest = std::max(largest, std::fabs(root * w.v[j]));
+        p += stride;
+    }
+    return largest;
+}
+
+template <std::size_t... Cols>
+double write_by_columns(const robust_window& w, double mid, double r, int cols, double* p,
+                        std::size_t stride, std::index_sequence<Cols...>) {
+    double largest = 0;
+    static_cast<void>(
+        ((static_cast<int>(Cols) + 1 == cols &&
+          (largest = write_points<static_cast<int>(Cols) + 1>(w, mid, r, p, stride), true)) ||
+         ...));
+    return largest;
 }
 
 } // namespace
@@ -50,23 +85,10 @@ bool robust_lane_fit::load(int at, const robust_window& w) {
     if (padded * block_.stride() > block_.data.size()) block_.data.resize(padded * block_.stride());
     const int moments = 2 * cols - 1;
     const std::size_t stride = block_.stride();
-    const double r = 1 / half;
     double* p = block_.data.data() + at;
-    double largest = 0, t[21];
-    for (std::size_t j = 0; j < w.du.size(); ++j) {
-        const double kernel = w.kernel[j];
-        if (!(kernel > 0)) continue;
-        const double root = kernel == 1 ? 1 : std::sqrt(kernel); // sqrt(1) is 1: no root to wait on
-        p[robust_row_e * robust_lanes] = 0;
-        p[robust_row_kernel * robust_lanes] = kernel;
-        p[robust_row_v * robust_lanes] = w.v[j];
-        p[robust_row_root * robust_lanes] = root;
-        chebyshev_at((w.du[j] - mid) * r, moments, t);
-        for (int k = 1; k < moments; ++k)
-            p[(robust_row_t + k - 1) * robust_lanes] = t[k];
-        largest = std::max(largest, std::fabs(root * w.v[j]));
-        p += stride;
-    }
+    const double largest =
+        write_by_columns(w, mid, 1 / half, cols, p, stride, std::make_index_sequence<11>{});
+    p += n * stride;
     const std::size_t held = block_.data.size() / stride;
     for (std::size_t j = n; j < held; ++j, p += stride)
         for (int row = 0; row < robust_row_t + moments - 1; ++row)
