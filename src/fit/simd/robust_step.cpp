@@ -105,6 +105,7 @@ struct comparator {
 };
 template <int N>
 struct network {
+    // Batcher's count for 32 wires; built at compile time, so more wires would not compile.
     comparator pairs[191] = {};
     int count = 0;
     constexpr network() {
