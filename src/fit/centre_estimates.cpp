@@ -257,10 +257,15 @@ std::int64_t chunk_of(std::int64_t cost) {
     return std::max<std::int64_t>(1024, 400000 / std::max<std::int64_t>(1, cost));
 }
 
-// The work of a weighted window and of a robust one beside a plain window's, for the count of
-// threads (bench/weighted_fit.sh: a kernel in the basis's lanes about the uniform fit, the
-// sandwich errors about 4x, a robust fit by the basis's lanes about 8x).
-constexpr std::int64_t weighted_window_cost = 2, robust_window_cost = 8;
+// The work of a weighted window beside a plain window's, for the count of threads
+// (bench/weighted_fit.sh: a kernel in the basis's lanes about the uniform fit, the sandwich
+// errors about 4x).
+constexpr std::int64_t weighted_window_cost = 2;
+// A robust window's for the count of threads, though its work is some 40 plain windows':
+// inside the command line's pipeline the workers already fit other chunks side by side, and
+// more threads a chunk only add starts and switches (bench/weighted_fit.sh, all threads, a
+// cost of 1, 2, 4 and 8: 0.78, 0.90, 1.31 and 1.61 s; bench/README.md).
+constexpr std::int64_t robust_window_cost = 1;
 
 bool one_weighted(const fit_request& request, const points_view& view, const centre_plan& plan,
                   std::int64_t i, weighted_workspace& ws, double& value, double* error);
