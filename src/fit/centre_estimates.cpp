@@ -4,10 +4,13 @@
 // one factorisation while the windows' abscissae repeat bit for bit (evenly spaced data).
 // Every way gives the bits of the window alone. A kernel's classic fit goes by the weighted
 // basis, eight windows in lanes where they run consecutively; a robust fit's steps go by the
-// weighted basis of each window alone, sandwich errors by its weighted QR.
+// weighted basis, eight windows a step in lanes (robust_lanes.h), sandwich errors by its
+// weighted QR.
 #include "fit/centre_estimates.h"
 
 #include "fit/finite_slopes.h"
+#include "fit/kernel_weights.h"
+#include "fit/robust_lanes.h"
 #include "fit/shared_chunks.h"
 #include "fit/simd/lane_basis.h"
 #include "fit/simd/lane_poly.h"
@@ -254,10 +257,15 @@ std::int64_t chunk_of(std::int64_t cost) {
     return std::max<std::int64_t>(1024, 400000 / std::max<std::int64_t>(1, cost));
 }
 
-// The work of a weighted window and of a robust one beside a plain window's, for the count of
-// threads (bench/weighted_fit.sh: a kernel in the basis's lanes about the uniform fit, the
-// sandwich errors about 4x, a robust fit by the basis about 13x).
-constexpr std::int64_t weighted_window_cost = 2, robust_window_cost = 13;
+// The work of a weighted window beside a plain window's, for the count of threads
+// (bench/weighted_fit.sh: a kernel in the basis's lanes about the uniform fit, the sandwich
+// errors about 4x).
+constexpr std::int64_t weighted_window_cost = 2;
+// A robust window's for the count of threads, though its work is some 40 plain windows':
+// inside the command line's pipeline the workers already fit other chunks side by side, and
+// more threads a chunk only add starts and switches (bench/weighted_fit.sh, all threads, a
+// cost of 1, 2, 4 and 8: 0.78, 0.90, 1.31 and 1.61 s; bench/README.md).
+constexpr std::int64_t robust_window_cost = 1;
 
 bool one_weighted(const fit_request& request, const points_view& view, const centre_plan& plan,
                   std::int64_t i, weighted_workspace& ws, double& value, double* error);
@@ -296,6 +304,36 @@ bool one_weighted(const fit_request& request, const points_view& view, const cen
                              error);
 }
 
+// A robust request's centres first to last - 1 by robust_lanes.h, eight windows side by side,
+// those the basis hands back by one_weighted (the QR); returns how many did not settle.
+std::int64_t robust_chunk(const fit_request& request, const points_view& view,
+                          const centre_plan& plan, std::int64_t first, std::int64_t last,
+                          double* value, double* error, weighted_workspace& ws) {
+    robust_lane_fit lanes(request.order, request.derivative, error != nullptr, widest_supported());
+    std::int64_t count = 0;
+    lanes.run(
+        last - first,
+        [&](std::int64_t k, robust_window& w) {
+            const std::int64_t a = anchor_of(request, plan, first + k);
+            const double xa = entry(view.x, view, a);
+            differences(view, window_about(request, view, a), xa, entry(view.y, view, a), ws.du,
+                        ws.v);
+            kernel_weights(request.kernel, ws.du, kernel_reach(request, ws.du), ws.kernel);
+            w = {ws.du, ws.v, ws.kernel, entry(view.x, view, first + k) - xa};
+        },
+        [&](std::int64_t k, const robust_result& r) {
+            double* const err = error ? error + k : nullptr;
+            if (!r.by_basis) {
+                count += !one_weighted(request, view, plan, first + k, ws, value[k], err);
+                return;
+            }
+            const double ya = entry(view.y, view, anchor_of(request, plan, first + k));
+            robust_value(request.derivative, ya, r.out, r.scale, value[k], err);
+            count += !r.out.settled;
+        });
+    return count;
+}
+
 // A weighted request's centres, each window through its own weighted factorisation; returns
 // how many robust windows did not settle.
 std::int64_t weighted_run(const fit_request& request, const points_view& view,
@@ -310,6 +348,11 @@ std::int64_t weighted_run(const fit_request& request, const points_view& view,
         std::int64_t count = 0;
         lane_scratch lanes;
         const instruction_set set = widest_supported();
+        if (request.robust) {
+            unsettled += robust_chunk(request, view, plan, first + b, first + e, value + b,
+                                      error ? error + b : nullptr, ws);
+            return;
+        }
         for (std::int64_t k = b; k < e; ++k) {
             if (by_weighted_basis(request) && e - k >= poly_lanes &&
                 kernel_lanes(request, view, plan, first + k, lanes, set, value + k,

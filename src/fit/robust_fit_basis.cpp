@@ -167,47 +167,6 @@ double basis_residuals(const robust_basis_scratch& ws, const double* c, const do
     return largest;
 }
 
-// The points of positive kernel weight (n of them) and their T_m(t_j), row m in
-// values[m * padded ..], padded to whole lanes with points of weight 0; false for a range the
-// basis does not take.
-bool gather(std::span<const double> du, std::span<const double> v, std::span<const double> kernel,
-            int cols, robust_basis_scratch& ws, double& mid, double& half, std::size_t& n) {
-    ws.du.clear();
-    ws.v.clear();
-    ws.kernel.clear();
-    ws.root.clear();
-    double lo = HUGE_VAL, hi = -HUGE_VAL;
-    for (std::size_t j = 0; j < du.size(); ++j) {
-        if (!(kernel[j] > 0)) continue;
-        if (!std::isfinite(v[j])) return false; // the QR decides such a window
-        ws.du.push_back(du[j]);
-        ws.v.push_back(v[j]);
-        ws.kernel.push_back(kernel[j]);
-        ws.root.push_back(std::sqrt(kernel[j])); // 1 for the uniform kernel
-        lo = du[j] < lo ? du[j] : lo;            // a NaN leaves them as they are
-        hi = hi < du[j] ? du[j] : hi;
-    }
-    n = ws.du.size();
-    if (static_cast<int>(n) <= cols) return false;
-    half = (hi - lo) * 0.5;
-    mid = (lo + hi) * 0.5;
-    if (!(half > 0) || !std::isfinite(half) || !std::isfinite(mid)) return false;
-    const std::size_t padded = (n + lane_points - 1) / lane_points * lane_points;
-    ws.v.resize(padded, 0.0);
-    ws.kernel.resize(padded, 0.0);
-    ws.root.resize(padded, 0.0);
-    const double r = 1 / half;
-    const int moments = 2 * cols - 1;
-    ws.values.assign(padded * static_cast<std::size_t>(moments), 0.0);
-    double t[21];
-    for (std::size_t j = 0; j < n; ++j) {
-        chebyshev_values((ws.du[j] - mid) * r, moments, t);
-        for (int k = 0; k < moments; ++k)
-            ws.values[k * padded + j] = t[k];
-    }
-    return true;
-}
-
 // The r-th smallest (from 0) of a[0 .. n), split about `guess` into those below it (low, L of
 // them) and the rest (high): the largest of low or the least of high where the guess lies next
 // to it, as it does once the steps settle; else a selection in its side.
@@ -223,29 +182,6 @@ double order_statistic(std::size_t r, const double* low, std::size_t below, doub
     if (r == 0) return *std::min_element(high, high + above);
     std::nth_element(high, high + r, high + above);
     return high[r];
-}
-
-// The normalised median of |e_j|, as mad_scale gives it (the same order statistics, so the
-// same bits), found about the last step's median `guess`.
-double mad_near(std::span<const double> e, double guess, robust_basis_scratch& ws) {
-    const std::size_t n = e.size();
-    ws.scratch.resize(3 * n);
-    double* low = ws.scratch.data();
-    double* high = low + n;
-    std::size_t below = 0, above = 0;
-    for (const double r : e) {
-        const double a = std::fabs(r);
-        low[below] = a;
-        high[above] = a;
-        const bool is_low = a < guess;
-        below += is_low;
-        above += !is_low;
-    }
-    const std::size_t mid = n / 2;
-    double median = order_statistic(mid, low, below, high, above, high + n);
-    if (n % 2 == 0)
-        median = (median + order_statistic(mid - 1, low, below, high, above, high + n)) / 2;
-    return median * (1 / 0.6744897501960817);
 }
 
 // The steps of tukey_fit_basis for Cols columns (see there).
@@ -313,13 +249,91 @@ bool tukey_by_columns(std::size_t n, int cols, int derivative, double tau, bool 
 
 } // namespace
 
+bool robust_range(std::span<const double> du, std::span<const double> v,
+                  std::span<const double> kernel, int cols, double& mid, double& half,
+                  std::size_t& n) {
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    n = 0;
+    for (std::size_t j = 0; j < du.size(); ++j) {
+        if (!(kernel[j] > 0)) continue;
+        if (!std::isfinite(v[j])) return false; // the QR decides such a window
+        ++n;
+        lo = du[j] < lo ? du[j] : lo; // a NaN leaves them as they are
+        hi = hi < du[j] ? du[j] : hi;
+    }
+    if (static_cast<int>(n) <= cols) return false;
+    half = (hi - lo) * 0.5;
+    mid = (lo + hi) * 0.5;
+    return half > 0 && std::isfinite(half) && std::isfinite(mid);
+}
+
+bool robust_gather(std::span<const double> du, std::span<const double> v,
+                   std::span<const double> kernel, int cols, robust_basis_scratch& ws, double& mid,
+                   double& half, std::size_t& n) {
+    if (!robust_range(du, v, kernel, cols, mid, half, n)) return false;
+    ws.du.clear();
+    ws.v.clear();
+    ws.kernel.clear();
+    ws.root.clear();
+    for (std::size_t j = 0; j < du.size(); ++j) {
+        if (!(kernel[j] > 0)) continue;
+        ws.du.push_back(du[j]);
+        ws.v.push_back(v[j]);
+        ws.kernel.push_back(kernel[j]);
+        ws.root.push_back(std::sqrt(kernel[j])); // 1 for the uniform kernel
+    }
+    const std::size_t padded = (n + lane_points - 1) / lane_points * lane_points;
+    ws.v.resize(padded, 0.0);
+    ws.kernel.resize(padded, 0.0);
+    ws.root.resize(padded, 0.0);
+    const double r = 1 / half;
+    const int moments = 2 * cols - 1;
+    ws.values.assign(padded * static_cast<std::size_t>(moments), 0.0);
+    double t[21];
+    for (std::size_t j = 0; j < n; ++j) {
+        chebyshev_values((ws.du[j] - mid) * r, moments, t);
+        for (int k = 0; k < moments; ++k)
+            ws.values[k * padded + j] = t[k];
+    }
+    return true;
+}
+
+// The normalised median of |e_j|, as mad_scale gives it (the same order statistics, so the
+// same bits), found about the last step's median `guess`.
+double mad_near(std::span<const double> e, double guess, robust_basis_scratch& ws) {
+    const std::size_t n = e.size();
+    ws.scratch.resize(3 * n);
+    double* low = ws.scratch.data();
+    double* high = low + n;
+    std::size_t below = 0, above = 0;
+    for (const double r : e) {
+        const double a = std::fabs(r);
+        low[below] = a;
+        high[above] = a;
+        const bool is_low = a < guess;
+        below += is_low;
+        above += !is_low;
+    }
+    const std::size_t mid = n / 2;
+    double median = order_statistic(mid, low, below, high, above, high + n);
+    if (n % 2 == 0)
+        median = (median + order_statistic(mid - 1, low, below, high, above, high + n)) / 2;
+    return median * (1 / 0.6744897501960817);
+}
+
+void robust_value(int derivative, double ya, const robust_outcome& out, double scale, double& value,
+                  double* error) {
+    value = derivative == 0 ? ya + out.acc : unscale(out.acc, scale, derivative);
+    if (error) *error = unscale(std::sqrt(out.variance), scale, derivative);
+}
+
 bool tukey_fit_basis(std::span<const double> du, std::span<const double> v,
                      std::span<const double> kernel, int order, int derivative, double dt,
                      bool variance, robust_basis_scratch& ws, robust_outcome& out, double& scale) {
     const int cols = order + 1;
     double mid = 0, half = 0;
     std::size_t n = 0;
-    if (cols > 11 || !gather(du, v, kernel, cols, ws, mid, half, n)) return false;
+    if (cols > 11 || !robust_gather(du, v, kernel, cols, ws, mid, half, n)) return false;
     if (!tukey_by_columns(n, cols, derivative, (dt - mid) * (1 / half), variance, ws, out,
                           std::make_index_sequence<11>{}))
         return false;

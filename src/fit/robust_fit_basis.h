@@ -24,4 +24,27 @@ bool tukey_fit_basis(std::span<const double> du, std::span<const double> v,
                      std::span<const double> kernel, int order, int derivative, double dt,
                      bool variance, robust_basis_scratch& ws, robust_outcome& out, double& scale);
 
+// A window's estimate from tukey_fit_basis's outcome and scale (ya the anchor's y), and *error
+// when error is not null.
+void robust_value(int derivative, double ya, const robust_outcome& out, double scale, double& value,
+                  double* error);
+
+// The checks of robust_gather and the range of the window's points of positive kernel weight
+// (n of them): mid and half of [lo, hi]. False for a window the basis does not take (a y not
+// finite, no more points than cols, a range of 0 or not finite).
+bool robust_range(std::span<const double> du, std::span<const double> v,
+                  std::span<const double> kernel, int cols, double& mid, double& half,
+                  std::size_t& n);
+
+// The window's points of positive kernel weight (n of them) into ws: du, v, kernel, their
+// roots and T_m(t_j), m < 2 cols - 1, row m at values[m * padded ..], padded to an even count
+// with points of weight 0; t = (du - mid) / half. False for a window the basis does not take.
+bool robust_gather(std::span<const double> du, std::span<const double> v,
+                   std::span<const double> kernel, int cols, robust_basis_scratch& ws, double& mid,
+                   double& half, std::size_t& n);
+
+// The normalised median of |e_j|, as mad_scale gives it (the same bits whatever the guess at
+// the median, which only saves work when close); ws.scratch is overwritten.
+double mad_near(std::span<const double> e, double guess, robust_basis_scratch& ws);
+
 } // namespace fit

@@ -93,9 +93,7 @@ bool estimate_weighted(const fit_request& request, std::span<const double> du,
         double s = 1;
         if (tukey_fit_basis(du, v, ws.kernel, request.order, request.derivative, dt,
                             error != nullptr, ws.robust_basis, out, s)) {
-            value =
-                request.derivative == 0 ? ya + out.acc : unscale(out.acc, s, request.derivative);
-            if (error) *error = unscale(std::sqrt(out.variance), s, request.derivative);
+            robust_value(request.derivative, ya, out, s, value, error);
             return out.settled;
         }
     }
