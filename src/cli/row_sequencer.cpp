@@ -11,33 +11,51 @@ namespace cli {
 
 namespace {
 
-// A queue in one vector, its front an index: empty, it holds no memory (a std::deque holds a
-// block of 512 bytes and its map from the start, which 10^6 keys of one point each made
-// gigabytes). The taken front is dropped once it is half of the vector, so that a push and a
-// pop cost O(1) on average.
+// A queue in a ring of a power-of-two room that grows to the most items it held at once:
+// empty, it holds no memory (a std::deque holds a block of 512 bytes and its map from the
+// start, which 10^6 keys of one point each made gigabytes), and a key whose queue never
+// empties (its last rows wait for their windows) keeps a few entries, not a vector that
+// slides on through memory (10^4 keys: 8 KB a key, each row's entry a cache miss).
 template <typename T>
 class front_queue {
   public:
-    bool empty() const { return head_ == items_.size(); }
-    std::size_t size() const { return items_.size() - head_; }
-    T& operator[](std::size_t i) { return items_[head_ + i]; }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return items_[(head_ + i) & mask()]; }
     T& front() { return items_[head_]; }
-    void push_back(T item) { items_.push_back(std::move(item)); }
-    void grow(std::size_t more) { items_.resize(items_.size() + more); }
+    void push_back(T item) {
+        if (size_ == items_.size()) reserve(size_ + 1);
+        items_[(head_ + size_++) & mask()] = std::move(item);
+    }
+    // `more` items of T's default value at the back.
+    void grow(std::size_t more) {
+        if (size_ + more > items_.size()) reserve(size_ + more);
+        for (std::size_t i = 0; i < more; ++i)
+            items_[(head_ + size_ + i) & mask()] = T{};
+        size_ += more;
+    }
     void pop_front(std::size_t count = 1) {
-        head_ += count;
-        if (head_ == items_.size()) {
-            items_.clear();
-            head_ = 0;
-        } else if (head_ >= 64 && 2 * head_ >= items_.size()) {
-            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
-            head_ = 0;
-        }
+        head_ = (head_ + count) & mask();
+        size_ -= count;
+        if (size_ == 0) head_ = 0;
     }
 
   private:
-    std::vector<T> items_;
-    std::size_t head_ = 0;
+    std::size_t mask() const { return items_.size() - 1; }
+    // Room for `wanted` items at least, the items kept in order from index 0.
+    void reserve(std::size_t wanted) {
+        std::size_t room = items_.empty() ? 1 : items_.size();
+        while (room < wanted)
+            room *= 2;
+        std::vector<T> moved(room);
+        for (std::size_t i = 0; i < size_; ++i)
+            moved[i] = std::move((*this)[i]);
+        items_.swap(moved);
+        head_ = 0;
+    }
+
+    std::vector<T> items_; // empty or of a power of two
+    std::size_t head_ = 0, size_ = 0;
 };
 
 } // namespace
@@ -180,8 +198,9 @@ void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
                 if (const std::int64_t centre = key.cells[k].centre; centre >= 0) {
                     column_series& s = piece_of(key, k, key.cells[k].piece);
                     if (s.batch < 0) {
-                        s.batch = static_cast<std::int32_t>(plan.batches.size());
-                        plan.batches.emplace_back();
+                        if (plan.pieces.empty()) plan.request = request_;
+                        s.batch = static_cast<std::int32_t>(plan.pieces.size());
+                        plan.pieces.emplace_back();
                         s.first = s.ring.next_centre();
                         s.count = 0;
                         taking_.push_back(&s);
@@ -221,7 +240,7 @@ void row_sequencer::end_column_piece(key_state& key, std::size_t k, std::int64_t
     decide(key, k, s);
     if (s.batch >= 0) {
         // Its entry in taking_ stays, to be skipped: the new piece takes this place.
-        s.ring.take_exactly(plan.batches[static_cast<std::size_t>(s.batch)], s.count);
+        take(s, plan);
         s.batch = -1;
     }
     const std::int32_t next_piece = s.piece + 1;
@@ -378,11 +397,16 @@ void row_sequencer::finish(line_plan& plan) {
     }
 }
 
+// The series' centres planned since the chunk's start, out of its ring into its piece.
+void row_sequencer::take(column_series& s, line_plan& plan) {
+    s.ring.take_exactly(plan.pieces[static_cast<std::size_t>(s.batch)], plan.x, plan.y, s.count);
+}
+
 // The centres planned since the last take, out of their series into the plan's batches.
 void row_sequencer::take_planned(line_plan& plan) {
     for (column_series* s : taking_) {
         if (s->batch < 0) continue; // taken when its piece ended
-        s->ring.take_exactly(plan.batches[static_cast<std::size_t>(s->batch)], s->count);
+        take(*s, plan);
         s->batch = -1;
     }
     taking_.clear();

@@ -74,6 +74,7 @@ class row_sequencer {
     void new_piece(key_state& key);
     void materialize(key_state& key, line_plan& plan);
     void take_planned(line_plan& plan);
+    static void take(column_series& s, line_plan& plan);
     void feed(key_state& key, std::int64_t row, double x, std::span<const double> ys,
               line_plan& plan);
 

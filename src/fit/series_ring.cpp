@@ -17,6 +17,17 @@ std::int64_t estimate_batch(const ring_batch& batch, std::span<double> value,
                         max_threads);
 }
 
+std::int64_t estimate_piece(const fit_request& request, const ring_piece& piece,
+                            std::span<const double> x, std::span<const double> y,
+                            std::span<double> value, std::span<double> error,
+                            unsigned max_threads) {
+    const bool errors = request.errors && !error.empty();
+    const points_view view{x.subspan(piece.at, piece.size), y.subspan(piece.at, piece.size),
+                           piece.origin};
+    return estimate_run(request, view, piece.plan, piece.centres.first, piece.centres.last,
+                        value.data(), errors ? error.data() : nullptr, max_threads);
+}
+
 series_ring::series_ring(const fit_request& request) : request_(request) {
     if (const auto h = point_half_width(request_))
         if (request_.edges == edge_rule::none) next_ = *h; // the first full centre
@@ -140,23 +151,49 @@ std::int64_t series_ring::take_exactly(ring_batch& batch, std::int64_t count) {
     return count > 0 ? take_count(batch, count) : 0;
 }
 
-// Hands out the `count` (from 1 to ready()) centres from next_.
-std::int64_t series_ring::take_count(ring_batch& batch, std::int64_t count) {
+// The centres next_ .. next_ + count - 1 and the points lo .. hi their windows read.
+struct series_ring::taken_span {
+    centre_plan plan;
+    std::int64_t first, last, lo, hi;
+};
+
+series_ring::taken_span series_ring::span_of(std::int64_t count) const {
     const centre_plan p = plan();
     const points_view all = held();
     const std::int64_t first = next_;
     const centre_window head = window_about(request_, all, anchor_of(request_, p, first));
     const std::int64_t last = first + count;
     const centre_window tail = window_about(request_, all, anchor_of(request_, p, last - 1));
-    const std::int64_t lo = std::min(first, head.lo);
-    const std::int64_t hi = std::max(last - 1, tail.hi);
+    return {p, first, last, std::min(first, head.lo), std::max(last - 1, tail.hi)};
+}
+
+// Hands out the `count` (from 1 to ready()) centres from next_.
+std::int64_t series_ring::take_count(ring_batch& batch, std::int64_t count) {
+    const taken_span t = span_of(count);
     batch.request = request_;
-    batch.plan = p;
-    batch.centres = {first, last};
-    batch.origin = lo;
-    batch.x.assign(x_.begin() + (lo - origin_), x_.begin() + (hi + 1 - origin_));
-    batch.y.assign(y_.begin() + (lo - origin_), y_.begin() + (hi + 1 - origin_));
-    next_ = last;
+    batch.plan = t.plan;
+    batch.centres = {t.first, t.last};
+    batch.origin = t.lo;
+    batch.x.assign(x_.begin() + (t.lo - origin_), x_.begin() + (t.hi + 1 - origin_));
+    batch.y.assign(y_.begin() + (t.lo - origin_), y_.begin() + (t.hi + 1 - origin_));
+    next_ = t.last;
+    release();
+    return count;
+}
+
+std::int64_t series_ring::take_exactly(ring_piece& piece, std::vector<double>& x,
+                                       std::vector<double>& y, std::int64_t count) {
+    count = std::min(count, ready());
+    if (count <= 0) return 0;
+    const taken_span t = span_of(count);
+    piece.plan = t.plan;
+    piece.centres = {t.first, t.last};
+    piece.origin = t.lo;
+    piece.at = x.size();
+    piece.size = static_cast<std::size_t>(t.hi + 1 - t.lo);
+    x.insert(x.end(), x_.begin() + (t.lo - origin_), x_.begin() + (t.hi + 1 - origin_));
+    y.insert(y.end(), y_.begin() + (t.lo - origin_), y_.begin() + (t.hi + 1 - origin_));
+    next_ = t.last;
     release();
     return count;
 }
@@ -164,7 +201,8 @@ std::int64_t series_ring::take_count(ring_batch& batch, std::int64_t count) {
 // Drops the points no window still needs: those before the window of the next centre (with
 // interp, of the centre before it, which may be the last full one the trailing edge takes).
 // Once the series is whole, the next centre's own anchor says which: the centres after it
-// may still come in several batches.
+// may still come in several batches. They go once they are half of those held, however few:
+// the row sequencer's 10^4 keys each hold a few points, not 64 dead ones.
 void series_ring::release() {
     std::int64_t keep = count_;
     if (!done() && count_ > 0) {
@@ -180,7 +218,7 @@ void series_ring::release() {
     }
     const std::int64_t dead = keep - origin_;
     const auto size = static_cast<std::int64_t>(x_.size());
-    if (dead <= 0 || (dead < 64 && dead < size) || 2 * dead < size) return;
+    if (dead <= 0 || 2 * dead < size) return;
     x_.erase(x_.begin(), x_.begin() + dead);
     y_.erase(y_.begin(), y_.begin() + dead);
     origin_ = keep;

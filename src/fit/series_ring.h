@@ -24,6 +24,7 @@
 #include "fit/centre_plan.h"
 #include "fit/fit_request.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -51,6 +52,22 @@ struct ring_batch {
 std::int64_t estimate_batch(const ring_batch& batch, std::span<double> value,
                             std::span<double> error, unsigned max_threads = 1);
 
+// A ring_batch whose points sit in a store shared with others (a row plan's, many series'
+// centres a chunk without an allocation each): store entries at .. at + size - 1 are the
+// series indices origin on.
+struct ring_piece {
+    centre_plan plan;
+    centre_range centres;
+    std::int64_t origin = 0;
+    std::size_t at = 0, size = 0;
+};
+
+// estimate_batch of the piece, its points read from the store (x, y) it was taken into.
+std::int64_t estimate_piece(const fit_request& request, const ring_piece& piece,
+                            std::span<const double> x, std::span<const double> y,
+                            std::span<double> value, std::span<double> error,
+                            unsigned max_threads = 1);
+
 class series_ring {
   public:
     explicit series_ring(const fit_request& request); // request valid
@@ -70,6 +87,9 @@ class series_ring {
     // The same for exactly min(count, ready()) centres, for a caller that hands out only the
     // centres whose lines it can write now.
     std::int64_t take_exactly(ring_batch& batch, std::int64_t count);
+    // The same into a piece, its points appended to x and y.
+    std::int64_t take_exactly(ring_piece& piece, std::vector<double>& x, std::vector<double>& y,
+                              std::int64_t count);
 
     std::int64_t ready() const { return ready_end_ > next_ ? ready_end_ - next_ : 0; }
     // Finished, and every centre that gets an estimate handed out.
@@ -83,7 +103,9 @@ class series_ring {
     double x_at(std::int64_t i) const { return x_[static_cast<std::size_t>(i - origin_)]; }
 
   private:
+    struct taken_span;
     void update_ready();
+    taken_span span_of(std::int64_t count) const;
     std::int64_t take_count(ring_batch& batch, std::int64_t count);
     void release();
     points_view held() const { return {x_, y_, origin_}; }
