@@ -106,28 +106,13 @@ struct row_sequencer::key_state {
     std::optional<double> last_x;
     std::vector<older_piece> older; // columns' pieces ended by gaps, not all planned yet
     std::vector<double> first_ys;   // the y of its first point while it has no rings
+    // The key of the row after this key's last row (none: past the keys), tried first.
+    std::size_t successor = std::numeric_limits<std::size_t>::max();
 };
-
-std::size_t row_sequencer::key_hash::operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-}
-
-std::size_t row_sequencer::key_hash::operator()(std::size_t key) const {
-    return (*this)((*keys)[key].text);
-}
-
-bool row_sequencer::key_equal::operator()(std::string_view text, std::size_t key) const {
-    return (*keys)[key].text == text;
-}
-
-bool row_sequencer::key_equal::operator()(std::size_t key, std::string_view text) const {
-    return (*keys)[key].text == text;
-}
 
 row_sequencer::row_sequencer(const fit::fit_request& request, std::size_t y_columns, bool keyed,
                              std::optional<double> max_gap)
-    : request_(request), columns_(y_columns), keyed_(keyed), max_gap_(max_gap),
-      index_(0, key_hash{&keys_}, key_equal{&keys_}) {}
+    : request_(request), columns_(y_columns), keyed_(keyed), max_gap_(max_gap) {}
 
 row_sequencer::~row_sequencer() = default;
 
@@ -139,24 +124,41 @@ void row_sequencer::new_piece(key_state& key) {
 }
 
 row_sequencer::key_state& row_sequencer::key_named(std::string_view key) {
-    // The last few keys first: interleaved keys come round without a hash each row.
+    const std::size_t k = key_number(key);
+    if (last_key_ < keys_.size()) keys_[last_key_].successor = k;
+    last_key_ = k;
+    return keys_[k];
+}
+
+// The key that came after the last row's key the last time first, then the last few keys:
+// keys that come round in a fixed order (sensors read in turn, 10^4 of them in
+// bench/run_parts.sh) or interleave find theirs without the index, whose table a row's
+// lookup reads from memory once the keys are many.
+std::size_t row_sequencer::key_number(std::string_view key) {
+    if (last_key_ < keys_.size()) {
+        const std::size_t next = keys_[last_key_].successor;
+        if (next < keys_.size() && keys_[next].text == key) return next;
+    }
     for (const std::size_t k : recent_)
-        if (k < keys_.size() && keys_[k].text == key) return keys_[k];
+        if (k < keys_.size() && keys_[k].text == key) return k;
     recent_[next_recent_] = found_key(key);
     const std::size_t k = recent_[next_recent_];
     next_recent_ = (next_recent_ + 1) % recent_.size();
-    return keys_[k];
+    return k;
 }
 
 // The key's place in keys_, a new key added at the end.
 std::size_t row_sequencer::found_key(std::string_view key) {
-    auto found = index_.find(key);
-    if (found == index_.end()) {
+    const std::size_t k = index_.find_or_add(key, keys_.size(), key_texts{&keys_});
+    if (k == keys_.size()) {
         keys_.emplace_back();
         keys_.back().text = key;
-        found = index_.insert(keys_.size() - 1).first;
     }
-    return *found;
+    return k;
+}
+
+std::string_view row_sequencer::key_texts::operator()(std::size_t k) const {
+    return (*keys)[k].text;
 }
 
 // Marks the centres of column k whose fate the ring now knows: those it has ready (or handed
@@ -350,8 +352,9 @@ void row_sequencer::feed(key_state& key, std::int64_t row, double x, std::span<c
 }
 
 std::optional<double> row_sequencer::last_x(std::string_view key) const {
-    auto found = index_.find(keyed_ ? key : std::string_view());
-    return found == index_.end() ? std::nullopt : keys_[*found].last_x;
+    const std::optional<std::size_t> found =
+        index_.find(keyed_ ? key : std::string_view(), key_texts{&keys_});
+    return found ? keys_[*found].last_x : std::nullopt;
 }
 
 void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<double> last_x,

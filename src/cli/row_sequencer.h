@@ -12,6 +12,7 @@
 // exactly those, so that a plan reads only its own batches.
 #pragma once
 
+#include "cli/key_index.h"
 #include "cli/line_plan.h"
 #include "fit/fit_request.h"
 #include "fit/series_ring.h"
@@ -20,12 +21,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace cli {
@@ -37,7 +38,7 @@ class row_sequencer {
     row_sequencer(const fit::fit_request& request, std::size_t y_columns, bool keyed,
                   std::optional<double> max_gap);
     ~row_sequencer();
-    row_sequencer(const row_sequencer&) = delete; // its index points at its keys
+    row_sequencer(const row_sequencer&) = delete; // its plans point at its keys' texts
     row_sequencer& operator=(const row_sequencer&) = delete;
 
     // Takes over the rings of a run that fed every y column the same points (the key of no
@@ -65,7 +66,12 @@ class row_sequencer {
     struct older_piece;
     struct key_state;
     key_state& key_named(std::string_view key);
+    std::size_t key_number(std::string_view key);
     std::size_t found_key(std::string_view key);
+    struct key_texts { // key k's text, for the index
+        const std::deque<key_state>* keys;
+        std::string_view operator()(std::size_t k) const;
+    };
     void decide(key_state& key, std::size_t k);
     void decide(key_state& key, std::size_t k, column_series& s);
     void plan_rows(key_state& key, line_plan& plan);
@@ -83,25 +89,12 @@ class row_sequencer {
     bool keyed_;
     std::optional<double> max_gap_;
     std::deque<key_state> keys_; // in order of first appearance; their texts stay put
-    // The keys by their texts: each entry the key's place in keys_, its text looked up there,
-    // so that no text is held twice (10^6 keys of one point each).
-    struct key_hash {
-        using is_transparent = void;
-        const std::deque<key_state>* keys;
-        std::size_t operator()(std::string_view text) const;
-        std::size_t operator()(std::size_t key) const;
-    };
-    struct key_equal {
-        using is_transparent = void;
-        const std::deque<key_state>* keys;
-        bool operator()(std::size_t a, std::size_t b) const { return a == b; }
-        bool operator()(std::string_view text, std::size_t key) const;
-        bool operator()(std::size_t key, std::string_view text) const;
-    };
-    std::unordered_set<std::size_t, key_hash, key_equal> index_;
+    key_index index_;            // the keys' places in keys_ by their texts, looked up there
     // The keys of the last rows, tried before the index (bench/run_parts.sh's -g runs).
     std::array<std::size_t, 4> recent_{};
     std::size_t next_recent_ = 0;
+    std::size_t last_key_ = std::numeric_limits<std::size_t>::max(); // of the last row
+
     std::vector<double> run_x_, run_y_;  // push_run's column, its missing values left out
     std::vector<column_series*> taking_; // the series whose centres the plan reads
     std::vector<std::unique_ptr<column_series>> planned_out_; // ended pieces, planned whole
