@@ -106,8 +106,7 @@ struct row_sequencer::key_state {
     std::optional<double> last_x;
     std::vector<older_piece> older; // columns' pieces ended by gaps, not all planned yet
     std::vector<double> first_ys;   // the y of its first point while it has no rings
-    // The key of the row after this key's last row (none: past the keys), tried first.
-    std::size_t successor = std::numeric_limits<std::size_t>::max();
+    key_state* successor = nullptr; // of the row after this key's last row, tried first
 };
 
 row_sequencer::row_sequencer(const fit::fit_request& request, std::size_t y_columns, bool keyed,
@@ -124,25 +123,24 @@ void row_sequencer::new_piece(key_state& key) {
 }
 
 row_sequencer::key_state& row_sequencer::key_named(std::string_view key) {
-    const std::size_t k = key_number(key);
-    if (last_key_ < keys_.size()) keys_[last_key_].successor = k;
+    key_state* const k = known_key(key);
+    if (last_key_ != nullptr) last_key_->successor = k;
     last_key_ = k;
-    return keys_[k];
+    return *k;
 }
 
 // The key that came after the last row's key the last time first, then the last few keys:
 // keys that come round in a fixed order (sensors read in turn, 10^4 of them in
 // bench/run_parts.sh) or interleave find theirs without the index, whose table a row's
 // lookup reads from memory once the keys are many.
-std::size_t row_sequencer::key_number(std::string_view key) {
-    if (last_key_ < keys_.size()) {
-        const std::size_t next = keys_[last_key_].successor;
-        if (next < keys_.size() && keys_[next].text == key) return next;
-    }
-    for (const std::size_t k : recent_)
-        if (k < keys_.size() && keys_[k].text == key) return k;
-    recent_[next_recent_] = found_key(key);
-    const std::size_t k = recent_[next_recent_];
+row_sequencer::key_state* row_sequencer::known_key(std::string_view key) {
+    if (last_key_ != nullptr && last_key_->successor != nullptr &&
+        last_key_->successor->text == key)
+        return last_key_->successor;
+    for (key_state* k : recent_)
+        if (k != nullptr && k->text == key) return k;
+    key_state* const k = &keys_[found_key(key)];
+    recent_[next_recent_] = k;
     next_recent_ = (next_recent_ + 1) % recent_.size();
     return k;
 }

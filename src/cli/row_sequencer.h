@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -66,7 +65,7 @@ class row_sequencer {
     struct older_piece;
     struct key_state;
     key_state& key_named(std::string_view key);
-    std::size_t key_number(std::string_view key);
+    key_state* known_key(std::string_view key);
     std::size_t found_key(std::string_view key);
     struct key_texts { // key k's text, for the index
         const std::deque<key_state>* keys;
@@ -91,9 +90,9 @@ class row_sequencer {
     std::deque<key_state> keys_; // in order of first appearance; their texts stay put
     key_index index_;            // the keys' places in keys_ by their texts, looked up there
     // The keys of the last rows, tried before the index (bench/run_parts.sh's -g runs).
-    std::array<std::size_t, 4> recent_{};
+    std::array<key_state*, 4> recent_{};
     std::size_t next_recent_ = 0;
-    std::size_t last_key_ = std::numeric_limits<std::size_t>::max(); // of the last row
+    key_state* last_key_ = nullptr; // of the last row
 
     std::vector<double> run_x_, run_y_;  // push_run's column, its missing values left out
     std::vector<column_series*> taking_; // the series whose centres the plan reads
