@@ -23,8 +23,10 @@ class front_queue {
     std::size_t size() const { return size_; }
     T& operator[](std::size_t i) { return items_[(head_ + i) & mask()]; }
     T& front() { return items_[head_]; }
-    void push_back(T item) {
-        if (size_ == items_.size()) reserve(size_ + 1);
+    // Inline, the room grown out of line: a row's pushes are the sequencer's inner loop.
+    [[gnu::always_inline]] void push_back(T item) {
+        if (size_ == items_.size()) [[unlikely]]
+            reserve(size_ + 1);
         items_[(head_ + size_++) & mask()] = std::move(item);
     }
     // `more` items of T's default value at the back.
@@ -43,7 +45,7 @@ class front_queue {
   private:
     std::size_t mask() const { return items_.size() - 1; }
     // Room for `wanted` items at least, the items kept in order from index 0.
-    void reserve(std::size_t wanted) {
+    [[gnu::noinline]] void reserve(std::size_t wanted) {
         std::size_t room = items_.empty() ? 1 : items_.size();
         while (room < wanted)
             room *= 2;
@@ -111,7 +113,8 @@ struct row_sequencer::key_state {
 
 row_sequencer::row_sequencer(const fit::fit_request& request, std::size_t y_columns, bool keyed,
                              std::optional<double> max_gap)
-    : request_(request), columns_(y_columns), keyed_(keyed), max_gap_(max_gap) {}
+    : request_(request), columns_(y_columns), keyed_(keyed), max_gap_(max_gap),
+      single_(keyed && y_columns == 1 && !max_gap) {}
 
 row_sequencer::~row_sequencer() = default;
 
@@ -195,19 +198,8 @@ void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
             plan.lines.push_back({keyed_ ? &key.text : nullptr, key.rows.front().x});
             for (std::size_t k = 0; k < columns_; ++k) {
                 line_column column;
-                if (const std::int64_t centre = key.cells[k].centre; centre >= 0) {
-                    column_series& s = piece_of(key, k, key.cells[k].piece);
-                    if (s.batch < 0) {
-                        if (plan.pieces.empty()) plan.request = request_;
-                        s.batch = static_cast<std::int32_t>(plan.pieces.size());
-                        plan.pieces.emplace_back();
-                        s.first = s.ring.next_centre();
-                        s.count = 0;
-                        taking_.push_back(&s);
-                    }
-                    column = {s.batch, centre - s.first};
-                    ++s.count;
-                }
+                if (const std::int64_t centre = key.cells[k].centre; centre >= 0)
+                    column = column_of(piece_of(key, k, key.cells[k].piece), centre, plan);
                 plan.columns.push_back(column);
             }
         }
@@ -221,6 +213,20 @@ void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
         planned_out_.push_back(std::move(p.series));
         return true;
     });
+}
+
+// Where the series' centre is in the plan: its piece made at the chunk's first.
+line_column row_sequencer::column_of(column_series& s, std::int64_t centre, line_plan& plan) {
+    if (s.batch < 0) {
+        if (plan.pieces.empty()) plan.request = request_;
+        s.batch = static_cast<std::int32_t>(plan.pieces.size());
+        plan.pieces.emplace_back();
+        s.first = s.ring.next_centre();
+        s.count = 0;
+        taking_.push_back(&s);
+    }
+    ++s.count;
+    return {s.batch, centre - s.first};
 }
 
 row_sequencer::column_series& row_sequencer::piece_of(key_state& key, std::size_t k,
@@ -254,6 +260,7 @@ bool row_sequencer::push(std::string_view key_text, double x, std::span<const do
     key_state& key = key_named(keyed_ ? key_text : std::string_view());
     if (key.last_x && x < *key.last_x) return false;
     key.last_x = x;
+    if (single_) return push_single(key, x, ys[0], plan);
     const std::int64_t row = key.first_row + static_cast<std::int64_t>(key.rows.size());
     key.rows.push_back({x, columns_});
     key.cells.grow(columns_);
@@ -326,8 +333,51 @@ bool row_sequencer::push_run(std::span<const double> x, std::span<const std::spa
     return true;
 }
 
+// One y column without gaps (-g's usual run): a row with a value is its column's point, so
+// the key's lines are its ring's centres as they are decided, in order, and no row waits
+// beside the ring (a row without a value has no line and holds up none).
+bool row_sequencer::push_single(key_state& key, double x, double y, line_plan& plan) {
+    if (std::isnan(y)) return true;
+    if (key.series.empty()) {
+        if (key.first_ys.empty()) { // its x beside it
+            key.first_ys = {x, y};
+            return true;
+        }
+        materialize(key, plan);
+    }
+    feed_single(key, x, y, plan);
+    return true;
+}
+
+void row_sequencer::feed_single(key_state& key, double x, double y, line_plan& plan) {
+    column_series& s = key.series.front();
+    s.ring.push({&x, 1}, {&y, 1});
+    plan_single(key, s, plan);
+}
+
+// The centres the ring now decides (as decide does), a line for each with an estimate.
+void row_sequencer::plan_single(key_state& key, column_series& s, line_plan& plan) {
+    const std::int64_t next = s.ring.next_centre();
+    const std::int64_t ready_end = next + s.ring.ready();
+    const std::int64_t count = s.ring.points_seen();
+    const std::int64_t known =
+        s.ring.finished() ? count : std::min(count, std::max(next, ready_end));
+    for (; s.decided < known; ++s.decided) {
+        if (s.decided < next || s.decided >= ready_end) continue;
+        plan.lines.push_back({&key.text, s.ring.x_at(s.decided)});
+        plan.columns.push_back(column_of(s, s.decided, plan));
+    }
+}
+
 // The key's rings made, and its first point (the front of its rows, not decided yet) fed.
 void row_sequencer::materialize(key_state& key, line_plan& plan) {
+    if (single_) {
+        new_piece(key);
+        const double x = key.first_ys[0], y = key.first_ys[1];
+        std::vector<double>().swap(key.first_ys);
+        feed_single(key, x, y, plan);
+        return;
+    }
     new_piece(key);
     std::vector<double> first;
     first.swap(key.first_ys);
@@ -390,7 +440,10 @@ void row_sequencer::finish(line_plan& plan) {
         if (key.series.empty()) continue;
         for (std::size_t k = 0; k < columns_; ++k) {
             key.series[k].ring.finish();
-            decide(key, k);
+            if (single_)
+                plan_single(key, key.series[k], plan);
+            else
+                decide(key, k);
         }
         plan_rows(key, plan);
         take_planned(plan);

@@ -78,6 +78,10 @@ class row_sequencer {
     void end_column_piece(key_state& key, std::size_t k, std::int64_t row, line_plan& plan);
     void new_piece(key_state& key);
     void materialize(key_state& key, line_plan& plan);
+    bool push_single(key_state& key, double x, double y, line_plan& plan);
+    void feed_single(key_state& key, double x, double y, line_plan& plan);
+    void plan_single(key_state& key, column_series& s, line_plan& plan);
+    line_column column_of(column_series& s, std::int64_t centre, line_plan& plan);
     void take_planned(line_plan& plan);
     static void take(column_series& s, line_plan& plan);
     void feed(key_state& key, std::int64_t row, double x, std::span<const double> ys,
@@ -87,6 +91,7 @@ class row_sequencer {
     std::size_t columns_;
     bool keyed_;
     std::optional<double> max_gap_;
+    bool single_;                // keys of one y column without gaps: push_single
     std::deque<key_state> keys_; // in order of first appearance; their texts stay put
     key_index index_;            // the keys' places in keys_ by their texts, looked up there
     // The keys of the last rows, tried before the index (bench/run_parts.sh's -g runs).
