@@ -187,6 +187,25 @@ void row_sequencer::decide(key_state& key, std::size_t k, column_series& s) {
     }
 }
 
+// Where the series' centre is in the plan: its piece made at the chunk's first (inline, as a
+// line's columns are the sequencer's inner loop).
+[[gnu::always_inline]] inline line_column
+row_sequencer::column_of(column_series& s, std::int64_t centre, line_plan& plan) {
+    if (s.batch < 0) [[unlikely]]
+        start_piece(s, plan);
+    ++s.count;
+    return {s.batch, centre - s.first};
+}
+
+void row_sequencer::start_piece(column_series& s, line_plan& plan) {
+    if (plan.pieces.empty()) plan.request = request_;
+    s.batch = static_cast<std::int32_t>(plan.pieces.size());
+    plan.pieces.emplace_back();
+    s.first = s.ring.next_centre();
+    s.count = 0;
+    taking_.push_back(&s);
+}
+
 // Plans the key's rows from the first, while they are decided in every column: a line for
 // each that has an estimate in one of them.
 void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
@@ -213,20 +232,6 @@ void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
         planned_out_.push_back(std::move(p.series));
         return true;
     });
-}
-
-// Where the series' centre is in the plan: its piece made at the chunk's first.
-line_column row_sequencer::column_of(column_series& s, std::int64_t centre, line_plan& plan) {
-    if (s.batch < 0) {
-        if (plan.pieces.empty()) plan.request = request_;
-        s.batch = static_cast<std::int32_t>(plan.pieces.size());
-        plan.pieces.emplace_back();
-        s.first = s.ring.next_centre();
-        s.count = 0;
-        taking_.push_back(&s);
-    }
-    ++s.count;
-    return {s.batch, centre - s.first};
 }
 
 row_sequencer::column_series& row_sequencer::piece_of(key_state& key, std::size_t k,

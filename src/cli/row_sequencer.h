@@ -82,6 +82,7 @@ class row_sequencer {
     void feed_single(key_state& key, double x, double y, line_plan& plan);
     void plan_single(key_state& key, column_series& s, line_plan& plan);
     line_column column_of(column_series& s, std::int64_t centre, line_plan& plan);
+    void start_piece(column_series& s, line_plan& plan);
     void take_planned(line_plan& plan);
     static void take(column_series& s, line_plan& plan);
     void feed(key_state& key, std::int64_t row, double x, std::span<const double> ys,
