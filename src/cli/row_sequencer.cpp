@@ -60,6 +60,15 @@ class front_queue {
     std::size_t head_ = 0, size_ = 0;
 };
 
+// Whether a key's text is `key`: short keys compared in a loop, not a call a row.
+bool same_text(std::string_view text, std::string_view key) {
+    if (text.size() != key.size()) return false;
+    if (key.size() > 16) return text == key;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (text[i] != key[i]) return false;
+    return true;
+}
+
 } // namespace
 
 struct row_sequencer::column_series {
@@ -138,10 +147,10 @@ row_sequencer::key_state& row_sequencer::key_named(std::string_view key) {
 // lookup reads from memory once the keys are many.
 row_sequencer::key_state* row_sequencer::known_key(std::string_view key) {
     if (last_key_ != nullptr && last_key_->successor != nullptr &&
-        last_key_->successor->text == key)
+        same_text(last_key_->successor->text, key))
         return last_key_->successor;
     for (key_state* k : recent_)
-        if (k != nullptr && k->text == key) return k;
+        if (k != nullptr && same_text(k->text, key)) return k;
     key_state* const k = &keys_[found_key(key)];
     recent_[next_recent_] = k;
     next_recent_ = (next_recent_ + 1) % recent_.size();
