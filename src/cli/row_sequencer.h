@@ -8,8 +8,10 @@
 // then in row order; a gap in a column's own points ends that column's piece of one key only.
 // Each series keeps the rows of its points that are not decided yet beside its ring, and each
 // key its rows not yet planned, so memory grows with the keys and their windows, not with the
-// input. The centres of the planned lines are taken out of the rings at the chunk's end,
-// exactly those, so that a plan reads only its own batches.
+// input; keys of one y column without gaps (-g's usual run) keep no rows: a row with a value
+// is its ring's point, and the ring's centres are planned as they are decided. The centres of
+// the planned lines are taken out of the rings at the chunk's end, exactly those, into the
+// pieces of the plan's one store of points, so that a plan reads only its own batches.
 #pragma once
 
 #include "cli/key_index.h"
