@@ -223,12 +223,12 @@ void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
         for (std::size_t k = 0; k < columns_; ++k)
             any = any || key.cells[k].centre >= 0;
         if (any) {
-            plan.lines.push_back({keyed_ ? &key.text : nullptr, key.rows.front().x});
+            lines_.push_back({keyed_ ? &key.text : nullptr, key.rows.front().x});
             for (std::size_t k = 0; k < columns_; ++k) {
                 line_column column;
                 if (const std::int64_t centre = key.cells[k].centre; centre >= 0)
                     column = column_of(piece_of(key, k, key.cells[k].piece), centre, plan);
-                plan.columns.push_back(column);
+                columns_out_.push_back(column);
             }
         }
         key.rows.pop_front();
@@ -378,8 +378,8 @@ void row_sequencer::plan_single(key_state& key, column_series& s, line_plan& pla
         s.ring.finished() ? count : std::min(count, std::max(next, ready_end));
     for (; s.decided < known; ++s.decided) {
         if (s.decided < next || s.decided >= ready_end) continue;
-        plan.lines.push_back({&key.text, s.ring.x_at(s.decided)});
-        plan.columns.push_back(column_of(s, s.decided, plan));
+        lines_.push_back({&key.text, s.ring.x_at(s.decided)});
+        columns_out_.push_back(column_of(s, s.decided, plan));
     }
 }
 
@@ -443,6 +443,18 @@ void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<do
     }
     rings.clear();
     plan_rows(key, plan);
+    hand_lines(plan);
+}
+
+// The lines planned since the last hand-over to the plan. The sequencer writes them in room
+// of its own, which stays in the sequencing thread's cache, and the plan takes them at once:
+// written into the plan line by line, each line of the slot's room (last read by another
+// thread's fit) cost the sequencing thread a wait for it.
+void row_sequencer::hand_lines(line_plan& plan) {
+    plan.lines.insert(plan.lines.end(), lines_.begin(), lines_.end());
+    plan.columns.insert(plan.columns.end(), columns_out_.begin(), columns_out_.end());
+    lines_.clear();
+    columns_out_.clear();
 }
 
 // Each key's planned centres are taken at once and its rings let go, so that a key that
@@ -481,6 +493,7 @@ void row_sequencer::take_planned(line_plan& plan) {
 }
 
 void row_sequencer::end_chunk(line_plan& plan) {
+    hand_lines(plan);
     take_planned(plan);
     planned_out_.clear();
 }

@@ -86,6 +86,7 @@ class row_sequencer {
     line_column column_of(column_series& s, std::int64_t centre, line_plan& plan);
     void start_piece(column_series& s, line_plan& plan);
     void take_planned(line_plan& plan);
+    void hand_lines(line_plan& plan);
     static void take(column_series& s, line_plan& plan);
     void feed(key_state& key, std::int64_t row, double x, std::span<const double> ys,
               line_plan& plan);
@@ -102,7 +103,9 @@ class row_sequencer {
     std::size_t next_recent_ = 0;
     key_state* last_key_ = nullptr; // of the last row
 
-    std::vector<double> run_x_, run_y_;  // push_run's column, its missing values left out
+    std::vector<double> run_x_, run_y_; // push_run's column, its missing values left out
+    std::vector<planned_line> lines_;   // planned since the last hand_lines
+    std::vector<line_column> columns_out_;
     std::vector<column_series*> taking_; // the series whose centres the plan reads
     std::vector<std::unique_ptr<column_series>> planned_out_; // ended pieces, planned whole
 };
