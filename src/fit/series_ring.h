@@ -99,6 +99,12 @@ class series_ring {
     // The next centre to hand out: those before it were handed out or get no estimate.
     std::int64_t next_centre() const { return next_; }
     bool finished() const { return finished_; }
+    // Asks the memory for the points held, ahead of a take (the row sequencer takes 10^4
+    // keys' rings in turn at a chunk's end, each ring's points a cache miss).
+    void prefetch() const {
+        __builtin_prefetch(x_.data());
+        __builtin_prefetch(y_.data());
+    }
     // The x of point i, one still held (from next_centre() on, at least).
     double x_at(std::int64_t i) const { return x_[static_cast<std::size_t>(i - origin_)]; }
 
