@@ -2,6 +2,8 @@
 // the lines planned in order.
 #include "cli/row_sequencer.h"
 
+#include "cli/common/tuning.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -486,14 +488,14 @@ void row_sequencer::take(column_series& s, line_plan& plan) {
 // The series a few ahead are asked of memory first, their points a few less ahead (which
 // needs the series read): 10^4 keys' series are each a cache miss at the chunk's end.
 void row_sequencer::take_planned(line_plan& plan) {
-    constexpr std::size_t series_ahead = 8, points_ahead = 4;
+    using tuning::take_points_ahead, tuning::take_series_ahead;
     for (std::size_t i = 0; i < taking_.size(); ++i) {
-        if (i + series_ahead < taking_.size()) {
-            const char* next = reinterpret_cast<const char*>(taking_[i + series_ahead]);
+        if (i + take_series_ahead < taking_.size()) {
+            const char* next = reinterpret_cast<const char*>(taking_[i + take_series_ahead]);
             for (std::size_t at = 0; at < sizeof(column_series); at += 64)
                 __builtin_prefetch(next + at);
         }
-        if (i + points_ahead < taking_.size()) taking_[i + points_ahead]->ring.prefetch();
+        if (i + take_points_ahead < taking_.size()) taking_[i + take_points_ahead]->ring.prefetch();
         column_series* s = taking_[i];
         if (s->batch < 0) continue; // taken when its piece ended
         take(*s, plan);
