@@ -208,10 +208,9 @@ row_sequencer::column_of(column_series& s, std::int64_t centre, line_plan& plan)
     return {s.batch, centre - s.first};
 }
 
-void row_sequencer::start_piece(column_series& s, line_plan& plan) {
-    if (plan.pieces.empty()) plan.request = request_;
-    s.batch = static_cast<std::int32_t>(plan.pieces.size());
-    plan.pieces.emplace_back();
+void row_sequencer::start_piece(column_series& s, line_plan&) {
+    s.batch = static_cast<std::int32_t>(pieces_.pieces.size());
+    pieces_.pieces.emplace_back();
     s.first = s.ring.next_centre();
     s.count = 0;
     taking_.push_back(&s);
@@ -448,6 +447,18 @@ void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<do
     hand_lines(plan);
 }
 
+// The pieces taken since the last hand-over, into the plan (its pieces none before) at once:
+// grown piece by piece, each slot's room for them would be up to twice what its largest
+// chunk needs (10^4 keys: 28 slots of some 1.6 MB).
+void row_sequencer::hand_pieces(line_plan& plan) {
+    if (pieces_.pieces.empty()) return;
+    plan.request = request_;
+    plan.pieces.insert(plan.pieces.end(), pieces_.pieces.begin(), pieces_.pieces.end());
+    plan.x.insert(plan.x.end(), pieces_.x.begin(), pieces_.x.end());
+    plan.y.insert(plan.y.end(), pieces_.y.begin(), pieces_.y.end());
+    pieces_.clear();
+}
+
 // The lines planned since the last hand-over to the plan. The sequencer writes them in room
 // of its own, which stays in the sequencing thread's cache, and the plan takes them at once:
 // written into the plan line by line, each line of the slot's room (last read by another
@@ -480,8 +491,9 @@ void row_sequencer::finish(line_plan& plan) {
 }
 
 // The series' centres planned since the chunk's start, out of its ring into its piece.
-void row_sequencer::take(column_series& s, line_plan& plan) {
-    s.ring.take_exactly(plan.pieces[static_cast<std::size_t>(s.batch)], plan.x, plan.y, s.count);
+void row_sequencer::take(column_series& s, line_plan&) {
+    s.ring.take_exactly(pieces_.pieces[static_cast<std::size_t>(s.batch)], pieces_.x, pieces_.y,
+                        s.count);
 }
 
 // The centres planned since the last take, out of their series into the plan's batches.
@@ -507,6 +519,7 @@ void row_sequencer::take_planned(line_plan& plan) {
 void row_sequencer::end_chunk(line_plan& plan) {
     hand_lines(plan);
     take_planned(plan);
+    hand_pieces(plan);
     planned_out_.clear();
 }
 

@@ -87,7 +87,8 @@ class row_sequencer {
     void start_piece(column_series& s, line_plan& plan);
     void take_planned(line_plan& plan);
     void hand_lines(line_plan& plan);
-    static void take(column_series& s, line_plan& plan);
+    void hand_pieces(line_plan& plan);
+    void take(column_series& s, line_plan& plan);
     void feed(key_state& key, std::int64_t row, double x, std::span<const double> ys,
               line_plan& plan);
 
@@ -106,6 +107,7 @@ class row_sequencer {
     std::vector<double> run_x_, run_y_; // push_run's column, its missing values left out
     std::vector<planned_line> lines_;   // planned since the last hand_lines
     std::vector<line_column> columns_out_;
+    line_plan pieces_; // the pieces (and their points) taken since the last hand_pieces
     std::vector<column_series*> taking_; // the series whose centres the plan reads
     std::vector<std::unique_ptr<column_series>> planned_out_; // ended pieces, planned whole
 };
