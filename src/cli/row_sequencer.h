@@ -43,7 +43,8 @@ class row_sequencer {
     row_sequencer& operator=(const row_sequencer&) = delete;
 
     // Takes over the rings of a run that fed every y column the same points (the key of no
-    // text), its centres not yet handed out planned as the rows would have been.
+    // text), its centres not yet handed out planned as the rows would have been: their lines
+    // into `plan`, their pieces with the next end_chunk (into the plan that holds them then).
     void adopt(std::vector<fit::series_ring>& rings, std::optional<double> last_x, line_plan& plan);
 
     // One row of the key (its y NaN where missing); false, and nothing taken, when its x is
@@ -59,7 +60,8 @@ class row_sequencer {
     // The input's end: every key's series finish.
     void finish(line_plan& plan);
 
-    // The centres of the lines planned since the last call into the plan's batches.
+    // The lines planned since the last call, and the pieces of their centres, into the plan
+    // (whose pieces are none before: cleared since its last use).
     void end_chunk(line_plan& plan);
 
   private:
