@@ -4,13 +4,16 @@
 # keys and with 10^4 keys, --max-gap on data without a gap, a missing value early among
 # several y columns, 10^6 distinct keys of one point, a window of 10^5 points, 64 y columns,
 # and the plain run beside cp. Each the best of REPEATS runs, its wall time, processor
-# percentage and peak memory (GNU time); the default threads.
-#   bench/run_parts.sh [BUILD] [POINTS] [REPEATS] [WORK_FOLDER]
+# percentage and peak memory (GNU time); the default threads. With OTHER_BUILD each run goes
+# once through each build in turn, REPEATS times, and each build's median run is shown (the
+# two builds under the same load).
+#   bench/run_parts.sh [BUILD] [POINTS] [REPEATS] [WORK_FOLDER] [OTHER_BUILD]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 points=${2:-10000000}
 repeats=${3:-3}
 work=${4:-$(mktemp -d)}
+other=${5:+$(cd "$5" && pwd)/dydx}
 [ -n "${4:-}" ] || trap 'rm -rf "$work"' EXIT
 mkdir -p "$work"
 dydx=$build/dydx
@@ -43,14 +46,34 @@ best() {
   done
   echo "$name: $fastest"
 }
+# The median of the runs of GNU time's lines on standard input, by wall time.
+median() {
+  sort -n | awk '{ line[NR] = $0 } END { print line[int((NR + 1) / 2)] }'
+}
+# A run of dydx (its arguments after the name): the best of REPEATS, or with OTHER_BUILD both
+# builds' medians, interleaved.
+both() {
+  local name=$1
+  shift
+  if [ -z "$other" ]; then
+    best "$name" "$dydx" "$@"
+    return
+  fi
+  local runs_this="" runs_other=""
+  for _ in $(seq "$repeats"); do
+    runs_this+=$( { /usr/bin/time -f "%e s, %P, %M KiB" "$dydx" "$@" > /dev/null; } 2>&1 | tail -1)$'\n'
+    runs_other+=$( { /usr/bin/time -f "%e s, %P, %M KiB" "$other" "$@" > /dev/null; } 2>&1 | tail -1)$'\n'
+  done
+  echo "$name: $(printf '%s' "$runs_this" | median); other build: $(printf '%s' "$runs_other" | median)"
+}
 best "cp of the plain file" cp "$work/plain.csv" /dev/stdout
-best "plain, -w 5" "$dydx" -q -w 5 "$work/plain.csv"
-best "plain, two y, -w 5" "$dydx" -q -w 5 -y 2,3 "$work/plain.csv"
-best "keys3 as one series, -w 5" "$dydx" -q -w 5 -y 3 "$work/keys3.csv"
-best "-g, 3 interleaved keys, -w 5" "$dydx" -q -w 5 -g 2 -y 3 "$work/keys3.csv"
-best "-g, 10^4 keys, -w 5" "$dydx" -q -w 5 -g 2 -y 3 "$work/keys1e4.csv"
-best "--max-gap 2, no gap, -w 5" "$dydx" -q -w 5 --max-gap 2 "$work/plain.csv"
-best "two y, a missing value early, -w 5" "$dydx" -q -w 5 -y 2,3 "$work/early_missing.csv"
-best "10^6 keys of one point" "$dydx" -q -g 2 -y 3 "$work/keys1e6.csv"
-best "a window of 10^5 points" "$dydx" -q -w 100000 "$work/plain.csv"
-best "64 y columns, -w 5" "$dydx" -q -w 5 -y 2-65 "$work/wide64.csv"
+both "plain, -w 5" -q -w 5 "$work/plain.csv"
+both "plain, two y, -w 5" -q -w 5 -y 2,3 "$work/plain.csv"
+both "keys3 as one series, -w 5" -q -w 5 -y 3 "$work/keys3.csv"
+both "-g, 3 interleaved keys, -w 5" -q -w 5 -g 2 -y 3 "$work/keys3.csv"
+both "-g, 10^4 keys, -w 5" -q -w 5 -g 2 -y 3 "$work/keys1e4.csv"
+both "--max-gap 2, no gap, -w 5" -q -w 5 --max-gap 2 "$work/plain.csv"
+both "two y, a missing value early, -w 5" -q -w 5 -y 2,3 "$work/early_missing.csv"
+both "10^6 keys of one point" -q -g 2 -y 3 "$work/keys1e6.csv"
+both "a window of 10^5 points" -q -w 100000 "$work/plain.csv"
+both "64 y columns, -w 5" -q -w 5 -y 2-65 "$work/wide64.csv"

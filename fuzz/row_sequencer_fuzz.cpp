@@ -60,9 +60,9 @@ std::uint64_t bits(double value) {
 // The lines of one chunk's plan, each estimate read from the batch it names; each column's
 // centre is the line's row (its x).
 void write_plan(const cli::line_plan& plan, bool keyed, bool errors, std::vector<line>& out) {
-    std::vector<std::vector<double>> values(plan.batches.size()), error_values(values.size());
-    for (std::size_t b = 0; b < plan.batches.size(); ++b) {
-        const fit::ring_batch& batch = plan.batches[b];
+    std::vector<std::vector<double>> values(plan.pieces.size()), error_values(values.size());
+    for (std::size_t b = 0; b < plan.pieces.size(); ++b) {
+        const fit::ring_batch batch = plan.batch(b);
         const auto size = static_cast<std::size_t>(batch.centres.size());
         values[b].resize(size);
         error_values[b].resize(errors ? size : 0);
@@ -79,9 +79,9 @@ void write_plan(const cli::line_plan& plan, bool keyed, bool errors, std::vector
             cell c;
             if (column.batch >= 0) {
                 const auto b = static_cast<std::size_t>(column.batch);
-                check(b < plan.batches.size() && column.offset >= 0 &&
-                      column.offset < plan.batches[b].centres.size());
-                const fit::ring_batch& batch = plan.batches[b];
+                check(b < plan.pieces.size() && column.offset >= 0 &&
+                      column.offset < plan.pieces[b].centres.size());
+                const fit::ring_batch batch = plan.batch(b);
                 check(batch.centre_x(batch.centres.first + column.offset) == planned.x);
                 const auto at = static_cast<std::size_t>(column.offset);
                 c = {true, bits(values[b][at]), errors ? bits(error_values[b][at]) : 0};

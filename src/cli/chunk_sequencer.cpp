@@ -236,9 +236,8 @@ void chunk_sequencer::take_rows(sequenced_chunk& s) {
     if (s.last && !s.failure) rows_->finish(s.plan);
     rows_->end_chunk(s.plan);
     s.batches.clear();
-    s.copied_points = 0;
-    for (const fit::ring_batch& batch : s.plan.batches)
-        s.copied_points += copied_of(batch);
+    s.copied_points =
+        static_cast<std::int64_t>(s.plan.store.x.size() + s.plan.store.exact.size() / 2);
     copied_in_flight_.fetch_add(s.copied_points);
 }
 

@@ -13,6 +13,10 @@ std::size_t fields_per_column(const std::vector<fit::ring_batch>& batches) {
     return !batches.empty() && batches[0].request.errors ? 2 : 1;
 }
 
+std::size_t fields_per_column(const line_plan& plan) {
+    return !plan.requests.empty() && plan.requests[0].errors ? 2 : 1;
+}
+
 void start(row_batch& rows, std::size_t lines, std::size_t fields) {
     rows.unsettled = 0;
     rows.fields = fields;
@@ -49,24 +53,25 @@ void estimate_rings(const std::vector<fit::ring_batch>& batches, row_batch& rows
 
 void estimate_plan(const line_plan& plan, row_batch& rows, estimate_scratch& scratch,
                    unsigned fit_threads) {
-    const std::size_t per = fields_per_column(plan.batches);
+    const std::size_t per = fields_per_column(plan);
     const std::size_t lines = plan.lines.size();
     start(rows, lines, plan.y_columns * per);
     if (lines == 0) return;
     scratch.starts.clear();
     std::size_t total = 0;
-    for (const fit::ring_batch& batch : plan.batches) {
+    for (const fit::ring_piece& piece : plan.pieces) {
         scratch.starts.push_back(total);
-        total += static_cast<std::size_t>(batch.centres.size());
+        total += static_cast<std::size_t>(piece.centres.size());
     }
     scratch.values.resize(total);
     scratch.errors.resize(per == 2 ? total : 0);
-    for (std::size_t b = 0; b < plan.batches.size(); ++b) {
-        const auto n = static_cast<std::size_t>(plan.batches[b].centres.size());
+    for (std::size_t b = 0; b < plan.pieces.size(); ++b) {
+        const auto n = static_cast<std::size_t>(plan.pieces[b].centres.size());
         std::span<double> value(scratch.values.data() + scratch.starts[b], n);
         std::span<double> error;
         if (per == 2) error = {scratch.errors.data() + scratch.starts[b], n};
-        rows.unsettled += fit::estimate_batch(plan.batches[b], value, error, fit_threads);
+        rows.unsettled += fit::estimate_piece(plan.request_of(plan.pieces[b]), plan.pieces[b],
+                                              plan.store, value, error, fit_threads);
     }
     rows.present.assign(lines * rows.fields, 0);
     if (plan.lines[0].key != nullptr) rows.keys.resize(lines);

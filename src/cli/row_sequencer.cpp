@@ -3,6 +3,7 @@
 #include "cli/row_sequencer.h"
 
 #include "cli/common/time_x.h"
+#include "cli/common/tuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,34 +14,63 @@ namespace cli {
 
 namespace {
 
-// A queue in one vector, its front an index: empty, it holds no memory (a std::deque holds a
-// block of 512 bytes and its map from the start, which 10^6 keys of one point each made
-// gigabytes). The taken front is dropped once it is half of the vector, so that a push and a
-// pop cost O(1) on average.
+// A queue in a ring of a power-of-two room that grows to the most items it held at once:
+// empty, it holds no memory (a std::deque holds a block of 512 bytes and its map from the
+// start, which 10^6 keys of one point each made gigabytes), and a key whose queue never
+// empties (its last rows wait for their windows) keeps a few entries, not a vector that
+// slides on through memory (10^4 keys: 8 KB a key, each row's entry a cache miss).
 template <typename T>
 class front_queue {
   public:
-    bool empty() const { return head_ == items_.size(); }
-    std::size_t size() const { return items_.size() - head_; }
-    T& operator[](std::size_t i) { return items_[head_ + i]; }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return items_[(head_ + i) & mask()]; }
     T& front() { return items_[head_]; }
-    void push_back(T item) { items_.push_back(std::move(item)); }
-    void grow(std::size_t more) { items_.resize(items_.size() + more); }
+    // Inline, the room grown out of line: a row's pushes are the sequencer's inner loop.
+    [[gnu::always_inline]] void push_back(T item) {
+        if (size_ == items_.size()) [[unlikely]]
+            reserve(size_ + 1);
+        items_[(head_ + size_++) & mask()] = std::move(item);
+    }
+    // `more` items of T's default value at the back.
+    void grow(std::size_t more) {
+        if (size_ + more > items_.size()) reserve(size_ + more);
+        for (std::size_t i = 0; i < more; ++i)
+            items_[(head_ + size_ + i) & mask()] = T{};
+        size_ += more;
+    }
     void pop_front(std::size_t count = 1) {
-        head_ += count;
-        if (head_ == items_.size()) {
-            items_.clear();
-            head_ = 0;
-        } else if (head_ >= 64 && 2 * head_ >= items_.size()) {
-            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
-            head_ = 0;
-        }
+        head_ = (head_ + count) & mask();
+        size_ -= count;
+        if (size_ == 0) head_ = 0;
     }
 
   private:
-    std::vector<T> items_;
-    std::size_t head_ = 0;
+    std::size_t mask() const { return items_.size() - 1; }
+    // Room for `wanted` items at least, the items kept in order from index 0.
+    [[gnu::noinline]] void reserve(std::size_t wanted) {
+        std::size_t room = items_.empty() ? 1 : items_.size();
+        while (room < wanted)
+            room *= 2;
+        std::vector<T> moved(room);
+        for (std::size_t i = 0; i < size_; ++i)
+            moved[i] = std::move((*this)[i]);
+        items_.swap(moved);
+        head_ = 0;
+    }
+
+    std::vector<T> items_; // empty or of a power of two
+    std::size_t head_ = 0, size_ = 0;
 };
+
+// Whether a key's text is `key`: short keys compared in a loop, not a call a row.
+bool same_text(std::string_view text, std::string_view key) {
+    if (text.size() != key.size()) return false;
+    if (key.size() > 16) return text == key;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (text[i] != key[i]) return false;
+    return true;
+}
 
 } // namespace
 
@@ -93,28 +123,13 @@ struct row_sequencer::key_state {
     std::int64_t last_exact = 0;    // last_x's exact count, with time stamps
     std::vector<older_piece> older; // columns' pieces ended by gaps, not all planned yet
     std::vector<double> first_ys;   // the y of its first point while it has no rings
+    key_state* successor = nullptr; // of the row after this key's last row, tried first
 };
-
-std::size_t row_sequencer::key_hash::operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-}
-
-std::size_t row_sequencer::key_hash::operator()(std::size_t key) const {
-    return (*this)((*keys)[key].text);
-}
-
-bool row_sequencer::key_equal::operator()(std::string_view text, std::size_t key) const {
-    return (*keys)[key].text == text;
-}
-
-bool row_sequencer::key_equal::operator()(std::size_t key, std::string_view text) const {
-    return (*keys)[key].text == text;
-}
 
 row_sequencer::row_sequencer(const fit::fit_request& request, std::size_t y_columns, bool keyed,
                              std::optional<double> max_gap, const series_windows* windows)
     : request_(request), columns_(y_columns), keyed_(keyed), max_gap_(max_gap), windows_(windows),
-      index_(0, key_hash{&keys_}, key_equal{&keys_}) {}
+      single_(keyed && y_columns == 1 && !max_gap) {}
 
 row_sequencer::~row_sequencer() = default;
 
@@ -132,24 +147,40 @@ fit::fit_request row_sequencer::request_of(const key_state& key, std::size_t k,
 }
 
 row_sequencer::key_state& row_sequencer::key_named(std::string_view key) {
-    // The last few keys first: interleaved keys come round without a hash each row.
-    for (const std::size_t k : recent_)
-        if (k < keys_.size() && keys_[k].text == key) return keys_[k];
-    recent_[next_recent_] = found_key(key);
-    const std::size_t k = recent_[next_recent_];
+    key_state* const k = known_key(key);
+    if (last_key_ != nullptr) last_key_->successor = k;
+    last_key_ = k;
+    return *k;
+}
+
+// The key that came after the last row's key the last time first, then the last few keys:
+// keys that come round in a fixed order (sensors read in turn, 10^4 of them in
+// bench/run_parts.sh) or interleave find theirs without the index, whose table a row's
+// lookup reads from memory once the keys are many.
+row_sequencer::key_state* row_sequencer::known_key(std::string_view key) {
+    if (last_key_ != nullptr && last_key_->successor != nullptr &&
+        same_text(last_key_->successor->text, key))
+        return last_key_->successor;
+    for (key_state* k : recent_)
+        if (k != nullptr && same_text(k->text, key)) return k;
+    key_state* const k = &keys_[found_key(key)];
+    recent_[next_recent_] = k;
     next_recent_ = (next_recent_ + 1) % recent_.size();
-    return keys_[k];
+    return k;
 }
 
 // The key's place in keys_, a new key added at the end.
 std::size_t row_sequencer::found_key(std::string_view key) {
-    auto found = index_.find(key);
-    if (found == index_.end()) {
+    const std::size_t k = index_.find_or_add(key, keys_.size(), key_texts{&keys_});
+    if (k == keys_.size()) {
         keys_.emplace_back();
         keys_.back().text = key;
-        found = index_.insert(keys_.size() - 1).first;
     }
-    return *found;
+    return k;
+}
+
+std::string_view row_sequencer::key_texts::operator()(std::size_t k) const {
+    return (*keys)[k].text;
 }
 
 // Marks the centres of column k whose fate the ring now knows: those it has ready (or handed
@@ -177,6 +208,24 @@ void row_sequencer::decide(key_state& key, std::size_t k, column_series& s) {
     }
 }
 
+// Where the series' centre is in the plan: its piece made at the chunk's first (inline, as a
+// line's columns are the sequencer's inner loop).
+[[gnu::always_inline]] inline line_column
+row_sequencer::column_of(column_series& s, std::int64_t centre, line_plan& plan) {
+    if (s.batch < 0) [[unlikely]]
+        start_piece(s, plan);
+    ++s.count;
+    return {s.batch, centre - s.first};
+}
+
+void row_sequencer::start_piece(column_series& s, line_plan&) {
+    s.batch = static_cast<std::int32_t>(pieces_.pieces.size());
+    pieces_.pieces.emplace_back();
+    s.first = s.ring.next_centre();
+    s.count = 0;
+    taking_.push_back(&s);
+}
+
 // Plans the key's rows from the first, while they are decided in every column: a line for
 // each that has an estimate in one of them.
 void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
@@ -186,23 +235,13 @@ void row_sequencer::plan_rows(key_state& key, line_plan& plan) {
         for (std::size_t k = 0; k < columns_; ++k)
             any = any || key.cells[k].centre >= 0;
         if (any) {
-            plan.lines.push_back(
+            lines_.push_back(
                 {keyed_ ? &key.text : nullptr, key.rows.front().x, key.rows.front().exact});
             for (std::size_t k = 0; k < columns_; ++k) {
                 line_column column;
-                if (const std::int64_t centre = key.cells[k].centre; centre >= 0) {
-                    column_series& s = piece_of(key, k, key.cells[k].piece);
-                    if (s.batch < 0) {
-                        s.batch = static_cast<std::int32_t>(plan.batches.size());
-                        plan.batches.emplace_back();
-                        s.first = s.ring.next_centre();
-                        s.count = 0;
-                        taking_.push_back(&s);
-                    }
-                    column = {s.batch, centre - s.first};
-                    ++s.count;
-                }
-                plan.columns.push_back(column);
+                if (const std::int64_t centre = key.cells[k].centre; centre >= 0)
+                    column = column_of(piece_of(key, k, key.cells[k].piece), centre, plan);
+                columns_out_.push_back(column);
             }
         }
         key.rows.pop_front();
@@ -234,7 +273,7 @@ void row_sequencer::end_column_piece(key_state& key, std::size_t k, std::int64_t
     decide(key, k, s);
     if (s.batch >= 0) {
         // Its entry in taking_ stays, to be skipped: the new piece takes this place.
-        s.ring.take_exactly(plan.batches[static_cast<std::size_t>(s.batch)], s.count);
+        take(s, plan);
         s.batch = -1;
     }
     const std::int32_t next_piece = s.piece + 1;
@@ -250,6 +289,8 @@ bool row_sequencer::push(std::string_view key_text, double x, std::span<const do
     key.last_x = x;
     if (exact) key.last_exact = *exact;
     exact_ = exact_ || exact != nullptr;
+    // Exact counts (time stamps) are all rows' or none's: with them the general path.
+    if (single_ && exact == nullptr) return push_single(key, x, ys[0], plan);
     const std::int64_t row = key.first_row + static_cast<std::int64_t>(key.rows.size());
     key.rows.push_back({x, columns_, exact ? *exact : 0});
     key.cells.grow(columns_);
@@ -333,8 +374,51 @@ bool row_sequencer::push_run(std::span<const double> x, std::span<const std::spa
     return true;
 }
 
+// One y column without gaps (-g's usual run): a row with a value is its column's point, so
+// the key's lines are its ring's centres as they are decided, in order, and no row waits
+// beside the ring (a row without a value has no line and holds up none).
+bool row_sequencer::push_single(key_state& key, double x, double y, line_plan& plan) {
+    if (std::isnan(y)) return true;
+    if (key.series.empty()) {
+        if (key.first_ys.empty()) { // its x beside it
+            key.first_ys = {x, y};
+            return true;
+        }
+        materialize(key, plan);
+    }
+    feed_single(key, x, y, plan);
+    return true;
+}
+
+void row_sequencer::feed_single(key_state& key, double x, double y, line_plan& plan) {
+    column_series& s = key.series.front();
+    s.ring.push({&x, 1}, {&y, 1});
+    plan_single(key, s, plan);
+}
+
+// The centres the ring now decides (as decide does), a line for each with an estimate.
+void row_sequencer::plan_single(key_state& key, column_series& s, line_plan& plan) {
+    const std::int64_t next = s.ring.next_centre();
+    const std::int64_t ready_end = next + s.ring.ready();
+    const std::int64_t count = s.ring.points_seen();
+    const std::int64_t known =
+        s.ring.finished() ? count : std::min(count, std::max(next, ready_end));
+    for (; s.decided < known; ++s.decided) {
+        if (s.decided < next || s.decided >= ready_end) continue;
+        lines_.push_back({&key.text, s.ring.x_at(s.decided)});
+        columns_out_.push_back(column_of(s, s.decided, plan));
+    }
+}
+
 // The key's rings made, and its first point (the front of its rows, not decided yet) fed.
 void row_sequencer::materialize(key_state& key, line_plan& plan) {
+    if (single_) {
+        new_piece(key);
+        const double x = key.first_ys[0], y = key.first_ys[1];
+        std::vector<double>().swap(key.first_ys);
+        feed_single(key, x, y, plan);
+        return;
+    }
     new_piece(key);
     std::vector<double> first;
     first.swap(key.first_ys);
@@ -364,13 +448,15 @@ void row_sequencer::feed(key_state& key, std::int64_t row, double x, std::span<c
 }
 
 std::optional<double> row_sequencer::last_x(std::string_view key) const {
-    auto found = index_.find(keyed_ ? key : std::string_view());
-    return found == index_.end() ? std::nullopt : keys_[*found].last_x;
+    const std::optional<std::size_t> found =
+        index_.find(keyed_ ? key : std::string_view(), key_texts{&keys_});
+    return found ? keys_[*found].last_x : std::nullopt;
 }
 
 std::int64_t row_sequencer::last_exact(std::string_view key) const {
-    auto found = index_.find(keyed_ ? key : std::string_view());
-    return found == index_.end() ? 0 : keys_[*found].last_exact;
+    const std::optional<std::size_t> found =
+        index_.find(keyed_ ? key : std::string_view(), key_texts{&keys_});
+    return found ? keys_[*found].last_exact : 0;
 }
 
 void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<double> last_x,
@@ -402,6 +488,39 @@ void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<do
     }
     rings.clear();
     plan_rows(key, plan);
+    hand_lines(plan);
+}
+
+// The pieces taken since the last hand-over, into the plan (its pieces none before) at once:
+// grown piece by piece, each slot's room for them would be up to twice what its largest
+// chunk needs (10^4 keys: 28 slots of some 1.6 MB).
+void row_sequencer::hand_pieces(line_plan& plan) {
+    if (pieces_.pieces.empty()) return;
+    const std::size_t at = plan.store.x.size();
+    for (fit::ring_piece p : pieces_.pieces) {
+        p.request_index = plan.request_index(pieces_.request_of(p));
+        p.at += at;
+        plan.pieces.push_back(p);
+    }
+    fit::piece_store& from = pieces_.store;
+    plan.store.x.insert(plan.store.x.end(), from.x.begin(), from.x.end());
+    plan.store.y.insert(plan.store.y.end(), from.y.begin(), from.y.end());
+    if (!from.exact.empty()) {
+        plan.store.exact.resize(at);
+        plan.store.exact.insert(plan.store.exact.end(), from.exact.begin(), from.exact.end());
+    }
+    pieces_.clear();
+}
+
+// The lines planned since the last hand-over to the plan. The sequencer writes them in room
+// of its own, which stays in the sequencing thread's cache, and the plan takes them at once:
+// written into the plan line by line, each line of the slot's room (last read by another
+// thread's fit) cost the sequencing thread a wait for it.
+void row_sequencer::hand_lines(line_plan& plan) {
+    plan.lines.insert(plan.lines.end(), lines_.begin(), lines_.end());
+    plan.columns.insert(plan.columns.end(), columns_out_.begin(), columns_out_.end());
+    lines_.clear();
+    columns_out_.clear();
 }
 
 // Each key's planned centres are taken at once and its rings let go, so that a key that
@@ -413,7 +532,10 @@ void row_sequencer::finish(line_plan& plan) {
         if (key.series.empty()) continue;
         for (std::size_t k = 0; k < columns_; ++k) {
             key.series[k].ring.finish();
-            decide(key, k);
+            if (single_)
+                plan_single(key, key.series[k], plan);
+            else
+                decide(key, k);
         }
         plan_rows(key, plan);
         take_planned(plan);
@@ -421,18 +543,37 @@ void row_sequencer::finish(line_plan& plan) {
     }
 }
 
+// The series' centres planned since the chunk's start, out of its ring into its piece.
+void row_sequencer::take(column_series& s, line_plan&) {
+    fit::ring_piece& piece = pieces_.pieces[static_cast<std::size_t>(s.batch)];
+    s.ring.take_exactly(piece, pieces_.store, s.count);
+    piece.request_index = pieces_.request_index(s.ring.request());
+}
+
 // The centres planned since the last take, out of their series into the plan's batches.
+// The series a few ahead are asked of memory first, their points a few less ahead (which
+// needs the series read): 10^4 keys' series are each a cache miss at the chunk's end.
 void row_sequencer::take_planned(line_plan& plan) {
-    for (column_series* s : taking_) {
+    using tuning::take_points_ahead, tuning::take_series_ahead;
+    for (std::size_t i = 0; i < taking_.size(); ++i) {
+        if (i + take_series_ahead < taking_.size()) {
+            const char* next = reinterpret_cast<const char*>(taking_[i + take_series_ahead]);
+            for (std::size_t at = 0; at < sizeof(column_series); at += 64)
+                __builtin_prefetch(next + at);
+        }
+        if (i + take_points_ahead < taking_.size()) taking_[i + take_points_ahead]->ring.prefetch();
+        column_series* s = taking_[i];
         if (s->batch < 0) continue; // taken when its piece ended
-        s->ring.take_exactly(plan.batches[static_cast<std::size_t>(s->batch)], s->count);
+        take(*s, plan);
         s->batch = -1;
     }
     taking_.clear();
 }
 
 void row_sequencer::end_chunk(line_plan& plan) {
+    hand_lines(plan);
     take_planned(plan);
+    hand_pieces(plan);
     planned_out_.clear();
 }
 

@@ -8,10 +8,13 @@
 // then in row order; a gap in a column's own points ends that column's piece of one key only.
 // Each series keeps the rows of its points that are not decided yet beside its ring, and each
 // key its rows not yet planned, so memory grows with the keys and their windows, not with the
-// input. The centres of the planned lines are taken out of the rings at the chunk's end,
-// exactly those, so that a plan reads only its own batches.
+// input; keys of one y column without gaps (-g's usual run) keep no rows: a row with a value
+// is its ring's point, and the ring's centres are planned as they are decided. The centres of
+// the planned lines are taken out of the rings at the chunk's end, exactly those, into the
+// pieces of the plan's one store of points, so that a plan reads only its own batches.
 #pragma once
 
+#include "cli/key_index.h"
 #include "cli/line_plan.h"
 #include "cli/series_windows.h"
 #include "fit/fit_request.h"
@@ -26,7 +29,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace cli {
@@ -39,12 +41,13 @@ class row_sequencer {
     row_sequencer(const fit::fit_request& request, std::size_t y_columns, bool keyed,
                   std::optional<double> max_gap, const series_windows* windows = nullptr);
     ~row_sequencer();
-    row_sequencer(const row_sequencer&) = delete; // its index points at its keys
+    row_sequencer(const row_sequencer&) = delete; // its plans point at its keys' texts
     row_sequencer& operator=(const row_sequencer&) = delete;
 
     // Takes over the rings of a run that fed every y column the same points (the key of no
-    // text), its centres not yet handed out planned as the rows would have been; `last_exact`
-    // last_x's exact count when the rings have them.
+    // text), its centres not yet handed out planned as the rows would have been: their lines
+    // into `plan`, their pieces with the next end_chunk (into the plan that holds them then);
+    // `last_exact` last_x's exact count when the rings have them.
     void adopt(std::vector<fit::series_ring>& rings, std::optional<double> last_x, line_plan& plan,
                std::int64_t last_exact = 0);
 
@@ -65,7 +68,8 @@ class row_sequencer {
     // The input's end: every key's series finish.
     void finish(line_plan& plan);
 
-    // The centres of the lines planned since the last call into the plan's batches.
+    // The lines planned since the last call, and the pieces of their centres, into the plan
+    // (whose pieces are none before: cleared since its last use).
     void end_chunk(line_plan& plan);
 
   private:
@@ -73,7 +77,12 @@ class row_sequencer {
     struct older_piece;
     struct key_state;
     key_state& key_named(std::string_view key);
+    key_state* known_key(std::string_view key);
     std::size_t found_key(std::string_view key);
+    struct key_texts { // key k's text, for the index
+        const std::deque<key_state>* keys;
+        std::string_view operator()(std::size_t k) const;
+    };
     void decide(key_state& key, std::size_t k);
     void decide(key_state& key, std::size_t k, column_series& s);
     void plan_rows(key_state& key, line_plan& plan);
@@ -82,7 +91,15 @@ class row_sequencer {
     void new_piece(key_state& key);
     fit::fit_request request_of(const key_state& key, std::size_t k, std::int32_t piece) const;
     void materialize(key_state& key, line_plan& plan);
+    bool push_single(key_state& key, double x, double y, line_plan& plan);
+    void feed_single(key_state& key, double x, double y, line_plan& plan);
+    void plan_single(key_state& key, column_series& s, line_plan& plan);
+    line_column column_of(column_series& s, std::int64_t centre, line_plan& plan);
+    void start_piece(column_series& s, line_plan& plan);
     void take_planned(line_plan& plan);
+    void hand_lines(line_plan& plan);
+    void hand_pieces(line_plan& plan);
+    void take(column_series& s, line_plan& plan);
     void feed(key_state& key, std::int64_t row, double x, std::span<const double> ys,
               line_plan& plan, const std::int64_t* exact);
 
@@ -91,29 +108,20 @@ class row_sequencer {
     bool keyed_;
     std::optional<double> max_gap_;
     const series_windows* windows_;
+    bool single_;                // keys of one y column without gaps: push_single
     std::deque<key_state> keys_; // in order of first appearance; their texts stay put
-    // The keys by their texts: each entry the key's place in keys_, its text looked up there,
-    // so that no text is held twice (10^6 keys of one point each).
-    struct key_hash {
-        using is_transparent = void;
-        const std::deque<key_state>* keys;
-        std::size_t operator()(std::string_view text) const;
-        std::size_t operator()(std::size_t key) const;
-    };
-    struct key_equal {
-        using is_transparent = void;
-        const std::deque<key_state>* keys;
-        bool operator()(std::size_t a, std::size_t b) const { return a == b; }
-        bool operator()(std::string_view text, std::size_t key) const;
-        bool operator()(std::size_t key, std::string_view text) const;
-    };
-    std::unordered_set<std::size_t, key_hash, key_equal> index_;
+    key_index index_;            // the keys' places in keys_ by their texts, looked up there
     // The keys of the last rows, tried before the index (bench/run_parts.sh's -g runs).
-    std::array<std::size_t, 4> recent_{};
+    std::array<key_state*, 4> recent_{};
     std::size_t next_recent_ = 0;
+    key_state* last_key_ = nullptr; // of the last row
+
     std::vector<double> run_x_, run_y_;   // push_run's column, its missing values left out
     std::vector<std::int64_t> run_exact_; // and its exact x, with time stamps
     bool exact_ = false; // x's exact counts given (time stamps): the plans' lines carry them
+    std::vector<planned_line> lines_;     // planned since the last hand_lines
+    std::vector<line_column> columns_out_;
+    line_plan pieces_; // the pieces (and their points) taken since the last hand_pieces
     std::vector<column_series*> taking_; // the series whose centres the plan reads
     std::vector<std::unique_ptr<column_series>> planned_out_; // ended pieces, planned whole
 };

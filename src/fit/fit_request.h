@@ -99,6 +99,8 @@ struct fit_request {
     kernel_kind kernel = kernel_kind::uniform;
     error_kind error_type = error_kind::classic; // what `errors` estimates
     bool robust = false;
+
+    bool operator==(const fit_request&) const = default;
 };
 
 // What is wrong with a fit_request, if anything.

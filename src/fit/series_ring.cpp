@@ -47,32 +47,61 @@ std::int64_t first_failing(std::int64_t lo, std::int64_t hi, const test& holds) 
 
 } // namespace
 
-std::int64_t estimate_batch(const ring_batch& batch, std::span<double> value,
-                            std::span<double> error, unsigned max_threads) {
-    const bool errors = batch.request.errors && !error.empty();
-    const std::int64_t first = batch.centres.first, last = batch.centres.last;
-    // Where the doubles are exact they are the exact abscissae; a batch of one beyond the
-    // exact ones is fitted on the doubles, as without them.
-    if (batch.exact.empty() || all_within(batch.exact, std::int64_t{1} << 53) ||
-        !all_within(batch.exact, exact_limit))
-        return estimate_run(batch.request, batch.view(), batch.plan, first, last, value.data(),
-                            errors ? error.data() : nullptr, max_threads);
-    // The centres of one base at a time, the batch's x measured from it: near it exact.
-    std::vector<double> local(batch.exact.size());
+namespace {
+
+// The estimates of centres first .. last - 1 of `view`: where the doubles are exact they are
+// the exact abscissae (a batch beyond the exact ones is fitted on the doubles, as without
+// them); else the centres of one base at a time, x measured from it: near it exact.
+std::int64_t estimate_points(const fit_request& request, const points_view& view,
+                             std::span<const std::int64_t> exact, const centre_plan& plan,
+                             centre_range centres, double* value, double* error,
+                             unsigned max_threads) {
+    const std::int64_t first = centres.first, last = centres.last;
+    if (exact.empty() || all_within(exact, std::int64_t{1} << 53) ||
+        !all_within(exact, exact_limit))
+        return estimate_run(request, view, plan, first, last, value, error, max_threads);
+    std::vector<double> local(exact.size());
     std::int64_t unsettled = 0;
     for (std::int64_t from = first; from < last;) {
-        const std::int64_t base = exact_base(batch.centre_exact(from));
+        const auto exact_at = [&](std::int64_t i) {
+            return exact[static_cast<std::size_t>(i - view.origin)];
+        };
+        const std::int64_t base = exact_base(exact_at(from));
         std::int64_t to = from + 1;
-        while (to < last && exact_base(batch.centre_exact(to)) == base)
+        while (to < last && exact_base(exact_at(to)) == base)
             ++to;
         for (std::size_t j = 0; j < local.size(); ++j)
-            local[j] = static_cast<double>(batch.exact[j] - base);
-        unsettled += estimate_run(batch.request, {local, batch.y, batch.origin}, batch.plan, from,
-                                  to, value.data() + (from - first),
-                                  errors ? error.data() + (from - first) : nullptr, max_threads);
+            local[j] = static_cast<double>(exact[j] - base);
+        unsettled += estimate_run(request, {local, view.y, view.origin}, plan, from, to,
+                                  value + (from - first),
+                                  error != nullptr ? error + (from - first) : nullptr,
+                                  max_threads);
         from = to;
     }
     return unsettled;
+}
+
+} // namespace
+
+std::int64_t estimate_batch(const ring_batch& batch, std::span<double> value,
+                            std::span<double> error, unsigned max_threads) {
+    const bool errors = batch.request.errors && !error.empty();
+    return estimate_points(batch.request, batch.view(), batch.exact, batch.plan, batch.centres,
+                           value.data(), errors ? error.data() : nullptr, max_threads);
+}
+
+std::int64_t estimate_piece(const fit_request& request, const ring_piece& piece,
+                            const piece_store& store, std::span<double> value,
+                            std::span<double> error, unsigned max_threads) {
+    const bool errors = request.errors && !error.empty();
+    const points_view view{std::span<const double>(store.x).subspan(piece.at, piece.size),
+                           std::span<const double>(store.y).subspan(piece.at, piece.size),
+                           piece.origin};
+    const std::span<const std::int64_t> exact =
+        piece.exact ? std::span<const std::int64_t>(store.exact).subspan(piece.at, piece.size)
+                    : std::span<const std::int64_t>();
+    return estimate_points(request, view, exact, piece.plan, piece.centres, value.data(),
+                           errors ? error.data() : nullptr, max_threads);
 }
 
 series_ring::series_ring(const fit_request& request) : request_(request) {
@@ -241,26 +270,58 @@ std::int64_t series_ring::take_exactly(ring_batch& batch, std::int64_t count) {
     return count > 0 ? take_count(batch, count) : 0;
 }
 
-// Hands out the `count` (from 1 to ready()) centres from next_.
-std::int64_t series_ring::take_count(ring_batch& batch, std::int64_t count) {
+// The centres next_ .. next_ + count - 1 and the points lo .. hi their windows read.
+struct series_ring::taken_span {
+    centre_plan plan;
+    std::int64_t first, last, lo, hi;
+};
+
+series_ring::taken_span series_ring::span_of(std::int64_t count) const {
     const centre_plan p = plan();
     const std::int64_t first = next_;
     const centre_window head = window_of(anchor_of(request_, p, first));
     const std::int64_t last = first + count;
     const centre_window tail = window_of(anchor_of(request_, p, last - 1));
-    const std::int64_t lo = std::min(first, head.lo);
-    const std::int64_t hi = std::max(last - 1, tail.hi);
+    return {p, first, last, std::min(first, head.lo), std::max(last - 1, tail.hi)};
+}
+
+// Hands out the `count` (from 1 to ready()) centres from next_.
+std::int64_t series_ring::take_count(ring_batch& batch, std::int64_t count) {
+    const taken_span t = span_of(count);
     batch.request = request_;
-    batch.plan = p;
-    batch.centres = {first, last};
-    batch.origin = lo;
-    batch.x.assign(x_.begin() + (lo - origin_), x_.begin() + (hi + 1 - origin_));
-    batch.y.assign(y_.begin() + (lo - origin_), y_.begin() + (hi + 1 - origin_));
+    batch.plan = t.plan;
+    batch.centres = {t.first, t.last};
+    batch.origin = t.lo;
+    batch.x.assign(x_.begin() + (t.lo - origin_), x_.begin() + (t.hi + 1 - origin_));
+    batch.y.assign(y_.begin() + (t.lo - origin_), y_.begin() + (t.hi + 1 - origin_));
     if (exact_)
-        batch.exact.assign(e_.begin() + (lo - origin_), e_.begin() + (hi + 1 - origin_));
+        batch.exact.assign(e_.begin() + (t.lo - origin_), e_.begin() + (t.hi + 1 - origin_));
     else
         batch.exact.clear();
-    next_ = last;
+    next_ = t.last;
+    release();
+    return count;
+}
+
+std::int64_t series_ring::take_exactly(ring_piece& piece, piece_store& store,
+                                       std::int64_t count) {
+    count = std::min(count, ready());
+    if (count <= 0) return 0;
+    const taken_span t = span_of(count);
+    piece.plan = t.plan;
+    piece.centres = {t.first, t.last};
+    piece.origin = t.lo;
+    piece.at = store.x.size();
+    piece.size = static_cast<std::size_t>(t.hi + 1 - t.lo);
+    store.x.insert(store.x.end(), x_.begin() + (t.lo - origin_), x_.begin() + (t.hi + 1 - origin_));
+    store.y.insert(store.y.end(), y_.begin() + (t.lo - origin_), y_.begin() + (t.hi + 1 - origin_));
+    piece.exact = exact_;
+    if (exact_) {
+        store.exact.resize(piece.at); // the store's exact abscissae stay beside its x
+        store.exact.insert(store.exact.end(), e_.begin() + (t.lo - origin_),
+                           e_.begin() + (t.hi + 1 - origin_));
+    }
+    next_ = t.last;
     release();
     return count;
 }
@@ -268,7 +329,8 @@ std::int64_t series_ring::take_count(ring_batch& batch, std::int64_t count) {
 // Drops the points no window still needs: those before the window of the next centre (with
 // interp, of the centre before it, which may be the last full one the trailing edge takes).
 // Once the series is whole, the next centre's own anchor says which: the centres after it
-// may still come in several batches.
+// may still come in several batches. They go once they are half of those held, however few:
+// the row sequencer's 10^4 keys each hold a few points, not 64 dead ones.
 void series_ring::release() {
     std::int64_t keep = count_;
     if (!done() && count_ > 0) {
@@ -284,7 +346,7 @@ void series_ring::release() {
     }
     const std::int64_t dead = keep - origin_;
     const auto size = static_cast<std::int64_t>(x_.size());
-    if (dead <= 0 || (dead < 64 && dead < size) || 2 * dead < size) return;
+    if (dead <= 0 || 2 * dead < size) return;
     x_.erase(x_.begin(), x_.begin() + dead);
     y_.erase(y_.begin(), y_.begin() + dead);
     if (exact_) e_.erase(e_.begin(), e_.begin() + dead);

@@ -32,6 +32,7 @@
 #include "fit/centre_plan.h"
 #include "fit/fit_request.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -71,6 +72,34 @@ inline constexpr std::int64_t exact_limit = std::int64_t{1} << 62;
 std::int64_t estimate_batch(const ring_batch& batch, std::span<double> value,
                             std::span<double> error, unsigned max_threads = 1);
 
+// A ring_batch whose points sit in a store shared with others (a row plan's, many series'
+// centres a chunk without an allocation each): store entries at .. at + size - 1 are the
+// series indices origin on.
+struct ring_piece {
+    centre_plan plan;
+    centre_range centres;
+    std::int64_t origin = 0;
+    std::size_t at = 0, size = 0;
+    std::uint32_t request_index = 0; // the caller's: which of its requests the ring has
+    bool exact = false;              // its exact abscissae in the store's `exact`
+};
+
+// The points of pieces one after another; `exact` beside x up to the last piece that has them.
+struct piece_store {
+    std::vector<double> x, y;
+    std::vector<std::int64_t> exact;
+    void clear() {
+        x.clear();
+        y.clear();
+        exact.clear();
+    }
+};
+
+// estimate_batch of the piece, its points read from the store it was taken into.
+std::int64_t estimate_piece(const fit_request& request, const ring_piece& piece,
+                            const piece_store& store, std::span<double> value,
+                            std::span<double> error, unsigned max_threads = 1);
+
 class series_ring {
   public:
     explicit series_ring(const fit_request& request); // request valid
@@ -93,6 +122,8 @@ class series_ring {
     // The same for exactly min(count, ready()) centres, for a caller that hands out only the
     // centres whose lines it can write now.
     std::int64_t take_exactly(ring_batch& batch, std::int64_t count);
+    // The same into a piece, its points appended to the store.
+    std::int64_t take_exactly(ring_piece& piece, piece_store& store, std::int64_t count);
 
     std::int64_t ready() const { return ready_end_ > next_ ? ready_end_ - next_ : 0; }
     // Finished, and every centre that gets an estimate handed out.
@@ -102,6 +133,13 @@ class series_ring {
     // The next centre to hand out: those before it were handed out or get no estimate.
     std::int64_t next_centre() const { return next_; }
     bool finished() const { return finished_; }
+    const fit_request& request() const { return request_; }
+    // Asks the memory for the points held, ahead of a take (the row sequencer takes 10^4
+    // keys' rings in turn at a chunk's end, each ring's points a cache miss).
+    void prefetch() const {
+        __builtin_prefetch(x_.data());
+        __builtin_prefetch(y_.data());
+    }
     // The x of point i, one still held (from next_centre() on, at least).
     double x_at(std::int64_t i) const { return x_[static_cast<std::size_t>(i - origin_)]; }
     bool has_exact() const { return exact_; }
@@ -110,7 +148,9 @@ class series_ring {
     }
 
   private:
+    struct taken_span;
     void update_ready();
+    taken_span span_of(std::int64_t count) const;
     std::int64_t take_count(ring_batch& batch, std::int64_t count);
     void release();
     points_view held() const { return {x_, y_, origin_}; }

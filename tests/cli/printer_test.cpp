@@ -120,7 +120,7 @@ TEST(EstimationStep, APlanReadsTheEstimatesTheRingsGive) {
     const std::string key = "k";
     cli::line_plan plan;
     plan.y_columns = 2;
-    plan.batches = batches;
+    plan.add(batches[0]);
     for (std::int64_t i = 0; i < 7; i += 2) {
         plan.lines.push_back({&key, whole.x[static_cast<std::size_t>(i)]});
         plan.columns.push_back({0, i});

@@ -41,7 +41,8 @@ struct planned {
 
 void collect(cli::line_plan& plan, std::vector<planned>& out) {
     std::vector<std::vector<double>> values;
-    for (const fit::ring_batch& batch : plan.batches) {
+    for (std::size_t b = 0; b < plan.pieces.size(); ++b) {
+        const fit::ring_batch batch = plan.batch(b);
         values.emplace_back(static_cast<std::size_t>(batch.centres.size()));
         fit::estimate_batch(batch, values.back(), {}, 1);
     }
@@ -53,7 +54,7 @@ void collect(cli::line_plan& plan, std::vector<planned>& out) {
                 line.values.push_back(nan);
                 continue;
             }
-            const fit::ring_batch& batch = plan.batches[static_cast<std::size_t>(c.batch)];
+            const fit::ring_batch batch = plan.batch(static_cast<std::size_t>(c.batch));
             // The centre the column points at is the line's own row.
             EXPECT_EQ(batch.centre_x(batch.centres.first + c.offset), line.x);
             line.values.push_back(

@@ -78,4 +78,11 @@ inline constexpr std::size_t least_read_bytes_per_column = 80;
 inline constexpr std::uint64_t space_ahead_start = std::uint64_t{4} << 20;
 inline constexpr std::uint64_t space_ahead_step = std::uint64_t{64} << 20;
 
+// How far ahead of its take at a chunk's end the row sequencer asks the memory for a series
+// (its state) and for its points (read from that state): 10^4 keys' series are each a cache
+// miss there. 8 and 4 took the take from 12.7% to 10.7% of the run's processor time on 2 x
+// 10^6 lines of 10^4 keys ("The row sequencer at speed", bench/README.md).
+inline constexpr std::size_t take_series_ahead = 8;
+inline constexpr std::size_t take_points_ahead = 4;
+
 } // namespace cli::tuning
