@@ -11,13 +11,19 @@ namespace fit {
 
 std::int64_t estimate_batch(const ring_batch& batch, std::span<double> value,
                             std::span<double> error, unsigned max_threads) {
+    if (batch.request.schedule) return estimate_scheduled(batch, value, error, max_threads);
     const bool errors = batch.request.errors && !error.empty();
     return estimate_run(batch.request, batch.view(), batch.plan, batch.centres.first,
                         batch.centres.last, value.data(), errors ? error.data() : nullptr,
                         max_threads);
 }
 
-series_ring::series_ring(const fit_request& request) : request_(request) {
+series_ring::series_ring(const fit_request& request)
+    : request_(request), schedule_(request.schedule.get()) {
+    if (schedule_) {
+        next_ = first_estimated();
+        return;
+    }
     if (const auto h = point_half_width(request_))
         if (request_.edges == edge_rule::none) next_ = *h; // the first full centre
 }
@@ -86,6 +92,10 @@ centre_plan series_ring::plan() const {
 }
 
 void series_ring::update_ready() {
+    if (schedule_) {
+        update_ready_scheduled();
+        return;
+    }
     std::int64_t end = 0;
     const bool ends = finished_;
     if (const auto h = point_half_width(request_)) {
@@ -126,6 +136,9 @@ void series_ring::update_ready() {
 
 std::int64_t series_ring::take(ring_batch& batch, std::int64_t wanted) {
     if (ready() == 0) return 0;
+    if (schedule_)
+        return take_scheduled(batch,
+                              std::min(ready(), std::max(wanted, 2 * schedule_->widest() + 1)));
     const centre_plan p = plan();
     const points_view all = held();
     const std::int64_t first = next_;
@@ -142,6 +155,7 @@ std::int64_t series_ring::take_exactly(ring_batch& batch, std::int64_t count) {
 
 // Hands out the `count` (from 1 to ready()) centres from next_.
 std::int64_t series_ring::take_count(ring_batch& batch, std::int64_t count) {
+    if (schedule_) return take_scheduled(batch, count);
     const centre_plan p = plan();
     const points_view all = held();
     const std::int64_t first = next_;
@@ -167,7 +181,11 @@ std::int64_t series_ring::take_count(ring_batch& batch, std::int64_t count) {
 // may still come in several batches.
 void series_ring::release() {
     std::int64_t keep = count_;
-    if (!done() && count_ > 0) {
+    if (schedule_ && !done()) {
+        // Every window left lies within two of the widest rung's before the next centre (an
+        // interp edge's anchor is a window from its centre).
+        keep = std::clamp(next_ - 2 * schedule_->widest() - 1, origin_, count_);
+    } else if (!done() && count_ > 0) {
         const std::int64_t centre =
             finished_ ? anchor_of(request_, plan(), next_)
                       : std::min(count_ - 1, request_.edges == edge_rule::interp

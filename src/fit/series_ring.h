@@ -19,10 +19,16 @@
 // the series. A window wider than the data holds the data seen and no more. Each batch
 // copies its centres' points plus one window of overlap: take at least a window of centres
 // (take does so by itself) and the copies cost at most about twice the points.
+//
+// A request with a window schedule (window_schedule.h) fits each centre at its own rung's
+// window, the bits of estimate_local: a centre is ready once its own window is whole, the
+// ring holds two of the widest rung's windows before the next centre, and under edges none
+// a centre near an end whose own window does not fit, between two that do, is NaN.
 #pragma once
 
 #include "fit/centre_plan.h"
 #include "fit/fit_request.h"
+#include "fit/window_schedule.h"
 
 #include <cstdint>
 #include <span>
@@ -37,6 +43,8 @@ struct ring_batch {
     centre_range centres;     // the centres to estimate, indices into the series
     std::int64_t origin = 0;  // the series index of x[0] and y[0]
     std::vector<double> x, y; // every point of the centres' windows, and the centres
+    // With a window schedule (request.schedule): the series' points, once it has ended.
+    std::int64_t series_size = unbounded;
 
     points_view view() const { return {x, y, origin}; }
     // The abscissa of centre i (one of `centres`), the x a front end writes beside it.
@@ -50,6 +58,11 @@ struct ring_batch {
 // many of the estimates come from robust windows that did not settle.
 std::int64_t estimate_batch(const ring_batch& batch, std::span<double> value,
                             std::span<double> error, unsigned max_threads = 1);
+
+// estimate_batch's form for a batch whose request carries a window schedule: each run of
+// centres on one rung fitted at that rung's window, as estimate_local gives them.
+std::int64_t estimate_scheduled(const ring_batch& batch, std::span<double> value,
+                                std::span<double> error, unsigned max_threads);
 
 class series_ring {
   public:
@@ -88,6 +101,10 @@ class series_ring {
     void release();
     points_view held() const { return {x_, y_, origin_}; }
     centre_plan plan() const;
+    // The same under a window schedule (each centre at its own rung's window).
+    void update_ready_scheduled();
+    std::int64_t take_scheduled(ring_batch& batch, std::int64_t count);
+    std::int64_t first_estimated() const;
 
     fit_request request_;
     std::vector<double> x_, y_; // points origin_ .. count_ - 1
@@ -103,6 +120,7 @@ class series_ring {
     std::int64_t full_first_ = -1;
     std::int64_t complete_end_ = 0;
     std::int64_t full_end_ = unbounded;
+    const window_schedule* schedule_ = nullptr; // request_'s, if any
 };
 
 } // namespace fit

@@ -1,0 +1,148 @@
+// The ring under a window schedule: each centre ready, copied and fitted at its own rung's
+// window, a run of centres on one rung at a time.
+#include "fit/series_ring.h"
+
+#include "fit/centre_estimates.h"
+#include "fit/slope_fit.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace fit {
+
+namespace {
+
+fit_request at_width(const fit_request& request, std::int64_t half) {
+    fit_request out = request;
+    out.schedule.reset();
+    out.half_width = half;
+    return out;
+}
+
+// The full centres of a rung's window in a series of n points (unbounded: not ended yet).
+centre_range full_of(std::int64_t half, std::int64_t n) {
+    if (n == unbounded) return {half, unbounded};
+    if (full_windows(n, half) == 0) return {};
+    return {half, n - half};
+}
+
+// The centres of [a, b) on a rung of that full range that get an estimate.
+centre_range estimated_of(edge_rule edges, centre_range full, std::int64_t a, std::int64_t b) {
+    switch (edges) {
+    case edge_rule::none:
+        return {std::max(a, full.first), std::min(b, full.last)};
+    case edge_rule::interp:
+        return full.empty() ? centre_range{a, a} : centre_range{a, b};
+    case edge_rule::shrink:
+        break;
+    }
+    return {a, b};
+}
+
+} // namespace
+
+std::int64_t estimate_scheduled(const ring_batch& batch, std::span<double> value,
+                                std::span<double> error, unsigned max_threads) {
+    const window_schedule& s = *batch.request.schedule;
+    const bool errors = batch.request.errors && !error.empty();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::int64_t first = batch.centres.first, last = batch.centres.last;
+    std::int64_t unsettled = 0;
+    if (last <= first) return 0;
+    for (std::size_t k = s.run_of(first);; ++k) {
+        const std::int64_t a = std::max(first, s.run_first[k]);
+        const std::int64_t b = std::min(last, s.run_end(k));
+        const std::int64_t h = s.half_width_of_run(k);
+        centre_plan plan;
+        plan.full = full_of(h, batch.series_size);
+        const centre_range est = estimated_of(batch.request.edges, plan.full, a, b);
+        plan.estimated = est;
+        for (std::int64_t i = a; i < b; ++i)
+            if (i < est.first || i >= est.last) {
+                value[static_cast<std::size_t>(i - first)] = nan;
+                if (errors) error[static_cast<std::size_t>(i - first)] = nan;
+            }
+        if (!est.empty())
+            unsettled +=
+                estimate_run(at_width(batch.request, h), batch.view(), plan, est.first, est.last,
+                             value.data() + (est.first - first),
+                             errors ? error.data() + (est.first - first) : nullptr, max_threads);
+        if (b == last) break;
+    }
+    return unsettled;
+}
+
+// Under edges none the first centre whose own window fits at the start; else the first.
+std::int64_t series_ring::first_estimated() const {
+    if (request_.edges != edge_rule::none) return 0;
+    for (std::size_t k = 0; k < schedule_->run_first.size(); ++k) {
+        const std::int64_t at = std::max(schedule_->run_first[k], schedule_->half_width_of_run(k));
+        if (at < schedule_->run_end(k)) return at;
+    }
+    return 0;
+}
+
+void series_ring::update_ready_scheduled() {
+    const window_schedule& s = *schedule_;
+    if (finished_) {
+        std::int64_t end = count_;
+        if (request_.edges == edge_rule::none) {
+            // The last centre whose own window fits at the end, and those before it.
+            end = 0;
+            for (std::size_t k = count_ > 0 ? s.run_of(count_ - 1) + 1 : 0; k-- > 0 && end == 0;) {
+                const std::int64_t h = s.half_width_of_run(k);
+                const std::int64_t lo = std::max(s.run_first[k], h);
+                const std::int64_t hi = std::min(s.run_end(k), count_ - h);
+                if (hi > lo) end = hi;
+            }
+        }
+        ready_end_ = std::max(ready_end_, end);
+        return;
+    }
+    // Centre i is ready once its own window is whole (i + h < count), and under interp its
+    // rung's first full window too (2h < count), which an edge centre before it reads.
+    std::int64_t i = ready_end_;
+    for (std::size_t k = s.run_of(i); i < count_; ++k) {
+        const std::int64_t h = s.half_width_of_run(k);
+        if (request_.edges == edge_rule::interp && 2 * h >= count_) break;
+        const std::int64_t end = std::min(s.run_end(k), count_ - h);
+        if (end <= i) break;
+        i = end;
+        if (i < s.run_end(k)) break;
+    }
+    ready_end_ = std::max(ready_end_, i);
+}
+
+// Hands out the `count` (from 1 to ready()) centres from next_, their points the union of
+// their own windows (an interp edge's, its anchor's).
+std::int64_t series_ring::take_scheduled(ring_batch& batch, std::int64_t count) {
+    const window_schedule& s = *schedule_;
+    const std::int64_t first = next_, last = first + count;
+    const std::int64_t n = finished_ ? count_ : unbounded;
+    const points_view all = held();
+    std::int64_t lo = first, hi = last - 1;
+    for (std::size_t k = s.run_of(first);; ++k) {
+        const std::int64_t a = std::max(first, s.run_first[k]);
+        const std::int64_t b = std::min(last, s.run_end(k));
+        const fit_request r = at_width(request_, s.half_width_of_run(k));
+        centre_plan p;
+        p.full = full_of(*r.half_width, n);
+        if (!p.full.empty() || request_.edges != edge_rule::interp) {
+            lo = std::min(lo, window_about(r, all, anchor_of(r, p, a)).lo);
+            hi = std::max(hi, window_about(r, all, anchor_of(r, p, b - 1)).hi);
+        }
+        if (b == last) break;
+    }
+    batch.request = request_;
+    batch.plan = {{first, last}, {}};
+    batch.centres = {first, last};
+    batch.series_size = n;
+    batch.origin = lo;
+    batch.x.assign(x_.begin() + (lo - origin_), x_.begin() + (hi + 1 - origin_));
+    batch.y.assign(y_.begin() + (lo - origin_), y_.begin() + (hi + 1 - origin_));
+    next_ = last;
+    release();
+    return count;
+}
+
+} // namespace fit
