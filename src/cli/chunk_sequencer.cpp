@@ -172,6 +172,9 @@ void chunk_sequencer::apply_x_units(const input_layout& layout) {
         return;
     }
     make_rings();
+    // Columns fitted at windows of their own have their first centres apart: the rows align
+    // them (one batch of the rings' centres per column would not).
+    if (windows_ && !windows_->empty() && y_count_ > 1) start_rows();
 }
 
 // From here on the rows go through the sequencer, which takes over the rings' points.

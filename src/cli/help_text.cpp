@@ -22,6 +22,7 @@ argument at all, dydx asks its three questions.
 Fit:
   -w, --window N       windows of 2 x (N / 2) + 1 points; N from 2 (default 2);
                        auto: the window chosen from the data (read twice)
+                       auto-local: a window per centre around it
       --span S         windows of every point within S / 2 of the centre, in x
                        units, or in time (250ms, 90s, 5min, 2h, 1d) for time
                        stamps or a plain x with --x-unit; x in order; not -w;

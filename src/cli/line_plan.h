@@ -48,9 +48,11 @@ struct line_plan {
     const fit::fit_request& request_of(const fit::ring_piece& p) const {
         return requests[p.request_index];
     }
-    // The index of `request` in requests, added if new (the last one tried first).
+    // The index of `request` in requests: one of the last few, else added (with -w auto
+    // each series has a request of its own, and 10^4 keys must not search 10^4 each).
     std::uint32_t request_index(const fit::fit_request& request) {
-        for (std::size_t k = requests.size(); k-- > 0;)
+        constexpr std::size_t tried = 4;
+        for (std::size_t k = requests.size(); k-- > 0 && k + tried >= requests.size();)
             if (requests[k] == request) return static_cast<std::uint32_t>(k);
         requests.push_back(request);
         return static_cast<std::uint32_t>(requests.size() - 1);
@@ -60,16 +62,22 @@ struct line_plan {
         const fit::ring_piece& p = pieces[b];
         const auto at = static_cast<std::ptrdiff_t>(p.at);
         const auto size = static_cast<std::ptrdiff_t>(p.size);
-        fit::ring_batch out{request_of(p), p.plan, p.centres, p.origin,
+        fit::ring_batch out{request_of(p),
+                            p.plan,
+                            p.centres,
+                            p.origin,
                             {store.x.begin() + at, store.x.begin() + at + size},
-                            {store.y.begin() + at, store.y.begin() + at + size}, {}};
+                            {store.y.begin() + at, store.y.begin() + at + size},
+                            {}};
         if (p.exact) out.exact.assign(store.exact.begin() + at, store.exact.begin() + at + size);
+        out.series_size = p.series_size;
         return out;
     }
     // A batch of its own into the plan as a piece, its points copied to the store.
     void add(const fit::ring_batch& b) {
-        fit::ring_piece p{b.plan, b.centres, b.origin, store.x.size(), b.x.size(),
-                          request_index(b.request), !b.exact.empty()};
+        fit::ring_piece p{b.plan,           b.centres,    b.origin,
+                          store.x.size(),   b.x.size(),   request_index(b.request),
+                          !b.exact.empty(), b.series_size};
         store.x.insert(store.x.end(), b.x.begin(), b.x.end());
         store.y.insert(store.y.end(), b.y.begin(), b.y.end());
         if (p.exact) {

@@ -201,7 +201,8 @@ std::string take(int code, std::string_view value, options& chosen) {
     switch (code) {
     case 'w': {
         chosen.auto_window.reset();
-        if (value == "auto") {
+        chosen.auto_local = value == "auto-local";
+        if (value == "auto" || chosen.auto_local) {
             // Checked as a window every order fits in; the window is chosen from the data.
             chosen.auto_window = fit::window_measure::points;
             chosen.fit.half_width = fit::max_order / 2 + 1;
@@ -268,6 +269,10 @@ std::string take(int code, std::string_view value, options& chosen) {
         return fit_integer("--derivative", value, chosen.fit.derivative);
     case span_option: {
         chosen.auto_window.reset();
+        chosen.auto_local = false;
+        if (value == "auto-local")
+            return "--span: 'auto-local' is not taken: a window per centre counts points "
+                   "(-w auto-local)";
         if (value == "auto") {
             chosen.auto_window = fit::window_measure::span;
             chosen.fit.span = 1;

@@ -35,6 +35,8 @@ struct options {
     // -w auto, --span auto: the window chosen from the data (window_choice_pass.h), which
     // then takes the place of `fit`'s stand-in.
     std::optional<fit::window_measure> auto_window;
+    // -w auto-local: a window per centre around the chosen one (fit/window_choice_local.h).
+    bool auto_local = false;
 };
 
 enum class request { run, help, version, usage_error };

@@ -119,7 +119,7 @@ class row_sequencer {
     std::vector<double> run_x_, run_y_;   // push_run's column, its missing values left out
     std::vector<std::int64_t> run_exact_; // and its exact x, with time stamps
     bool exact_ = false; // x's exact counts given (time stamps): the plans' lines carry them
-    std::vector<planned_line> lines_;     // planned since the last hand_lines
+    std::vector<planned_line> lines_; // planned since the last hand_lines
     std::vector<line_column> columns_out_;
     line_plan pieces_; // the pieces (and their points) taken since the last hand_pieces
     std::vector<column_series*> taking_; // the series whose centres the plan reads

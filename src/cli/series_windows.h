@@ -4,10 +4,12 @@
 
 #include "fit/fit_request.h"
 #include "fit/window_choice.h"
+#include "fit/window_schedule.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +20,10 @@ class series_windows {
   public:
     // The choice of column `column`'s piece `piece` (counted from 0 in the key's points of
     // that column, as the row sequencer counts them) of the key `key` ("" without -g).
+    // `schedule`, if any: a window per centre (-w auto-local) around the choice.
     void add(std::size_t column, std::string_view key, std::int32_t piece,
-             const fit::window_choice& choice);
+             const fit::window_choice& choice,
+             std::shared_ptr<const fit::window_schedule> schedule = nullptr);
 
     // `base` (in x's units) with that series' window; `base` itself for a series the choice
     // did not see (one after a line the run refuses).
@@ -29,8 +33,12 @@ class series_windows {
     bool empty() const { return by_key_.empty(); }
 
   private:
+    struct chosen {
+        fit::window_choice choice;
+        std::shared_ptr<const fit::window_schedule> schedule;
+    };
     // By key, then column, then piece: one entry a key, since a run may hold 10^6 keys.
-    std::map<std::string, std::vector<std::vector<fit::window_choice>>, std::less<>> by_key_;
+    std::map<std::string, std::vector<std::vector<chosen>>, std::less<>> by_key_;
 };
 
 } // namespace cli

@@ -8,6 +8,8 @@
 #include "cli/input/chunk_reader.h"
 #include "cli/input/layout_lines.h"
 #include "cli/x_units.h"
+#include "fit/window_choice_local.h"
+#include "fit/window_schedule.h"
 #include "number/shortest_double.h"
 
 #include <algorithm>
@@ -132,12 +134,38 @@ class series_gatherer {
     void close(open_series& s) {
         if (s.x.empty()) return;
         const auto points = static_cast<std::int64_t>(s.x.size());
-        const fit::window_choice choice =
-            fit::choose_window(chosen_.fit, measure_, s.x, s.y, threads_, tuning_);
-        pass_.series.push_back({s.label, points, choice});
-        pass_.windows.add(s.column, s.key, s.piece, choice);
+        if (chosen_.auto_local) {
+            close_local(s, points);
+        } else {
+            const fit::window_choice choice =
+                fit::choose_window(chosen_.fit, measure_, s.x, s.y, threads_, tuning_);
+            pass_.series.push_back({s.label, points, choice});
+            pass_.windows.add(s.column, s.key, s.piece, choice);
+        }
         s.x = {};
         s.y = {};
+    }
+
+    // -w auto-local: the series' window per centre, kept as runs of rungs.
+    void close_local(const open_series& s, std::int64_t points) {
+        const fit::local_windows local =
+            fit::choose_local_windows(chosen_.fit, s.x, s.y, threads_, {}, tuning_);
+        auto schedule = std::make_shared<const fit::window_schedule>(fit::schedule_of(local));
+        series_window chosen{s.label, points, local.global};
+        // A series too short for the rungs (the narrowest the order takes) keeps one window.
+        if (!fit::schedule_is_sound(*schedule, chosen_.fit.order)) {
+            pass_.series.push_back(chosen);
+            pass_.windows.add(s.column, s.key, s.piece, local.global);
+            return;
+        }
+        chosen.narrowest = chosen.widest = 2 * schedule->half_width_of_run(0) + 1;
+        for (std::size_t k = 0; k < schedule->run_first.size(); ++k) {
+            const std::int64_t w = 2 * schedule->half_width_of_run(k) + 1;
+            chosen.narrowest = std::min(chosen.narrowest, w);
+            chosen.widest = std::max(chosen.widest, w);
+        }
+        pass_.series.push_back(chosen);
+        pass_.windows.add(s.column, s.key, s.piece, local.global, std::move(schedule));
     }
 
     const options& chosen_;
@@ -207,7 +235,7 @@ options with_chosen_window(options chosen, const window_pass& pass) {
     if (pass.series.empty()) return chosen;
     double largest = 0;
     for (const series_window& s : pass.series)
-        largest = std::max(largest, scale_of(s.choice));
+        largest = std::max({largest, scale_of(s.choice), static_cast<double>(s.widest)});
     if (chosen.auto_window == fit::window_measure::points) {
         chosen.fit.half_width = std::llround((largest - 1) / 2);
         return chosen;
@@ -220,11 +248,17 @@ options with_chosen_window(options chosen, const window_pass& pass) {
 std::string window_note(const options& fitted, const window_pass& pass) {
     if (pass.series.empty()) return {};
     constexpr std::size_t shown = 8;
-    const std::string word = fitted.auto_window == fit::window_measure::points ? "-w" : "--span";
-    std::string note = word + " auto chose ";
-    for (std::size_t i = 0; i < pass.series.size() && i < shown; ++i)
-        note += (i == 0 ? "" : ", ") + window_text(pass.x_time, pass.series[i].choice) + " for " +
-                pass.series[i].label;
+    const std::string word = fitted.auto_local                                   ? "-w auto-local"
+                             : fitted.auto_window == fit::window_measure::points ? "-w auto"
+                                                                                 : "--span auto";
+    std::string note = word + " chose ";
+    for (std::size_t i = 0; i < pass.series.size() && i < shown; ++i) {
+        const series_window& s = pass.series[i];
+        note += (i == 0 ? "" : ", ") + window_text(pass.x_time, s.choice) + " for " + s.label;
+        if (s.narrowest != s.widest)
+            note += " (windows " + std::to_string(s.narrowest) + " to " + std::to_string(s.widest) +
+                    " along it)";
+    }
     if (pass.series.size() > shown)
         note += " and more (" + std::to_string(pass.series.size()) + " series)";
     return note;

@@ -18,6 +18,9 @@ struct series_window {
     std::string label;   // the y column's label, then the key and the piece, if any
     std::int64_t points; // the points the choice saw
     fit::window_choice choice;
+    // -w auto-local: the points of the narrowest and the widest window its centres take
+    // (0: the one window).
+    std::int64_t narrowest = 0, widest = 0;
 };
 
 struct window_pass {
@@ -31,7 +34,8 @@ struct window_pass {
 window_pass choose_series_windows(const options& chosen, int fd, unsigned threads,
                                   std::size_t read_bytes);
 
-// The options the run is made with: the largest window chosen (what the run's budgets and
+// The options the run is made with: the largest window chosen (under -w auto-local, the
+// largest a centre takes) (what the run's budgets and
 // notes take; each series is fitted with its own, window_pass::windows), `chosen` as it is
 // without any series.
 options with_chosen_window(options chosen, const window_pass& pass);

@@ -1,6 +1,8 @@
 // The checks of a fit_request and the lookups of its tables.
 #include "fit/fit_request.h"
 
+#include "fit/window_schedule.h"
+
 #include <cmath>
 
 namespace fit {
@@ -59,6 +61,8 @@ request_fault validate(const fit_request& request) {
     // Windows of points all have the same points but where --edges shrink cuts them.
     if (const auto h = point_half_width(request); h && request.order >= 2 * *h + 1)
         return request_fault::order_not_below_window_points;
+    if (request.schedule && (request.span || !schedule_is_sound(*request.schedule, request.order)))
+        return request_fault::schedule_not_sound;
     return request_fault::none;
 }
 

@@ -5,10 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 namespace fit {
+
+struct window_schedule;
 
 // What the first and last centres get, where a whole window does not fit in the data.
 enum class edge_rule {
@@ -99,8 +102,11 @@ struct fit_request {
     kernel_kind kernel = kernel_kind::uniform;
     error_kind error_type = error_kind::classic; // what `errors` estimates
     bool robust = false;
+    // A window per centre (window_schedule.h) for series_ring, in place of half_width's one
+    // window (which then names the widest rung); windows of points only.
+    std::shared_ptr<const window_schedule> schedule;
 
-    bool operator==(const fit_request&) const = default;
+    bool operator==(const fit_request&) const = default; // a schedule by its address
 };
 
 // What is wrong with a fit_request, if anything.
@@ -116,6 +122,7 @@ enum class request_fault {
     unknown_error_kind,
     robust_with_sandwich,
     order_not_below_window_points,
+    schedule_not_sound,
 };
 
 struct request_fault_text {
@@ -123,7 +130,7 @@ struct request_fault_text {
     std::string_view text;
 };
 // One line each, which the front ends print after "dydx: ".
-inline constexpr std::array<request_fault_text, 11> request_fault_texts{{
+inline constexpr std::array<request_fault_text, 12> request_fault_texts{{
     {request_fault::none, "the fit is valid"},
     {request_fault::order_out_of_range, "the order must be 0 to 10"},
     {request_fault::negative_derivative, "the derivative must not be negative"},
@@ -138,6 +145,9 @@ inline constexpr std::array<request_fault_text, 11> request_fault_texts{{
     {request_fault::order_not_below_window_points,
      "the order must be below a window's 2 x (N / 2) + 1 points, too few for a polynomial of "
      "that degree"},
+    {request_fault::schedule_not_sound,
+     "a window per centre needs windows of points the order fits in, and runs of centres "
+     "in order from the first"},
 }};
 
 // The first fault of `request` in the order of request_fault (none when it is valid). Every other

@@ -18,7 +18,7 @@ std::int64_t exact_base(std::int64_t at) {
 }
 
 // Whether every abscissa lies strictly within +-limit.
-bool all_within(const std::vector<std::int64_t>& exact, std::int64_t limit) {
+bool all_within(std::span<const std::int64_t> exact, std::int64_t limit) {
     return std::all_of(exact.begin(), exact.end(),
                        [=](std::int64_t e) { return e > -limit && e < limit; });
 }
@@ -47,11 +47,9 @@ std::int64_t first_failing(std::int64_t lo, std::int64_t hi, const test& holds) 
 
 } // namespace
 
-namespace {
-
-// The estimates of centres first .. last - 1 of `view`: where the doubles are exact they are
-// the exact abscissae (a batch beyond the exact ones is fitted on the doubles, as without
-// them); else the centres of one base at a time, x measured from it: near it exact.
+// Where the doubles are exact they are the exact abscissae (a batch beyond the exact ones is
+// fitted on the doubles, as without them); else the centres of one base at a time, x measured
+// from it: near it exact.
 std::int64_t estimate_points(const fit_request& request, const points_view& view,
                              std::span<const std::int64_t> exact, const centre_plan& plan,
                              centre_range centres, double* value, double* error,
@@ -74,20 +72,21 @@ std::int64_t estimate_points(const fit_request& request, const points_view& view
             local[j] = static_cast<double>(exact[j] - base);
         unsettled += estimate_run(request, {local, view.y, view.origin}, plan, from, to,
                                   value + (from - first),
-                                  error != nullptr ? error + (from - first) : nullptr,
-                                  max_threads);
+                                  error != nullptr ? error + (from - first) : nullptr, max_threads);
         from = to;
     }
     return unsettled;
 }
 
-} // namespace
-
 std::int64_t estimate_batch(const ring_batch& batch, std::span<double> value,
                             std::span<double> error, unsigned max_threads) {
     const bool errors = batch.request.errors && !error.empty();
+    double* errs = errors ? error.data() : nullptr;
+    if (batch.request.schedule)
+        return estimate_scheduled(batch.request, batch.view(), batch.exact, batch.centres,
+                                  batch.series_size, value.data(), errs, max_threads);
     return estimate_points(batch.request, batch.view(), batch.exact, batch.plan, batch.centres,
-                           value.data(), errors ? error.data() : nullptr, max_threads);
+                           value.data(), errs, max_threads);
 }
 
 std::int64_t estimate_piece(const fit_request& request, const ring_piece& piece,
@@ -100,11 +99,20 @@ std::int64_t estimate_piece(const fit_request& request, const ring_piece& piece,
     const std::span<const std::int64_t> exact =
         piece.exact ? std::span<const std::int64_t>(store.exact).subspan(piece.at, piece.size)
                     : std::span<const std::int64_t>();
-    return estimate_points(request, view, exact, piece.plan, piece.centres, value.data(),
-                           errors ? error.data() : nullptr, max_threads);
+    double* errs = errors ? error.data() : nullptr;
+    if (request.schedule)
+        return estimate_scheduled(request, view, exact, piece.centres, piece.series_size,
+                                  value.data(), errs, max_threads);
+    return estimate_points(request, view, exact, piece.plan, piece.centres, value.data(), errs,
+                           max_threads);
 }
 
-series_ring::series_ring(const fit_request& request) : request_(request) {
+series_ring::series_ring(const fit_request& request)
+    : request_(request), schedule_(request.schedule.get()) {
+    if (schedule_) {
+        next_ = first_estimated();
+        return;
+    }
     if (const auto h = point_half_width(request_))
         if (request_.edges == edge_rule::none) next_ = *h; // the first full centre
 }
@@ -217,6 +225,10 @@ centre_plan series_ring::plan() const {
 }
 
 void series_ring::update_ready() {
+    if (schedule_) {
+        update_ready_scheduled();
+        return;
+    }
     std::int64_t end = 0;
     const bool ends = finished_;
     if (const auto h = point_half_width(request_)) {
@@ -257,6 +269,8 @@ void series_ring::update_ready() {
 
 std::int64_t series_ring::take(ring_batch& batch, std::int64_t wanted) {
     if (ready() == 0) return 0;
+    if (schedule_)
+        return take_count(batch, std::min(ready(), std::max(wanted, 2 * schedule_->widest() + 1)));
     const centre_plan p = plan();
     const std::int64_t first = next_;
     const centre_window head = window_of(anchor_of(request_, p, first));
@@ -270,13 +284,8 @@ std::int64_t series_ring::take_exactly(ring_batch& batch, std::int64_t count) {
     return count > 0 ? take_count(batch, count) : 0;
 }
 
-// The centres next_ .. next_ + count - 1 and the points lo .. hi their windows read.
-struct series_ring::taken_span {
-    centre_plan plan;
-    std::int64_t first, last, lo, hi;
-};
-
 series_ring::taken_span series_ring::span_of(std::int64_t count) const {
+    if (schedule_) return scheduled_span_of(count);
     const centre_plan p = plan();
     const std::int64_t first = next_;
     const centre_window head = window_of(anchor_of(request_, p, first));
@@ -291,6 +300,7 @@ std::int64_t series_ring::take_count(ring_batch& batch, std::int64_t count) {
     batch.request = request_;
     batch.plan = t.plan;
     batch.centres = {t.first, t.last};
+    batch.series_size = t.series_size;
     batch.origin = t.lo;
     batch.x.assign(x_.begin() + (t.lo - origin_), x_.begin() + (t.hi + 1 - origin_));
     batch.y.assign(y_.begin() + (t.lo - origin_), y_.begin() + (t.hi + 1 - origin_));
@@ -298,18 +308,17 @@ std::int64_t series_ring::take_count(ring_batch& batch, std::int64_t count) {
         batch.exact.assign(e_.begin() + (t.lo - origin_), e_.begin() + (t.hi + 1 - origin_));
     else
         batch.exact.clear();
-    next_ = t.last;
-    release();
+    hand_out(t);
     return count;
 }
 
-std::int64_t series_ring::take_exactly(ring_piece& piece, piece_store& store,
-                                       std::int64_t count) {
+std::int64_t series_ring::take_exactly(ring_piece& piece, piece_store& store, std::int64_t count) {
     count = std::min(count, ready());
     if (count <= 0) return 0;
     const taken_span t = span_of(count);
     piece.plan = t.plan;
     piece.centres = {t.first, t.last};
+    piece.series_size = t.series_size;
     piece.origin = t.lo;
     piece.at = store.x.size();
     piece.size = static_cast<std::size_t>(t.hi + 1 - t.lo);
@@ -321,9 +330,13 @@ std::int64_t series_ring::take_exactly(ring_piece& piece, piece_store& store,
         store.exact.insert(store.exact.end(), e_.begin() + (t.lo - origin_),
                            e_.begin() + (t.hi + 1 - origin_));
     }
+    hand_out(t);
+    return count;
+}
+
+void series_ring::hand_out(const taken_span& t) {
     next_ = t.last;
     release();
-    return count;
 }
 
 // Drops the points no window still needs: those before the window of the next centre (with
@@ -333,7 +346,11 @@ std::int64_t series_ring::take_exactly(ring_piece& piece, piece_store& store,
 // the row sequencer's 10^4 keys each hold a few points, not 64 dead ones.
 void series_ring::release() {
     std::int64_t keep = count_;
-    if (!done() && count_ > 0) {
+    if (schedule_ && !done()) {
+        // Every window left lies within two of the widest rung's before the next centre (an
+        // interp edge's anchor is a window from its centre).
+        keep = std::clamp(next_ - 2 * schedule_->widest() - 1, origin_, count_);
+    } else if (!done() && count_ > 0) {
         const std::int64_t centre =
             finished_ ? anchor_of(request_, plan(), next_)
                       : std::min(count_ - 1, request_.edges == edge_rule::interp

@@ -27,10 +27,16 @@
 // than 2^53 - exact_base_step from its centre. The fit's bits depend only on the differences
 // (it measures every window from its own points), so they are those of the doubles wherever
 // these are exact.
+//
+// A request with a window schedule (window_schedule.h) fits each centre at its own rung's
+// window, the bits of estimate_local: a centre is ready once its own window is whole, the
+// ring holds two of the widest rung's windows before the next centre, and under edges none
+// a centre near an end whose own window does not fit, between two that do, is NaN.
 #pragma once
 
 #include "fit/centre_plan.h"
 #include "fit/fit_request.h"
+#include "fit/window_schedule.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +53,8 @@ struct ring_batch {
     std::int64_t origin = 0;         // the series index of x[0] and y[0]
     std::vector<double> x, y;        // every point of the centres' windows, and the centres
     std::vector<std::int64_t> exact; // beside x when the ring was given them, else none
+    // With a window schedule (request.schedule): the series' points, once it has ended.
+    std::int64_t series_size = unbounded;
 
     points_view view() const { return {x, y, origin}; }
     // The abscissa of centre i (one of `centres`), the x a front end writes beside it.
@@ -80,8 +88,9 @@ struct ring_piece {
     centre_range centres;
     std::int64_t origin = 0;
     std::size_t at = 0, size = 0;
-    std::uint32_t request_index = 0; // the caller's: which of its requests the ring has
-    bool exact = false;              // its exact abscissae in the store's `exact`
+    std::uint32_t request_index = 0;      // the caller's: which of its requests the ring has
+    bool exact = false;                   // its exact abscissae in the store's `exact`
+    std::int64_t series_size = unbounded; // as ring_batch's
 };
 
 // The points of pieces one after another; `exact` beside x up to the last piece that has them.
@@ -99,6 +108,21 @@ struct piece_store {
 std::int64_t estimate_piece(const fit_request& request, const ring_piece& piece,
                             const piece_store& store, std::span<double> value,
                             std::span<double> error, unsigned max_threads = 1);
+
+// The estimates of centres `centres` of `view` (exact: its exact abscissae, or none; see
+// above), value[k] and error[k] (null: none) centre centres.first + k's.
+std::int64_t estimate_points(const fit_request& request, const points_view& view,
+                             std::span<const std::int64_t> exact, const centre_plan& plan,
+                             centre_range centres, double* value, double* error,
+                             unsigned max_threads);
+
+// The same under a window schedule (request.schedule): each run of centres on one rung
+// fitted at that rung's window, as estimate_local gives them, in a series of series_size
+// points (unbounded: not ended yet).
+std::int64_t estimate_scheduled(const fit_request& request, const points_view& view,
+                                std::span<const std::int64_t> exact, centre_range centres,
+                                std::int64_t series_size, double* value, double* error,
+                                unsigned max_threads);
 
 class series_ring {
   public:
@@ -148,15 +172,25 @@ class series_ring {
     }
 
   private:
-    struct taken_span;
+    // The centres first .. last - 1 taken and the points lo .. hi their windows read.
+    struct taken_span {
+        centre_plan plan;
+        std::int64_t first, last, lo, hi;
+        std::int64_t series_size = unbounded; // under a schedule, once the series has ended
+    };
     void update_ready();
     taken_span span_of(std::int64_t count) const;
     std::int64_t take_count(ring_batch& batch, std::int64_t count);
+    void hand_out(const taken_span& t);
     void release();
     points_view held() const { return {x_, y_, origin_}; }
     centre_window window_of(std::int64_t a) const;
     double distance(std::int64_t from, std::int64_t to) const;
     centre_plan plan() const;
+    // The same under a window schedule (each centre at its own rung's window).
+    void update_ready_scheduled();
+    taken_span scheduled_span_of(std::int64_t count) const;
+    std::int64_t first_estimated() const;
 
     fit_request request_;
     std::vector<double> x_, y_;   // points origin_ .. count_ - 1
@@ -175,6 +209,7 @@ class series_ring {
     std::int64_t full_first_ = -1;
     std::int64_t complete_end_ = 0;
     std::int64_t full_end_ = unbounded;
+    const window_schedule* schedule_ = nullptr; // request_'s, if any
 };
 
 } // namespace fit

@@ -1,4 +1,4 @@
-"""-w auto reads its input twice: standard input is copied to a file in $TMPDIR whose name is
+"""-w auto (and -w auto-local) reads its input twice: standard input is copied to a file in $TMPDIR whose name is
 gone before the run reads it, so that no end of the run (success, a refused line, a signal
 while the input still comes) leaves a file behind; the closing note names each series'
 window, and each series (y column, key, gap piece) is fitted with its own: the bytes of -w at
@@ -151,6 +151,41 @@ class OwnWindows(unittest.TestCase):
                 self.assertEqual(other.status, 0, other.stderr)
                 self.assertEqual(other.stdout, one.stdout)
                 self.assertEqual(other.stderr.split(b": ", 2)[2], one.stderr.split(b": ", 2)[2])
+
+
+class Columns(unittest.TestCase):
+    def test_columns_without_keys_each_at_its_own_window(self):
+        # Columns that choose unlike windows, no key: each column's lines at their own x
+        # (the first centres of a narrow window come before a wide one's), as it alone.
+        data = series_file(rows=3000).replace(b" a ", b" ").replace(b" b ", b" ")
+        lines = [line for i, line in enumerate(data.splitlines(True)) if i % 2 == 0]
+        files = {"in.dat": b"".join(lines)}
+        auto = harness.run(b"", files, args=["-w", "auto", "-y", "2,3", "in.dat"])
+        self.assertEqual(auto.status, 0, auto.stderr)
+        chosen = re.findall(rb"-w (\d+) for col(\d)", auto.stderr)
+        self.assertEqual(len({w for w, _ in chosen}), 2, auto.stderr)
+        rows = [line.split(b"\t") for line in auto.stdout.splitlines()[1:]]
+        for k, (window, _) in enumerate(chosen):
+            alone = harness.run(b"", files, args=["-w", window.decode(), "-y", str(k + 2),
+                                                  "in.dat"])
+            got = [b"\t".join((r[0], r[1 + k])) for r in rows if r[1 + k]]
+            self.assertEqual(got, alone.stdout.splitlines()[1:], window)
+
+
+class AutoLocal(unittest.TestCase):
+    def test_note_quiet_and_span_refused(self):
+        data = b"".join(b"%d %r\n" % (i, math.exp(-((i - 1500) / 40) ** 2) + (i % 7) * 0.001)
+                        for i in range(3000))
+        r = harness.run(data, args=["-w", "auto-local", "--order", "2"])
+        self.assertEqual(r.status, 0, r.stderr)
+        self.assertRegex(r.stderr, rb"^dydx: standard input: -w auto-local chose -w \d+ for "
+                                   rb"col2 \(windows \d+ to \d+ along it\)\n$")
+        quiet = harness.run(data, args=["-w", "auto-local", "--order", "2", "-q"])
+        self.assertEqual((quiet.stdout, quiet.stderr), (r.stdout, b""))
+        refused = harness.run(data, args=["--span", "auto-local"])
+        self.assertEqual(refused.status, 2)
+        self.assertIn(b"--span: 'auto-local' is not taken: a window per centre counts points "
+                      b"(-w auto-local)", refused.stderr)
 
 
 if __name__ == "__main__":
