@@ -3,6 +3,8 @@
 // the fit is near exact. The vector lanes (simd/slope_error_lanes.h) match it bit for bit.
 #pragma once
 
+#include "fit/defining_fit.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -22,22 +24,14 @@ struct slope_and_error {
 template <class X, class Y>
 slope_and_error window_slope_error(const X& x, const Y& y, std::int64_t centre,
                                    std::int64_t half_width) {
+    const centred_sums sum = window_sums(x, y, centre, half_width);
+    const double n = static_cast<double>(2 * half_width + 1);
+    const double denominator = sum.xx - ((sum.x * sum.x) / n);
+    const double numerator = sum.xy - ((sum.x * sum.y) / n);
+    const double slope = numerator / denominator;
     const double a = x(centre);
     const double b = y(centre);
-    double sum_x = 0, sum_y = 0, sum_xy = 0, sum_xx = 0;
-    for (std::int64_t j = centre - half_width; j <= centre + half_width; ++j) {
-        const double u = x(j) - a;
-        const double v = y(j) - b;
-        sum_x = sum_x + u;
-        sum_y = sum_y + v;
-        sum_xy = (u * v) + sum_xy;
-        sum_xx = (u * u) + sum_xx;
-    }
-    const double n = static_cast<double>(2 * half_width + 1);
-    const double denominator = sum_xx - ((sum_x * sum_x) / n);
-    const double numerator = sum_xy - ((sum_x * sum_y) / n);
-    const double slope = numerator / denominator;
-    const double mean_u = sum_x / n, mean_v = sum_y / n;
+    const double mean_u = sum.x / n, mean_v = sum.y / n;
     double rss = 0;
     for (std::int64_t j = centre - half_width; j <= centre + half_width; ++j) {
         const double r = ((y(j) - b) - mean_v) - slope * ((x(j) - a) - mean_u);
