@@ -289,8 +289,10 @@ bool row_sequencer::push(std::string_view key_text, double x, std::span<const do
     key.last_x = x;
     if (exact) key.last_exact = *exact;
     exact_ = exact_ || exact != nullptr;
-    // Exact counts (time stamps) are all rows' or none's: with them the general path.
-    if (single_ && exact == nullptr) return push_single(key, x, ys[0], plan);
+    // Exact counts (time stamps) are all rows' or none's, from the first: with them every key
+    // takes the general path.
+    if (exact != nullptr) single_ = false;
+    if (single_) return push_single(key, x, ys[0], plan);
     const std::int64_t row = key.first_row + static_cast<std::int64_t>(key.rows.size());
     key.rows.push_back({x, columns_, exact ? *exact : 0});
     key.cells.grow(columns_);
@@ -469,6 +471,7 @@ void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<do
     key.first_row = start;
     const bool exact = rings.front().has_exact();
     exact_ = exact_ || exact;
+    if (exact) single_ = false;
     for (std::int64_t i = start; i < count; ++i) {
         key.rows.push_back(
             {rings.front().x_at(i), columns_, exact ? rings.front().exact_at(i) : 0});

@@ -108,7 +108,7 @@ class row_sequencer {
     bool keyed_;
     std::optional<double> max_gap_;
     const series_windows* windows_;
-    bool single_;                // keys of one y column without gaps: push_single
+    bool single_;                // keys of one y column without gaps or exact stamps: push_single
     std::deque<key_state> keys_; // in order of first appearance; their texts stay put
     key_index index_;            // the keys' places in keys_ by their texts, looked up there
     // The keys of the last rows, tried before the index (bench/run_parts.sh's -g runs).
