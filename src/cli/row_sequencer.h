@@ -102,13 +102,26 @@ class row_sequencer {
     void take(column_series& s, line_plan& plan);
     void feed(key_state& key, std::int64_t row, double x, std::span<const double> ys,
               line_plan& plan, const std::int64_t* exact);
+    // Without keys and gaps (by_runs_): rows planned from each column's runs of points.
+    void push_rows(key_state& key, std::span<const double> x,
+                   std::span<const std::span<const double>> ys, line_plan& plan,
+                   std::span<const std::int64_t> exact);
+    void plan_run(key_state& key, line_plan& plan);
+    bool plan_whole_rows(key_state& key, std::size_t rows, std::vector<planned_line>& lines,
+                         std::vector<line_column>& columns, line_plan& plan);
+    void plan_some_rows(key_state& key, std::size_t rows, std::vector<planned_line>& lines,
+                        std::vector<line_column>& columns, line_plan& plan);
+    void adopt_runs(key_state& key, std::vector<fit::series_ring>& rings, line_plan& plan);
 
     fit::fit_request request_;
     std::size_t columns_;
     bool keyed_;
     std::optional<double> max_gap_;
     const series_windows* windows_;
-    bool single_;                // keys of one y column without gaps: push_single
+    bool single_; // keys of one y column without gaps: push_single
+    // No keys and no gaps: a row is planned once every column has decided up to it, so the
+    // rows wait as x alone (run_rows_*) and each column keeps runs of its points' rows.
+    bool by_runs_;
     std::deque<key_state> keys_; // in order of first appearance; their texts stay put
     key_index index_;            // the keys' places in keys_ by their texts, looked up there
     // The keys of the last rows, tried before the index (bench/run_parts.sh's -g runs).
@@ -118,6 +131,13 @@ class row_sequencer {
 
     std::vector<double> run_x_, run_y_;   // push_run's column, its missing values left out
     std::vector<std::int64_t> run_exact_; // and its exact x, with time stamps
+    // by_runs_: the rows not yet planned from run_head_ on (the key's first_row), x and exact.
+    std::vector<double> run_rows_x_;
+    std::vector<std::int64_t> run_rows_exact_;
+    std::size_t run_head_ = 0;
+    std::vector<unsigned char> run_any_;   // plan_run's rows: whether a column has an estimate
+    std::vector<line_column> run_columns_; // plan_whole_rows: each column's first estimate
+    std::vector<std::span<const double>> one_row_; // push's row as columns of one value
     bool exact_ = false; // x's exact counts given (time stamps): the plans' lines carry them
     std::vector<planned_line> lines_; // planned since the last hand_lines
     std::vector<line_column> columns_out_;
