@@ -374,13 +374,8 @@ void row_sequencer::push_rows(key_state& key, std::span<const double> x,
                               std::span<const std::span<const double>> ys, line_plan& plan,
                               std::span<const std::int64_t> exact) {
     if (key.series.empty()) new_piece(key);
-    const std::int64_t first =
-        key.first_row + static_cast<std::int64_t>(run_rows_x_.size() - run_head_);
-    run_rows_x_.insert(run_rows_x_.end(), x.begin(), x.end());
-    if (exact.empty())
-        run_rows_exact_.resize(run_rows_x_.size());
-    else
-        run_rows_exact_.insert(run_rows_exact_.end(), exact.begin(), exact.end());
+    const std::int64_t first = run_end_;
+    run_end_ += static_cast<std::int64_t>(x.size());
     for (std::size_t k = 0; k < columns_; ++k) {
         column_series& s = key.series[k];
         const std::span<const double> y = ys[k];
@@ -442,8 +437,7 @@ std::int64_t undecided_row(const fit::series_ring& ring, Runs& runs, std::int64_
 // thread was the run's cost.
 void row_sequencer::plan_run(key_state& key, line_plan& plan) {
     plan.exact = plan.exact || exact_;
-    const std::int64_t end =
-        key.first_row + static_cast<std::int64_t>(run_rows_x_.size() - run_head_);
+    const std::int64_t end = run_end_;
     std::int64_t upto = end;
     for (column_series& s : key.series)
         upto = std::min(upto, undecided_row(s.ring, s.runs, end));
@@ -453,15 +447,7 @@ void row_sequencer::plan_run(key_state& key, line_plan& plan) {
     std::vector<line_column>& columns = lines_.empty() ? plan.columns : columns_out_;
     if (!plan_whole_rows(key, rows, lines, columns, plan))
         plan_some_rows(key, rows, lines, columns, plan);
-    run_head_ += rows;
     key.first_row = upto;
-    // The planned rows let go once they are half the room: each row moves once at most.
-    if (2 * run_head_ >= run_rows_x_.size()) {
-        const auto head = static_cast<std::ptrdiff_t>(run_head_);
-        run_rows_x_.erase(run_rows_x_.begin(), run_rows_x_.begin() + head);
-        run_rows_exact_.erase(run_rows_exact_.begin(), run_rows_exact_.begin() + head);
-        run_head_ = 0;
-    }
 }
 
 // The usual rows: every column has an estimate at each, its centres one after another (false,
@@ -489,10 +475,14 @@ bool row_sequencer::plan_whole_rows(key_state& key, std::size_t rows,
         r.count -= count;
         if (r.count == 0) s.runs.pop_front();
     }
+    // The rows' x are the first column's points (every column has them all).
+    const fit::series_ring& ring = key.series.front().ring;
+    const std::int64_t centre = key.series.front().decided - count;
     lines.reserve(lines.size() + rows);
     columns.reserve(columns.size() + rows * columns_);
     for (std::size_t i = 0; i < rows; ++i) {
-        lines.push_back({nullptr, run_rows_x_[run_head_ + i], run_rows_exact_[run_head_ + i]});
+        const std::int64_t c = centre + static_cast<std::int64_t>(i);
+        lines.push_back({nullptr, ring.x_at(c), ring.has_exact() ? ring.exact_at(c) : 0});
         for (const line_column& c : run_columns_)
             columns.push_back({c.batch, c.offset + static_cast<std::int64_t>(i)});
     }
@@ -508,6 +498,7 @@ void row_sequencer::plan_some_rows(key_state& key, std::size_t rows,
     const std::size_t base = columns.size();
     columns.resize(base + rows * columns_);
     run_any_.assign(rows, 0);
+    run_lines_.resize(rows);
     for (std::size_t k = 0; k < columns_; ++k) {
         column_series& s = key.series[k];
         const std::int64_t next = s.ring.next_centre();
@@ -520,6 +511,9 @@ void row_sequencer::plan_some_rows(key_state& key, std::size_t rows,
             for (std::int64_t c = from; c < to; ++c) {
                 const auto at = static_cast<std::size_t>(r.row + (c - r.centre) - key.first_row);
                 columns[base + at * columns_ + k] = column_of(s, c, plan);
+                // The row's x is that of each of its points.
+                run_lines_[at] = {nullptr, s.ring.x_at(c),
+                                  s.ring.has_exact() ? s.ring.exact_at(c) : 0};
                 run_any_[at] = 1;
             }
             s.decided = r.centre + m;
@@ -532,7 +526,7 @@ void row_sequencer::plan_some_rows(key_state& key, std::size_t rows,
     std::size_t out = base;
     for (std::size_t i = 0; i < rows; ++i) {
         if (run_any_[i] == 0) continue;
-        lines.push_back({nullptr, run_rows_x_[run_head_ + i], run_rows_exact_[run_head_ + i]});
+        lines.push_back(run_lines_[i]);
         const std::size_t from = base + i * columns_;
         if (out != from)
             std::copy_n(columns.begin() + static_cast<std::ptrdiff_t>(from), columns_,
@@ -674,10 +668,7 @@ void row_sequencer::adopt_runs(key_state& key, std::vector<fit::series_ring>& ri
     key.first_row = start;
     const bool exact = rings.front().has_exact();
     exact_ = exact_ || exact;
-    for (std::int64_t i = start; i < count; ++i) {
-        run_rows_x_.push_back(rings.front().x_at(i));
-        run_rows_exact_.push_back(exact ? rings.front().exact_at(i) : 0);
-    }
+    run_end_ = count;
     for (std::size_t k = 0; k < columns_; ++k) {
         key.series.emplace_back(std::move(rings[k]));
         column_series& s = key.series.back();

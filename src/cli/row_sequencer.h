@@ -120,7 +120,8 @@ class row_sequencer {
     const series_windows* windows_;
     bool single_; // keys of one y column without gaps: push_single
     // No keys and no gaps: a row is planned once every column has decided up to it, so the
-    // rows wait as x alone (run_rows_*) and each column keeps runs of its points' rows.
+    // rows wait as their number alone (run_end_) and each column keeps runs of its points'
+    // rows, whose x its ring holds.
     bool by_runs_;
     std::deque<key_state> keys_; // in order of first appearance; their texts stay put
     key_index index_;            // the keys' places in keys_ by their texts, looked up there
@@ -129,13 +130,11 @@ class row_sequencer {
     std::size_t next_recent_ = 0;
     key_state* last_key_ = nullptr; // of the last row
 
-    std::vector<double> run_x_, run_y_;   // push_run's column, its missing values left out
-    std::vector<std::int64_t> run_exact_; // and its exact x, with time stamps
-    // by_runs_: the rows not yet planned from run_head_ on (the key's first_row), x and exact.
-    std::vector<double> run_rows_x_;
-    std::vector<std::int64_t> run_rows_exact_;
-    std::size_t run_head_ = 0;
-    std::vector<unsigned char> run_any_;   // plan_run's rows: whether a column has an estimate
+    std::vector<double> run_x_, run_y_;    // push_run's column, its missing values left out
+    std::vector<std::int64_t> run_exact_;  // and its exact x, with time stamps
+    std::int64_t run_end_ = 0;             // by_runs_: the rows pushed (the key's first_row on)
+    std::vector<unsigned char> run_any_;   // plan_some_rows: whether a row has an estimate
+    std::vector<planned_line> run_lines_;  // and its line
     std::vector<line_column> run_columns_; // plan_whole_rows: each column's first estimate
     std::vector<std::span<const double>> one_row_; // push's row as columns of one value
     bool exact_ = false; // x's exact counts given (time stamps): the plans' lines carry them
