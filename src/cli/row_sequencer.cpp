@@ -475,16 +475,25 @@ bool row_sequencer::plan_whole_rows(key_state& key, std::size_t rows,
         r.count -= count;
         if (r.count == 0) s.runs.pop_front();
     }
-    // The rows' x are the first column's points (every column has them all).
+    // The rows' x are the first column's points (every column has them all). Written through
+    // pointers of their own, which no store of a line can move (push_back reloads them).
     const fit::series_ring& ring = key.series.front().ring;
     const std::int64_t centre = key.series.front().decided - count;
-    lines.reserve(lines.size() + rows);
-    columns.reserve(columns.size() + rows * columns_);
+    const std::size_t line_at = lines.size(), column_at = columns.size();
+    lines.resize(line_at + rows);
+    columns.resize(column_at + rows * columns_);
+    planned_line* const line_out = lines.data() + line_at;
+    const bool exact = ring.has_exact();
     for (std::size_t i = 0; i < rows; ++i) {
         const std::int64_t c = centre + static_cast<std::int64_t>(i);
-        lines.push_back({nullptr, ring.x_at(c), ring.has_exact() ? ring.exact_at(c) : 0});
-        for (const line_column& c : run_columns_)
-            columns.push_back({c.batch, c.offset + static_cast<std::int64_t>(i)});
+        line_out[i] = {nullptr, ring.x_at(c), exact ? ring.exact_at(c) : 0};
+    }
+    line_column* const column_out = columns.data() + column_at;
+    for (std::size_t k = 0; k < columns_; ++k) {
+        const line_column first = run_columns_[k];
+        for (std::size_t i = 0; i < rows; ++i)
+            column_out[i * columns_ + k] = {first.batch,
+                                            first.offset + static_cast<std::int64_t>(i)};
     }
     return true;
 }
