@@ -12,6 +12,9 @@
 // is its ring's point, and the ring's centres are planned as they are decided. The centres of
 // the planned lines are taken out of the rings at the chunk's end, exactly those, into the
 // pieces of the plan's one store of points, so that a plan reads only its own batches.
+// Without keys and gaps no row or cell waits in a queue: each column keeps runs of its points'
+// rows, and the rows are planned, a column at a time, up to the first one a column has not
+// decided (bench/run_parts.sh's missing value early).
 #pragma once
 
 #include "cli/key_index.h"
