@@ -63,6 +63,24 @@ class front_queue {
     std::size_t head_ = 0, size_ = 0;
 };
 
+// Without keys and gaps: `count` points of a column, from centre `centre`, at the rows from
+// `row` on, one after another (a chunk's run between its missing values).
+struct point_run {
+    std::int64_t row = 0, centre = 0, count = 0;
+};
+
+// The run into the column's runs, the last one grown when it follows it.
+void add_run(front_queue<point_run>& runs, point_run run) {
+    if (!runs.empty()) {
+        point_run& last = runs[runs.size() - 1];
+        if (last.row + last.count == run.row) {
+            last.count += run.count;
+            return;
+        }
+    }
+    runs.push_back(run);
+}
+
 // Whether a key's text is `key`: short keys compared in a loop, not a call a row.
 bool same_text(std::string_view text, std::string_view key) {
     if (text.size() != key.size()) return false;
@@ -77,6 +95,7 @@ bool same_text(std::string_view text, std::string_view key) {
 struct row_sequencer::column_series {
     explicit column_series(fit::series_ring ring) : ring(std::move(ring)) {}
     fit::series_ring ring;
+    front_queue<point_run> runs;       // without keys and gaps: the centres from `decided` on
     front_queue<std::int64_t> pending; // the key's rows of the centres from `decided` on
     std::int64_t decided = 0;          // centres whose fate is known
     // The chunk's take: its batch in the plan, from centre `first`, `count` centres.
@@ -129,7 +148,7 @@ struct row_sequencer::key_state {
 row_sequencer::row_sequencer(const fit::fit_request& request, std::size_t y_columns, bool keyed,
                              std::optional<double> max_gap, const series_windows* windows)
     : request_(request), columns_(y_columns), keyed_(keyed), max_gap_(max_gap), windows_(windows),
-      single_(keyed && y_columns == 1 && !max_gap) {}
+      single_(keyed && y_columns == 1 && !max_gap), by_runs_(!keyed && !max_gap) {}
 
 row_sequencer::~row_sequencer() = default;
 
@@ -289,6 +308,15 @@ bool row_sequencer::push(std::string_view key_text, double x, std::span<const do
     key.last_x = x;
     if (exact) key.last_exact = *exact;
     exact_ = exact_ || exact != nullptr;
+    if (by_runs_) {
+        one_row_.clear();
+        for (std::size_t k = 0; k < columns_; ++k)
+            one_row_.emplace_back(&ys[k], 1);
+        push_rows(key, {&x, 1}, one_row_, plan,
+                  exact ? std::span<const std::int64_t>(exact, 1)
+                        : std::span<const std::int64_t>());
+        return true;
+    }
     // Exact counts (time stamps) are all rows' or none's, from the first: with them every key
     // takes the general path.
     if (exact != nullptr) single_ = false;
@@ -338,42 +366,185 @@ bool row_sequencer::push_run(std::span<const double> x, std::span<const std::spa
         exact_ = true;
         key.last_exact = exact.back();
     }
-    if (key.series.empty()) {
-        if (key.first_ys.empty())
-            new_piece(key);
-        else
-            materialize(key, plan);
-    }
     key.last_x = x.back();
-    const std::int64_t first = key.first_row + static_cast<std::int64_t>(key.rows.size());
-    const std::size_t at = key.rows.size();
-    for (std::size_t i = 0; i < x.size(); ++i)
-        key.rows.push_back({x[i], columns_, exact_x ? exact[i] : 0});
-    key.cells.grow(x.size() * columns_);
+    push_rows(key, x, ys, plan, exact);
+    return true;
+}
+
+// The rows into the rings of their columns, each column's points as runs of rows.
+void row_sequencer::push_rows(key_state& key, std::span<const double> x,
+                              std::span<const std::span<const double>> ys, line_plan& plan,
+                              std::span<const std::int64_t> exact) {
+    if (key.series.empty()) new_piece(key);
+    const std::int64_t first = run_end_;
+    run_end_ += static_cast<std::int64_t>(x.size());
     for (std::size_t k = 0; k < columns_; ++k) {
         column_series& s = key.series[k];
+        const std::span<const double> y = ys[k];
+        if (std::none_of(y.begin(), y.end(), [](double v) { return std::isnan(v); })) {
+            // The usual chunk: every row a point, one run, the chunk's own columns pushed.
+            add_run(s.runs, {first, s.ring.points_seen(), static_cast<std::int64_t>(x.size())});
+            s.last_x = x.back();
+            if (!exact.empty()) s.last_exact = exact.back();
+            s.ring.push(x, y, exact);
+            continue;
+        }
         run_x_.clear();
         run_y_.clear();
         run_exact_.clear();
         for (std::size_t i = 0; i < x.size(); ++i) {
-            if (std::isnan(ys[k][i])) {
-                key.cells[(at + i) * columns_ + k].decided = true;
-                --key.rows[at + i].undecided;
-                continue;
-            }
+            if (std::isnan(y[i])) continue;
+            add_run(s.runs, {first + static_cast<std::int64_t>(i),
+                             s.ring.points_seen() + static_cast<std::int64_t>(run_x_.size()), 1});
             run_x_.push_back(x[i]);
-            run_y_.push_back(ys[k][i]);
-            if (exact_x) run_exact_.push_back(exact[i]);
-            s.pending.push_back(first + static_cast<std::int64_t>(i));
+            run_y_.push_back(y[i]);
+            if (!exact.empty()) run_exact_.push_back(exact[i]);
         }
         if (run_x_.empty()) continue;
         s.last_x = run_x_.back();
-        if (exact_x) s.last_exact = run_exact_.back();
+        if (!exact.empty()) s.last_exact = run_exact_.back();
         s.ring.push(run_x_, run_y_, run_exact_);
-        decide(key, k);
     }
-    plan_rows(key, plan);
+    plan_run(key, plan);
+}
+
+namespace {
+
+// The first row whose fate in the column is not known yet (`end`: every row's is): the row of
+// the ring's first centre not decided (as decide counts them), found among the runs.
+template <typename Runs>
+std::int64_t undecided_row(const fit::series_ring& ring, Runs& runs, std::int64_t end) {
+    const std::int64_t next = ring.next_centre();
+    const std::int64_t count = ring.points_seen();
+    const std::int64_t known =
+        ring.finished() ? count : std::min(count, std::max(next, next + ring.ready()));
+    // The last run from `known` back: binary search, as a stalled column's peers keep many.
+    std::size_t lo = 0, hi = runs.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (runs[mid].centre + runs[mid].count <= known)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == runs.size()) return end;
+    return runs[lo].row + std::max<std::int64_t>(known - runs[lo].centre, 0);
+}
+
+} // namespace
+
+// Plans the rows from the key's first up to the first a column has not decided, column by
+// column: a line for each row with an estimate in one of its columns, in row order. Written
+// straight into the plan (after lines_, if any): a copy of each line on the sequencing
+// thread was the run's cost.
+void row_sequencer::plan_run(key_state& key, line_plan& plan) {
+    plan.exact = plan.exact || exact_;
+    const std::int64_t end = run_end_;
+    std::int64_t upto = end;
+    for (column_series& s : key.series)
+        upto = std::min(upto, undecided_row(s.ring, s.runs, end));
+    if (upto <= key.first_row) return;
+    const auto rows = static_cast<std::size_t>(upto - key.first_row);
+    std::vector<planned_line>& lines = lines_.empty() ? plan.lines : lines_;
+    std::vector<line_column>& columns = lines_.empty() ? plan.columns : columns_out_;
+    if (!plan_whole_rows(key, rows, lines, columns, plan))
+        plan_some_rows(key, rows, lines, columns, plan);
+    key.first_row = upto;
+}
+
+// The usual rows: every column has an estimate at each, its centres one after another (false,
+// nothing planned, when not). A line and its columns written at once, row after row.
+bool row_sequencer::plan_whole_rows(key_state& key, std::size_t rows,
+                                    std::vector<planned_line>& lines,
+                                    std::vector<line_column>& columns, line_plan& plan) {
+    const auto count = static_cast<std::int64_t>(rows);
+    for (column_series& s : key.series) {
+        if (s.runs.empty()) return false;
+        const point_run& r = s.runs.front();
+        const std::int64_t next = s.ring.next_centre();
+        if (r.row != key.first_row || r.count < count || r.centre < next ||
+            r.centre + count > next + s.ring.ready())
+            return false;
+    }
+    run_columns_.clear();
+    for (column_series& s : key.series) {
+        point_run& r = s.runs.front();
+        run_columns_.push_back(column_of(s, r.centre, plan));
+        s.count += count - 1;
+        s.decided = r.centre + count;
+        r.row += count;
+        r.centre += count;
+        r.count -= count;
+        if (r.count == 0) s.runs.pop_front();
+    }
+    // The rows' x are the first column's points (every column has them all). Written through
+    // pointers of their own, which no store of a line can move (push_back reloads them).
+    const fit::series_ring& ring = key.series.front().ring;
+    const std::int64_t centre = key.series.front().decided - count;
+    const std::size_t line_at = lines.size(), column_at = columns.size();
+    lines.resize(line_at + rows);
+    columns.resize(column_at + rows * columns_);
+    planned_line* const line_out = lines.data() + line_at;
+    const bool exact = ring.has_exact();
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::int64_t c = centre + static_cast<std::int64_t>(i);
+        line_out[i] = {nullptr, ring.x_at(c), exact ? ring.exact_at(c) : 0};
+    }
+    line_column* const column_out = columns.data() + column_at;
+    for (std::size_t k = 0; k < columns_; ++k) {
+        const line_column first = run_columns_[k];
+        for (std::size_t i = 0; i < rows; ++i)
+            column_out[i * columns_ + k] = {first.batch,
+                                            first.offset + static_cast<std::int64_t>(i)};
+    }
     return true;
+}
+
+// Any rows: each column's estimates put in place in one pass a column, then the rows with
+// none closed up.
+void row_sequencer::plan_some_rows(key_state& key, std::size_t rows,
+                                   std::vector<planned_line>& lines,
+                                   std::vector<line_column>& columns, line_plan& plan) {
+    const std::int64_t upto = key.first_row + static_cast<std::int64_t>(rows);
+    const std::size_t base = columns.size();
+    columns.resize(base + rows * columns_);
+    run_any_.assign(rows, 0);
+    run_lines_.resize(rows);
+    for (std::size_t k = 0; k < columns_; ++k) {
+        column_series& s = key.series[k];
+        const std::int64_t next = s.ring.next_centre();
+        const std::int64_t ready_end = next + s.ring.ready();
+        while (!s.runs.empty() && s.runs.front().row < upto) {
+            point_run& r = s.runs.front();
+            const std::int64_t m = std::min(r.count, upto - r.row);
+            const std::int64_t from = std::max(r.centre, next);
+            const std::int64_t to = std::min(r.centre + m, ready_end);
+            for (std::int64_t c = from; c < to; ++c) {
+                const auto at = static_cast<std::size_t>(r.row + (c - r.centre) - key.first_row);
+                columns[base + at * columns_ + k] = column_of(s, c, plan);
+                // The row's x is that of each of its points.
+                run_lines_[at] = {nullptr, s.ring.x_at(c),
+                                  s.ring.has_exact() ? s.ring.exact_at(c) : 0};
+                run_any_[at] = 1;
+            }
+            s.decided = r.centre + m;
+            r.row += m;
+            r.centre += m;
+            r.count -= m;
+            if (r.count == 0) s.runs.pop_front();
+        }
+    }
+    std::size_t out = base;
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (run_any_[i] == 0) continue;
+        lines.push_back(run_lines_[i]);
+        const std::size_t from = base + i * columns_;
+        if (out != from)
+            std::copy_n(columns.begin() + static_cast<std::ptrdiff_t>(from), columns_,
+                        columns.begin() + static_cast<std::ptrdiff_t>(out));
+        out += columns_;
+    }
+    columns.resize(out);
 }
 
 // One y column without gaps (-g's usual run): a row with a value is its column's point, so
@@ -464,6 +635,12 @@ std::int64_t row_sequencer::last_exact(std::string_view key) const {
 void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<double> last_x,
                           line_plan& plan, std::int64_t last_exact) {
     key_state& key = key_named({});
+    key.last_x = last_x;
+    key.last_exact = last_exact;
+    if (by_runs_) {
+        adopt_runs(key, rings, plan);
+        return;
+    }
     key.series.clear();
     key.series.reserve(columns_);
     const std::int64_t count = rings.front().points_seen();
@@ -477,8 +654,6 @@ void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<do
             {rings.front().x_at(i), columns_, exact ? rings.front().exact_at(i) : 0});
     }
     key.cells.grow(key.rows.size() * columns_);
-    key.last_x = last_x;
-    key.last_exact = last_exact;
     for (std::size_t k = 0; k < columns_; ++k) {
         key.series.emplace_back(std::move(rings[k]));
         column_series& s = key.series.back();
@@ -491,6 +666,31 @@ void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<do
     }
     rings.clear();
     plan_rows(key, plan);
+    hand_lines(plan);
+}
+
+// adopt without keys and gaps: the rings' centres not handed out are the rows from there on,
+// each column's a run of points.
+void row_sequencer::adopt_runs(key_state& key, std::vector<fit::series_ring>& rings,
+                               line_plan& plan) {
+    key.series.clear();
+    key.series.reserve(columns_);
+    const std::int64_t count = rings.front().points_seen();
+    const std::int64_t start = std::min(rings.front().next_centre(), count);
+    key.first_row = start;
+    const bool exact = rings.front().has_exact();
+    exact_ = exact_ || exact;
+    run_end_ = count;
+    for (std::size_t k = 0; k < columns_; ++k) {
+        key.series.emplace_back(std::move(rings[k]));
+        column_series& s = key.series.back();
+        if (count > 0) s.last_x = s.ring.x_at(count - 1);
+        if (count > 0 && exact) s.last_exact = s.ring.exact_at(count - 1);
+        s.decided = start;
+        if (count > start) s.runs.push_back({start, start, count - start});
+    }
+    rings.clear();
+    plan_run(key, plan);
     hand_lines(plan);
 }
 
@@ -537,10 +737,13 @@ void row_sequencer::finish(line_plan& plan) {
             key.series[k].ring.finish();
             if (single_)
                 plan_single(key, key.series[k], plan);
-            else
+            else if (!by_runs_)
                 decide(key, k);
         }
-        plan_rows(key, plan);
+        if (by_runs_)
+            plan_run(key, plan);
+        else
+            plan_rows(key, plan);
         take_planned(plan);
         std::vector<column_series>().swap(key.series);
     }

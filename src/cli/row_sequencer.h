@@ -12,6 +12,9 @@
 // is its ring's point, and the ring's centres are planned as they are decided. The centres of
 // the planned lines are taken out of the rings at the chunk's end, exactly those, into the
 // pieces of the plan's one store of points, so that a plan reads only its own batches.
+// Without keys and gaps no row or cell waits in a queue: each column keeps runs of its points'
+// rows, and the rows are planned, a column at a time, up to the first one a column has not
+// decided (bench/run_parts.sh's missing value early).
 #pragma once
 
 #include "cli/key_index.h"
@@ -102,13 +105,27 @@ class row_sequencer {
     void take(column_series& s, line_plan& plan);
     void feed(key_state& key, std::int64_t row, double x, std::span<const double> ys,
               line_plan& plan, const std::int64_t* exact);
+    // Without keys and gaps (by_runs_): rows planned from each column's runs of points.
+    void push_rows(key_state& key, std::span<const double> x,
+                   std::span<const std::span<const double>> ys, line_plan& plan,
+                   std::span<const std::int64_t> exact);
+    void plan_run(key_state& key, line_plan& plan);
+    bool plan_whole_rows(key_state& key, std::size_t rows, std::vector<planned_line>& lines,
+                         std::vector<line_column>& columns, line_plan& plan);
+    void plan_some_rows(key_state& key, std::size_t rows, std::vector<planned_line>& lines,
+                        std::vector<line_column>& columns, line_plan& plan);
+    void adopt_runs(key_state& key, std::vector<fit::series_ring>& rings, line_plan& plan);
 
     fit::fit_request request_;
     std::size_t columns_;
     bool keyed_;
     std::optional<double> max_gap_;
     const series_windows* windows_;
-    bool single_;                // keys of one y column without gaps or exact stamps: push_single
+    bool single_; // keys of one y column without gaps or exact stamps: push_single
+    // No keys and no gaps: a row is planned once every column has decided up to it, so the
+    // rows wait as their number alone (run_end_) and each column keeps runs of its points'
+    // rows, whose x its ring holds.
+    bool by_runs_;
     std::deque<key_state> keys_; // in order of first appearance; their texts stay put
     key_index index_;            // the keys' places in keys_ by their texts, looked up there
     // The keys of the last rows, tried before the index (bench/run_parts.sh's -g runs).
@@ -116,8 +133,13 @@ class row_sequencer {
     std::size_t next_recent_ = 0;
     key_state* last_key_ = nullptr; // of the last row
 
-    std::vector<double> run_x_, run_y_;   // push_run's column, its missing values left out
-    std::vector<std::int64_t> run_exact_; // and its exact x, with time stamps
+    std::vector<double> run_x_, run_y_;    // push_run's column, its missing values left out
+    std::vector<std::int64_t> run_exact_;  // and its exact x, with time stamps
+    std::int64_t run_end_ = 0;             // by_runs_: the rows pushed (the key's first_row on)
+    std::vector<unsigned char> run_any_;   // plan_some_rows: whether a row has an estimate
+    std::vector<planned_line> run_lines_;  // and its line
+    std::vector<line_column> run_columns_; // plan_whole_rows: each column's first estimate
+    std::vector<std::span<const double>> one_row_; // push's row as columns of one value
     bool exact_ = false; // x's exact counts given (time stamps): the plans' lines carry them
     std::vector<planned_line> lines_; // planned since the last hand_lines
     std::vector<line_column> columns_out_;

@@ -235,6 +235,31 @@ class RunsOfMissingValues(unittest.TestCase):
                         self.assertEqual(repr(value), repr(float(want[i, k])), (xi, k))
 
 
+class ColumnsApartForLong(unittest.TestCase):
+    """Without keys and gaps a row's line waits until every column has decided it: a column
+    without points for a long stretch, or whose first point comes late, holds the lines back
+    over many chunks, and they come in row order, none lost, whatever the chunks."""
+
+    XS = [i * 0.5 for i in range(400)]
+    MISSING = [set(range(40, 330)), {i for i in range(400) if i % 7 == 3} | set(range(100, 112)),
+               set(range(150))]
+    ROWS = [(None, x, [None if i in MISSING[k] else
+                       [math.sin(i / 9) * 3, i * 0.01 + math.cos(i / 4), 50 + math.cos(i / 5)][k]
+                       for k in range(3)]) for i, x in enumerate(XS)]
+    TEXT = ref.text(ROWS, ["t", "a", "b", "c"], keyed=False)
+
+    def test_each_column_against_the_reference_in_every_chunking(self):
+        for fit in SETTINGS[:3]:
+            args = [*fit.args, "-x", "t", "-y", "a,b,c", "--format", "csv"]
+            whole = run(args, self.TEXT)
+            self.assertEqual(whole.status, 0, whole.stderr)
+            ref.check(self, whole.stdout, self.ROWS, fit)
+            for read_bytes, threads in ((7, "16"), (97, "3"), (4096, "1")):
+                with self.subTest(args=fit.args, read_bytes=read_bytes, threads=threads):
+                    r = chunked(read_bytes, threads, args, self.TEXT)
+                    self.assertEqual((r.status, r.stdout), (0, whole.stdout))
+
+
 class KeysOfFewPoints(unittest.TestCase):
     """A key's first point waits without rings until its second: keys of one point, of two
     with the first missing in one column, and a long key among them, each its own series."""
