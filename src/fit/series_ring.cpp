@@ -17,10 +17,12 @@ std::int64_t exact_base(std::int64_t at) {
     return (q - (at % exact_base_step < 0 ? 1 : 0)) * exact_base_step;
 }
 
-// Whether every abscissa lies strictly within +-limit.
-bool all_within(std::span<const std::int64_t> exact, std::int64_t limit) {
+// Whether every abscissa lies in [0, limit): below 2^53 the doubles of such a batch are its
+// exact abscissae, and any two's difference is exact, as measured from a base (a batch with
+// negative ones could hold a window whose differences the doubles round and a base does not).
+bool all_from_zero_within(std::span<const std::int64_t> exact, std::int64_t limit) {
     return std::all_of(exact.begin(), exact.end(),
-                       [=](std::int64_t e) { return e > -limit && e < limit; });
+                       [=](std::int64_t e) { return e >= 0 && e < limit; });
 }
 
 bool is_exact(std::int64_t e) {
@@ -54,7 +56,7 @@ std::int64_t estimate_points(const fit_request& request, const points_view& view
                              centre_range centres, double* value, double* error,
                              unsigned max_threads) {
     const std::int64_t first = centres.first, last = centres.last;
-    if (exact.empty() || all_within(exact, std::int64_t{1} << 53))
+    if (exact.empty() || all_from_zero_within(exact, std::int64_t{1} << 53))
         return estimate_run(request, view, plan, first, last, value, error, max_threads);
     std::vector<double> local(exact.size());
     std::int64_t unsettled = 0;
