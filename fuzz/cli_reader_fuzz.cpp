@@ -104,12 +104,12 @@ void fail_back(reader_state& r, std::int64_t line, double before,
     r.result.text = cli::x_text(r.finder.layout(), before, exact);
 }
 
-// x below the last point's: by the exact counts where both have them (time stamps), as the
-// parser and the pipeline judge it, else by the doubles.
+// x below the last point's: by the doubles, or by the exact counts where both have them (time
+// stamps: beyond 2^53 ns a step back can round to the same double), as the parser and the
+// pipeline judge it.
 bool goes_back(const reader_state& r, double x, const std::int64_t* exact) {
     if (!r.last_x) return false;
-    if (exact && r.last_exact) return *exact < *r.last_exact;
-    return x < *r.last_x;
+    return x < *r.last_x || (exact && r.last_exact && *exact < *r.last_exact);
 }
 
 // x of `key` as the caller checks it, key by key; false (the error made) when it goes back.
