@@ -87,6 +87,7 @@ struct reader_state {
     bool settled = false;
     std::int64_t lines = 0;
     std::optional<double> last_x;                     // of the points taken
+    std::optional<std::int64_t> last_exact;           // its exact count, with time stamps
     std::map<std::string, double, std::less<>> key_x; // with -g: each key's last x
     outcome result;
 };
@@ -95,11 +96,20 @@ void push_value(outcome& result, double value) {
     result.values.push_back(std::bit_cast<std::uint64_t>(value));
 }
 
-void fail_back(reader_state& r, std::int64_t line, double before) {
+void fail_back(reader_state& r, std::int64_t line, double before,
+               const std::int64_t* exact = nullptr) {
     r.result.error_line = line;
     r.result.error_column = r.finder.layout().x_column + 1;
     r.result.fault = static_cast<int>(cli::point_fault::x_goes_back);
-    r.result.text = cli::x_text(r.finder.layout(), before);
+    r.result.text = cli::x_text(r.finder.layout(), before, exact);
+}
+
+// x below the last point's: by the doubles, or by the exact counts where both have them (time
+// stamps: beyond 2^53 ns a step back can round to the same double), as the parser and the
+// pipeline judge it.
+bool goes_back(const reader_state& r, double x, const std::int64_t* exact) {
+    if (!r.last_x) return false;
+    return x < *r.last_x || (exact && r.last_exact && *exact < *r.last_exact);
 }
 
 // x of `key` as the caller checks it, key by key; false (the error made) when it goes back.
@@ -162,11 +172,15 @@ bool take(reader_state& r, std::string_view piece, bool last, cli::parsed_chunk&
     r.result.missing_y += parsed.missing_y;
     r.result.missing_key += parsed.missing_key;
     // An x that goes back at the chunk's start, as the pipeline checks it.
-    if (!keyed && !parsed.x.empty() && r.last_x && parsed.x.front() < *r.last_x) {
-        fail_back(r, r.lines + parsed.first_point_line, *r.last_x);
+    const bool exact = !parsed.x_exact.empty();
+    if (!keyed && !parsed.x.empty() &&
+        goes_back(r, parsed.x.front(), exact ? &parsed.x_exact.front() : nullptr)) {
+        fail_back(r, r.lines + parsed.first_point_line, *r.last_x,
+                  r.last_exact ? &*r.last_exact : nullptr);
         return false;
     }
     if (!parsed.x.empty()) r.last_x = parsed.x.back();
+    if (exact) r.last_exact = parsed.x_exact.back();
     for (std::size_t i = 0; i < parsed.x.size(); ++i) {
         if (keyed) {
             const std::size_t from = i == 0 ? 0 : parsed.key_ends[i - 1];
@@ -214,7 +228,7 @@ outcome in_chunks(std::string_view data, std::size_t read_bytes, const choice& c
 enum class read { value, missing, fault };
 
 read value_of(const cli::input_layout& layout, bool x, std::string_view text, double& value,
-              cli::point_fault& fault) {
+              cli::point_fault& fault, std::optional<std::int64_t>* exact = nullptr) {
     if (x && layout.x_time) {
         if (number::is_missing_value(text)) return read::missing;
         fault = cli::point_fault::bad_time_stamp;
@@ -225,6 +239,7 @@ read value_of(const cli::input_layout& layout, bool x, std::string_view text, do
                             : number::read_time_stamp(text, time);
         if (got != number::time_stamp_outcome::ok) return read::fault;
         value = cli::x_of_stamp(layout.x_origin, time);
+        if (exact) *exact = cli::exact_x_of_stamp(layout.x_origin, time);
         return read::value;
     }
     number::strict_outcome got = layout.decimal_comma
@@ -299,10 +314,11 @@ bool take_line(reader_state& r, std::string_view line, std::int64_t number) {
     }
     std::vector<double> values(wanted.size());
     std::vector<bool> missing(wanted.size());
+    std::optional<std::int64_t> exact; // x's exact count, with time stamps
     for (std::size_t k = 0; k < wanted.size(); ++k) {
         cli::point_fault fault{};
         missing[k] = value_of(layout, wanted[k] == layout.x_column, fields[wanted[k]], values[k],
-                              fault) == read::missing;
+                              fault, k == 0 ? &exact : nullptr) == read::missing;
     }
     // The leftmost missing field, an empty key among them.
     std::optional<std::size_t> left;
@@ -330,11 +346,12 @@ bool take_line(reader_state& r, std::string_view line, std::int64_t number) {
         if (!key_x_rises(r, key, values[0], number)) return false;
         r.result.keys.push_back(std::move(key));
         r.result.lines.push_back(number);
-    } else if (r.last_x && values[0] < *r.last_x) {
-        fail_back(r, number, *r.last_x);
+    } else if (goes_back(r, values[0], exact ? &*exact : nullptr)) {
+        fail_back(r, number, *r.last_x, r.last_exact ? &*r.last_exact : nullptr);
         return false;
     }
     r.last_x = values[0];
+    r.last_exact = exact;
     for (double value : values)
         push_value(r.result, value);
     return true;

@@ -72,8 +72,8 @@ void chunk_sequencer::find_fault(sequenced_chunk& s) {
     } else if (s.problem) {
         s.failure = layout_failure(input_name_, *s.problem);
     } else if (!rows_ && goes_back_at_start(s)) {
-        const double before = *last_before();
-        const std::optional<std::int64_t> exact = max_gap_ ? last_row_exact_ : last_exact_;
+        const double before = *last_row_x_;
+        const std::optional<std::int64_t> exact = last_row_exact_;
         point_error back{point_fault::x_goes_back,
                          0,
                          s.layout.x_column + 1,
@@ -105,12 +105,13 @@ void chunk_sequencer::push_to_rings(sequenced_chunk& s) {
     push_points(s);
 }
 
-// The chunk's first x below the last of the chunks before: the parse checks the rest.
+// The chunk's first x below the last row's of the chunks before, a row of missing y among
+// them, as the parse checks the rest (the last point's let a chunk's first row go below it).
 bool chunk_sequencer::goes_back_at_start(const sequenced_chunk& s) const {
-    const std::optional<double> before = last_before();
+    const std::optional<double> before = last_row_x_;
     if (s.parsed.x.empty() || !before) return false;
     // Beyond 2^53 ns a step back can round to the same double: the exact counts decide.
-    const std::optional<std::int64_t> exact = max_gap_ ? last_row_exact_ : last_exact_;
+    const std::optional<std::int64_t> exact = last_row_exact_;
     if (exact && !s.parsed.x_exact.empty() && s.parsed.x_exact.front() < *exact) return true;
     return s.parsed.x.front() < *before;
 }

@@ -585,7 +585,8 @@ void row_sequencer::plan_single(key_state& key, column_series& s, line_plan& pla
 
 // The key's rings made, and its first point (the front of its rows, not decided yet) fed.
 void row_sequencer::materialize(key_state& key, line_plan& plan) {
-    if (single_) {
+    // With exact stamps push took the general path: first_ys holds ys alone, not (x, y).
+    if (single_ && !exact_) {
         new_piece(key);
         const double x = key.first_ys[0], y = key.first_ys[1];
         std::vector<double>().swap(key.first_ys);
@@ -735,7 +736,7 @@ void row_sequencer::finish(line_plan& plan) {
         if (key.series.empty()) continue;
         for (std::size_t k = 0; k < columns_; ++k) {
             key.series[k].ring.finish();
-            if (single_)
+            if (single_ && !exact_)
                 plan_single(key, key.series[k], plan);
             else if (!by_runs_)
                 decide(key, k);

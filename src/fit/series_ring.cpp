@@ -17,10 +17,12 @@ std::int64_t exact_base(std::int64_t at) {
     return (q - (at % exact_base_step < 0 ? 1 : 0)) * exact_base_step;
 }
 
-// Whether every abscissa lies strictly within +-limit.
-bool all_within(std::span<const std::int64_t> exact, std::int64_t limit) {
+// Whether every abscissa lies in [0, limit): below 2^53 the doubles of such a batch are its
+// exact abscissae, and any two's difference is exact, as measured from a base (a batch with
+// negative ones could hold a window whose differences the doubles round and a base does not).
+bool all_from_zero_within(std::span<const std::int64_t> exact, std::int64_t limit) {
     return std::all_of(exact.begin(), exact.end(),
-                       [=](std::int64_t e) { return e > -limit && e < limit; });
+                       [=](std::int64_t e) { return e >= 0 && e < limit; });
 }
 
 bool is_exact(std::int64_t e) {
@@ -47,16 +49,14 @@ std::int64_t first_failing(std::int64_t lo, std::int64_t hi, const test& holds) 
 
 } // namespace
 
-// Where the doubles are exact they are the exact abscissae (a batch beyond the exact ones is
-// fitted on the doubles, as without them); else the centres of one base at a time, x measured
-// from it: near it exact.
+// Where the doubles are exact they are the exact abscissae; else the centres of one base at a
+// time, x measured from it: near it exact (a point past the exact ones by its double).
 std::int64_t estimate_points(const fit_request& request, const points_view& view,
                              std::span<const std::int64_t> exact, const centre_plan& plan,
                              centre_range centres, double* value, double* error,
                              unsigned max_threads) {
     const std::int64_t first = centres.first, last = centres.last;
-    if (exact.empty() || all_within(exact, std::int64_t{1} << 53) ||
-        !all_within(exact, exact_limit))
+    if (exact.empty() || all_from_zero_within(exact, std::int64_t{1} << 53))
         return estimate_run(request, view, plan, first, last, value, error, max_threads);
     std::vector<double> local(exact.size());
     std::int64_t unsettled = 0;
@@ -64,12 +64,19 @@ std::int64_t estimate_points(const fit_request& request, const points_view& view
         const auto exact_at = [&](std::int64_t i) {
             return exact[static_cast<std::size_t>(i - view.origin)];
         };
-        const std::int64_t base = exact_base(exact_at(from));
+        // A clamped centre's base at the limit, so that no exact point's difference overflows.
+        const auto base_of = [&](std::int64_t i) {
+            return exact_base(std::clamp(exact_at(i), -exact_limit, exact_limit));
+        };
+        const std::int64_t base = base_of(from);
         std::int64_t to = from + 1;
-        while (to < last && exact_base(exact_at(to)) == base)
+        while (to < last && base_of(to) == base)
             ++to;
+        // A point past the exact ones (a clamped stamp) by its double: chosen point by point,
+        // never batch by batch, so that a centre's inputs do not depend on its batch.
         for (std::size_t j = 0; j < local.size(); ++j)
-            local[j] = static_cast<double>(exact[j] - base);
+            local[j] = is_exact(exact[j]) ? static_cast<double>(exact[j] - base)
+                                          : view.x[j] - static_cast<double>(base);
         unsettled += estimate_run(request, {local, view.y, view.origin}, plan, from, to,
                                   value + (from - first),
                                   error != nullptr ? error + (from - first) : nullptr, max_threads);

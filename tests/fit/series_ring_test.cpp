@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -170,6 +171,51 @@ TEST(series_ring, ExactAbscissaeGiveTheBitsOfTheSeriesMeasuredFromItsStart) {
                 ASSERT_EQ(bits(r.value[i]), bits(value[i]))
                     << i << " chunk " << chunk << " request " << &request - requests.data();
                 ASSERT_EQ(bits(r.error[i]), bits(error[i])) << i << " chunk " << chunk;
+            }
+        }
+    }
+}
+
+// Exact abscissae whose windows reach across jumps of 200 days of nanoseconds (past 2^53, so
+// a window's differences are rounded), the last ones clamped at the limit as the command
+// line's stamps past 146 years: whatever the chunks and batches, the bits of the whole series
+// in one batch (a batch with a clamped point, or all within 2^53 with negative ones, was once
+// fitted on the doubles alone).
+TEST(series_ring, WindowsAcrossLongJumpsKeepTheirBitsOnAnyBatches) {
+    // From the first stamp on, jumps of 200 days; from before it (a key's stamps can be), 50
+    // days: the batches near the start all within 2^53, the windows wider.
+    for (const auto& [start, days] : {std::pair<std::int64_t, std::int64_t>{4'133'195'229, 200},
+                                      {-(std::int64_t{1} << 53) + 1, 50}}) {
+        std::mt19937_64 draw(29);
+        std::vector<std::int64_t> exact;
+        std::vector<double> x, y;
+        std::int64_t at = start;
+        for (std::int64_t i = 0; i < 1000; ++i) {
+            at += 1'000'000'000 * (1 + static_cast<std::int64_t>(draw() % 7)) +
+                  static_cast<std::int64_t>(draw() % 1000);
+            if (draw() % 3 == 0) at += days * 86400 * 1'000'000'000;
+            exact.push_back(std::min(at, fit::exact_limit));
+            x.push_back(static_cast<double>(at));
+            y.push_back(static_cast<double>(at) / 5e10 + static_cast<double>(i % 5) / 50);
+        }
+        std::vector<fit::fit_request> requests;
+        for (const edge_rule edges : {edge_rule::none, edge_rule::interp, edge_rule::shrink}) {
+            requests.push_back(make(1, 0, edges, 9));
+            requests.push_back(make(2, 2, edges, 30, std::nullopt, true));
+            requests.push_back(weighted(make(1, 0, edges, 16), fit::kernel_kind::epanechnikov));
+        }
+        std::uint64_t seed = 300;
+        for (const auto& request : requests) {
+            const stream_result whole = stream(request, x, y, ++seed, 100000, 100000, true, exact);
+            for (const auto& [chunk, batch] : {std::pair{1, 1}, {7, 3}, {31, 40}, {500, 200}}) {
+                const stream_result r =
+                    stream(request, x, y, ++seed, chunk, batch, chunk == 7, exact);
+                for (std::size_t i = 0; i < exact.size(); ++i) {
+                    ASSERT_EQ(bits(r.value[i]), bits(whole.value[i]))
+                        << i << " chunk " << chunk << " request " << &request - requests.data()
+                        << " days " << days;
+                    ASSERT_EQ(bits(r.error[i]), bits(whole.error[i])) << i << " chunk " << chunk;
+                }
             }
         }
     }
