@@ -363,8 +363,10 @@ void series_ring::release() {
                       : std::min(count_ - 1, request_.edges == edge_rule::interp
                                                  ? std::max<std::int64_t>(0, next_ - 1)
                                                  : next_);
+        // The next centre's own point too: an edge centre's anchor under interp may lie far
+        // from it (a span whose first full window comes late).
         if (centre >= origin_)
-            keep = window_of(centre).lo;
+            keep = std::min(window_of(centre).lo, std::max(next_, origin_));
         else
             keep = origin_;
     }

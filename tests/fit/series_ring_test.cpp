@@ -221,6 +221,23 @@ TEST(series_ring, WindowsAcrossLongJumpsKeepTheirBitsOnAnyBatches) {
     }
 }
 
+// Under interp an edge centre is fitted at its anchor's window, which after a jump in x may
+// start past the centre: the ring, whole and taken a centre at a time, keeps the centre's own
+// point (it let it go, and read freed memory for the centre's x).
+TEST(series_ring, AnEdgeCentreFarBeforeItsAnchorKeepsItsPoint) {
+    const std::vector<double> x{0, 0.1, 0.2, 50, 50.5, 51};
+    const std::vector<double> y{1, 2, 4, 3, 5, 4};
+    for (const fit::fit_request& request : {make(0, 0, edge_rule::interp, std::nullopt, 2.0),
+                                            make(1, 1, edge_rule::interp, std::nullopt, 2.0)}) {
+        std::vector<double> value(x.size(), nan), error(x.size(), nan);
+        fit::estimate_series(request, x, y, value, error, 1);
+        const stream_result r = stream(request, x, y, 3, 10, 1, true);
+        EXPECT_TRUE(r.in_order);
+        for (std::size_t i = 0; i < x.size(); ++i)
+            EXPECT_EQ(bits(r.value[i]), bits(value[i])) << i;
+    }
+}
+
 TEST(series_ring, HoldsAboutOneWindowOfPoints) {
     const std::vector<double> x = uneven_x(60000, 9);
     const std::vector<double> y(x.size(), 1.0);
