@@ -410,6 +410,75 @@ void row_sequencer::plan_single(key_state& key, column_series& s, line_plan& pla
     }
 }
 
+// Whether each of the chunk's keys takes its points in order (x not below its last x), its
+// key found (group_keys_, null for a key new to the run) without adding it.
+bool row_sequencer::grouped_in_order(const key_groups& groups, std::string_view key_bytes,
+                                     std::span<const std::size_t> key_ends,
+                                     std::span<const double> x) {
+    group_keys_.assign(groups.first.size(), nullptr);
+    for (std::size_t k = 0; k < groups.first.size(); ++k) {
+        const std::optional<std::size_t> found =
+            index_.find(key_text(key_bytes, key_ends, groups.first[k]), key_texts{&keys_});
+        if (found) group_keys_[k] = &keys_[*found];
+        const std::optional<double> before = found ? keys_[*found].last_x : std::nullopt;
+        bool any = before.has_value();
+        double last = before.value_or(0);
+        for (std::uint32_t at = groups.starts[k]; at < groups.starts[k + 1]; ++at) {
+            const double xi = x[groups.order[at]];
+            if (any && xi < last) return false; // as push: a NaN last x takes any
+            last = xi;
+            any = true;
+        }
+    }
+    return true;
+}
+
+bool row_sequencer::push_grouped(const key_groups& groups, std::string_view key_bytes,
+                                 std::span<const std::size_t> key_ends, std::span<const double> x,
+                                 std::span<const double> y, line_plan& plan,
+                                 std::size_t least_points_per_key) {
+    if (!single_ || exact_ || groups.empty()) return false;
+    if (groups.first.size() * least_points_per_key > key_ends.size()) return false;
+    if (!grouped_in_order(groups, key_bytes, key_ends, x)) return false;
+    const std::size_t from = lines_.size();
+    line_points_.clear();
+    for (std::size_t k = 0; k < groups.first.size(); ++k) {
+        key_state* key = group_keys_[k];
+        if (key == nullptr) // new keys in order of first appearance, as row by row
+            key = &keys_[found_key(key_text(key_bytes, key_ends, groups.first[k]))];
+        for (std::uint32_t at = groups.starts[k]; at < groups.starts[k + 1]; ++at) {
+            const std::uint32_t i = groups.order[at];
+            push_single(*key, x[i], y[i], plan);
+            while (from + line_points_.size() < lines_.size()) // its key's lines, decided
+                line_points_.push_back(i);
+        }
+        key->last_x = x[groups.order[groups.starts[k + 1] - 1]];
+    }
+    place_by_rows(from, key_ends.size());
+    return true;
+}
+
+// The lines from `from` on in the order of their deciding points, stably: a point decides
+// lines of its own key alone, in centre order, so this is the order point by point.
+void row_sequencer::place_by_rows(std::size_t from, std::size_t points) {
+    const std::size_t count = lines_.size() - from;
+    if (count < 2) return;
+    line_places_.assign(points + 1, 0);
+    for (const std::uint32_t i : line_points_)
+        ++line_places_[i + 1];
+    for (std::size_t i = 1; i <= points; ++i)
+        line_places_[i] += line_places_[i - 1];
+    placed_lines_.resize(count);
+    placed_columns_.resize(count);
+    for (std::size_t l = 0; l < count; ++l) {
+        const std::uint32_t place = line_places_[line_points_[l]]++;
+        placed_lines_[place] = lines_[from + l];
+        placed_columns_[place] = columns_out_[from + l];
+    }
+    std::copy(placed_lines_.begin(), placed_lines_.end(), lines_.begin() + from);
+    std::copy(placed_columns_.begin(), placed_columns_.end(), columns_out_.begin() + from);
+}
+
 // The key's rings made, and its first point (the front of its rows, not decided yet) fed.
 void row_sequencer::materialize(key_state& key, line_plan& plan) {
     if (single_) {
