@@ -4,14 +4,12 @@
 // of its rows, each column fitted alone over the rows where it has a value, cut where those
 // step by more than the gap (fit::estimate_series); a row that goes back below its key's last x is
 // refused, and only such a row. Without keys and gaps, plain rings up to the chunk of the first
-// missing y and a sequencer that adopts them from there give those lines too; keys of one
-// column without gaps, each chunk grouped by key and pushed at once (push_grouped), too.
+// missing y and a sequencer that adopts them from there give those lines too.
 //
 // The first byte chooses the window (1 to 4 points each side, or a span of 0.75 to 6), the
 // edges, the standard errors and the keys; the second the y columns (1 to 3), the order and
 // derivative, and --max-gap (1 or 3). Then each row is a byte (its key, the step of its x,
 // and whether a chunk ends after it) and a byte per y column (0xf0 and above: missing).
-#include "cli/input/key_groups.h"
 #include "cli/line_plan.h"
 #include "cli/row_sequencer.h"
 #include "fit/estimate_series.h"
@@ -126,52 +124,6 @@ run_result sequence(const std::vector<row>& rows, const fit::fit_request& reques
     if (!refused) sequencer.finish(plan);
     sequencer.end_chunk(plan);
     write_plan(plan, keyed, request.errors, result.lines);
-    return result;
-}
-
-// One chunk's rows grouped by key (a key of one point a chunk enough) and pushed at once as
-// the parse workers hand them over; row by row when refused, as the pipeline does.
-bool push_chunk(cli::row_sequencer& sequencer, const std::vector<row>& rows, std::size_t from,
-                std::size_t end, cli::line_plan& plan, run_result& result) {
-    std::string key_bytes;
-    std::vector<std::size_t> key_ends;
-    std::vector<double> x, y;
-    for (std::size_t i = from; i < end; ++i) {
-        key_bytes += rows[i].key;
-        key_ends.push_back(key_bytes.size());
-        x.push_back(rows[i].x);
-        y.push_back(rows[i].ys[0]);
-    }
-    cli::key_groups groups;
-    cli::group_by_key(key_bytes, key_ends, groups, 1);
-    if (sequencer.push_grouped(groups, key_bytes, key_ends, x, y, plan, 1)) {
-        result.taken += end - from;
-        return true;
-    }
-    for (std::size_t i = from; i < end; ++i) {
-        if (!sequencer.push(rows[i].key, rows[i].x, rows[i].ys, plan)) return false;
-        ++result.taken;
-    }
-    return true;
-}
-
-// The rows of keys of one column without gaps through push_grouped, chunk by chunk.
-run_result sequence_grouped(const std::vector<row>& rows, const fit::fit_request& request) {
-    cli::row_sequencer sequencer(request, 1, true, std::nullopt);
-    cli::line_plan plan;
-    run_result result;
-    bool refused = false;
-    for (std::size_t from = 0, i = 0; i < rows.size() && !refused; ++i) {
-        if (!rows[i].chunk_ends && i + 1 < rows.size()) continue;
-        refused = !push_chunk(sequencer, rows, from, i + 1, plan, result);
-        sequencer.end_chunk(plan);
-        write_plan(plan, true, request.errors, result.lines);
-        plan.clear();
-        from = i + 1;
-    }
-    if (!refused) sequencer.finish(plan);
-    sequencer.end_chunk(plan);
-    write_plan(plan, true, request.errors, result.lines);
     return result;
 }
 
@@ -348,11 +300,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const run_result cut = sequence(rows, request, columns, keyed, max_gap, true);
     check(whole.taken == first_refused.value_or(rows.size()));
     check(cut.taken == whole.taken && cut.lines == whole.lines);
-    if (keyed && columns == 1 && !max_gap) {
-        const run_result grouped = sequence_grouped(rows, request);
-        // A refused row's chunk goes row by row up to it.
-        check(grouped.taken == whole.taken && grouped.lines == whole.lines);
-    }
     if (first_refused) return 0;
     if (!keyed && !max_gap && columns > 1)
         check(adopted(rows, heads, request, columns) == whole.lines);

@@ -206,12 +206,6 @@ void chunk_sequencer::sequence_rows(sequenced_chunk& s) {
             return;
         }
     }
-    // The keys grouped by the parse worker; x going back within a key goes row by row, to
-    // the line that shows it.
-    if (keyed && rows_->push_grouped(p.groups, p.key_bytes, p.key_ends, p.x, p.y, plan)) {
-        points_ += static_cast<std::int64_t>(p.x.size());
-        return;
-    }
     std::vector<double> ys(y_count_);
     for (std::size_t i = 0; i < p.x.size(); ++i) {
         ys[0] = p.y[i];

@@ -14,8 +14,6 @@
 // pieces of the plan's one store of points, so that a plan reads only its own batches.
 #pragma once
 
-#include "cli/common/tuning.h"
-#include "cli/input/key_groups.h"
 #include "cli/key_index.h"
 #include "cli/line_plan.h"
 #include "cli/series_windows.h"
@@ -67,15 +65,6 @@ class row_sequencer {
     bool push_run(std::span<const double> x, std::span<const std::span<const double>> ys,
                   line_plan& plan, std::span<const std::int64_t> exact = {});
 
-    // The points of a chunk grouped by key (`groups` of key_bytes and key_ends, point i's
-    // x[i] and y[i]): keys of one y column without gaps and exact x only, none of whose x
-    // goes back (else false, and nothing taken), of `least_points_per_key` points each on
-    // average at least (else false). The same plan as push point by point.
-    bool push_grouped(const key_groups& groups, std::string_view key_bytes,
-                      std::span<const std::size_t> key_ends, std::span<const double> x,
-                      std::span<const double> y, line_plan& plan,
-                      std::size_t least_points_per_key = tuning::grouped_points_per_key);
-
     // The input's end: every key's series finish.
     void finish(line_plan& plan);
 
@@ -105,9 +94,6 @@ class row_sequencer {
     bool push_single(key_state& key, double x, double y, line_plan& plan);
     void feed_single(key_state& key, double x, double y, line_plan& plan);
     void plan_single(key_state& key, column_series& s, line_plan& plan);
-    bool grouped_in_order(const key_groups& groups, std::string_view key_bytes,
-                          std::span<const std::size_t> key_ends, std::span<const double> x);
-    void place_by_rows(std::size_t from, std::size_t points);
     line_column column_of(column_series& s, std::int64_t centre, line_plan& plan);
     void start_piece(column_series& s, line_plan& plan);
     void take_planned(line_plan& plan);
@@ -136,12 +122,6 @@ class row_sequencer {
     std::vector<planned_line> lines_; // planned since the last hand_lines
     std::vector<line_column> columns_out_;
     line_plan pieces_; // the pieces (and their points) taken since the last hand_pieces
-    // push_grouped's: the chunk's keys (null: new), and each line's deciding point from
-    // `from` on, with the room the lines are placed in.
-    std::vector<key_state*> group_keys_;
-    std::vector<std::uint32_t> line_points_, line_places_;
-    std::vector<planned_line> placed_lines_;
-    std::vector<line_column> placed_columns_;
     std::vector<column_series*> taking_; // the series whose centres the plan reads
     std::vector<std::unique_ptr<column_series>> planned_out_; // ended pieces, planned whole
 };

@@ -85,12 +85,4 @@ inline constexpr std::uint64_t space_ahead_step = std::uint64_t{64} << 20;
 inline constexpr std::size_t take_series_ahead = 8;
 inline constexpr std::size_t take_points_ahead = 4;
 
-// The points a key of a chunk has at least, on average, for the row sequencer to take the
-// chunk's points grouped by key (key_groups.h) instead of row by row: grouped, a key is
-// looked up once a chunk, but a key of one point a chunk costs a lookup in the run's table
-// where row by row the key after the last one's is found without it, and its lines are placed
-// once more; the parse worker stops grouping a chunk of more keys (bench/run_parts.sh's -g
-// runs and 300 and 1000 keys beside them, "The -g keys grouped" in bench/README.md).
-inline constexpr std::size_t grouped_points_per_key = 32;
-
 } // namespace cli::tuning

@@ -426,10 +426,6 @@ void parse_chunk(std::string_view text, const input_layout& layout, parsed_chunk
         out.error->text =
             x_text(layout, out.error->previous, exact ? &out.x_exact.back() : nullptr);
     }
-    out.groups.clear();
-    // Done here, on the parse worker, as the row sequencer's one thread would do it a row.
-    if (layout.group_column && layout.more_y_columns.empty() && out.x_exact.empty())
-        group_by_key(out.key_bytes, out.key_ends, out.groups);
 }
 
 } // namespace cli

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "cli/input/input_layout.h"
-#include "cli/input/key_groups.h"
 #include "number/time_stamp_reader.h"
 
 #include <cstdint>
@@ -49,8 +48,6 @@ struct parsed_chunk {
     std::vector<std::size_t> key_ends;
     std::vector<std::int64_t> point_lines;
     std::int64_t missing_key = 0;
-    // With -g, one y column and no exact x: the points grouped by key (else empty).
-    key_groups groups;
     std::int64_t first_point_line = 0; // the line of the first point, from 1 (0: none)
     std::optional<point_error> error;
 };
