@@ -638,60 +638,42 @@ void row_sequencer::adopt(std::vector<fit::series_ring>& rings, std::optional<do
     key_state& key = key_named({});
     key.last_x = last_x;
     key.last_exact = last_exact;
-    if (by_runs_) {
-        adopt_runs(key, rings, plan);
-        return;
+    const fit::series_ring& first = rings.front();
+    const std::int64_t count = first.points_seen();
+    const std::int64_t start = std::min(first.next_centre(), count);
+    const bool exact = first.has_exact();
+    exact_ = exact_ || exact;
+    if (exact) single_ = false;
+    key.first_row = start;
+    if (!by_runs_) {
+        for (std::int64_t i = start; i < count; ++i)
+            key.rows.push_back({first.x_at(i), columns_, exact ? first.exact_at(i) : 0});
+        key.cells.grow(key.rows.size() * columns_);
+    } else {
+        run_end_ = count; // without keys and gaps the rows wait as their number alone
     }
     key.series.clear();
     key.series.reserve(columns_);
-    const std::int64_t count = rings.front().points_seen();
-    const std::int64_t start = std::min(rings.front().next_centre(), count);
-    key.first_row = start;
-    const bool exact = rings.front().has_exact();
-    exact_ = exact_ || exact;
-    if (exact) single_ = false;
-    for (std::int64_t i = start; i < count; ++i) {
-        key.rows.push_back(
-            {rings.front().x_at(i), columns_, exact ? rings.front().exact_at(i) : 0});
-    }
-    key.cells.grow(key.rows.size() * columns_);
     for (std::size_t k = 0; k < columns_; ++k) {
         key.series.emplace_back(std::move(rings[k]));
         column_series& s = key.series.back();
         if (count > 0) s.last_x = s.ring.x_at(count - 1);
         if (count > 0 && exact) s.last_exact = s.ring.exact_at(count - 1);
         s.decided = start;
+        if (by_runs_) {
+            // Each column's centres not handed out are a run of points.
+            if (count > start) s.runs.push_back({start, start, count - start});
+            continue;
+        }
         for (std::int64_t i = start; i < count; ++i)
             s.pending.push_back(i);
         decide(key, k);
     }
     rings.clear();
-    plan_rows(key, plan);
-    hand_lines(plan);
-}
-
-// adopt without keys and gaps: the rings' centres not handed out are the rows from there on,
-// each column's a run of points.
-void row_sequencer::adopt_runs(key_state& key, std::vector<fit::series_ring>& rings,
-                               line_plan& plan) {
-    key.series.clear();
-    key.series.reserve(columns_);
-    const std::int64_t count = rings.front().points_seen();
-    const std::int64_t start = std::min(rings.front().next_centre(), count);
-    key.first_row = start;
-    const bool exact = rings.front().has_exact();
-    exact_ = exact_ || exact;
-    run_end_ = count;
-    for (std::size_t k = 0; k < columns_; ++k) {
-        key.series.emplace_back(std::move(rings[k]));
-        column_series& s = key.series.back();
-        if (count > 0) s.last_x = s.ring.x_at(count - 1);
-        if (count > 0 && exact) s.last_exact = s.ring.exact_at(count - 1);
-        s.decided = start;
-        if (count > start) s.runs.push_back({start, start, count - start});
-    }
-    rings.clear();
-    plan_run(key, plan);
+    if (by_runs_)
+        plan_run(key, plan);
+    else
+        plan_rows(key, plan);
     hand_lines(plan);
 }
 

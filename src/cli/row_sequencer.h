@@ -114,7 +114,6 @@ class row_sequencer {
                          std::vector<line_column>& columns, line_plan& plan);
     void plan_some_rows(key_state& key, std::size_t rows, std::vector<planned_line>& lines,
                         std::vector<line_column>& columns, line_plan& plan);
-    void adopt_runs(key_state& key, std::vector<fit::series_ring>& rings, line_plan& plan);
 
     fit::fit_request request_;
     std::size_t columns_;
