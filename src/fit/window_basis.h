@@ -32,10 +32,14 @@ inline constexpr double least_pivot_share = 1e-4;
 
 // std::sqrt entry by entry (of a vector of lanes), or of one double.
 // (By reference: no wide vector passes in registers from code built without its set.)
+// Into a whole vector first: a lane written into `out` itself reads the others, which -O3 then
+// finds unset.
 template <class T>
 inline void square_root(const T& v, T& out) {
+    T root{};
     for (int k = 0; k < static_cast<int>(sizeof(T) / sizeof(double)); ++k)
-        out[k] = std::sqrt(v[k]);
+        root[k] = std::sqrt(v[k]);
+    out = root;
 }
 inline void square_root(const double& v, double& out) {
     out = std::sqrt(v);
