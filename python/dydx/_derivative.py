@@ -192,16 +192,8 @@ def choose_windows(x, y=None, *, order=1, deriv=1, kernel="uniform", robust=Fals
     >>> bool(w[2000] < dydx.choose_window(x, y, order=2) < w[500])
     True
     """
-    x, y, _ = _pandas_sides(x, y)
-    if not isinstance(robust, (bool, np.bool_)):
-        raise TypeError(f"robust must be a bool, not {_arrays.type_name(robust)}")
-    xs, _ = _arrays.abscissae(x, ordered=True)
-    ys = _arrays.ordinates(y, len(xs), "skip")
-    if ys.ndim != 1:
-        raise ValueError(f"choose one series at a time: y has shape {ys.shape}")
-    kept = ~(np.isnan(xs) | np.isnan(ys))
-    halves = _core.choose_local(np.ascontiguousarray(xs[kept]), np.ascontiguousarray(ys[kept]),
-                                order, deriv, kernel, bool(robust), threads)
+    xs, _, kept, x_kept, y_kept = _one_series(x, y, robust)
+    halves = _core.choose_local(x_kept, y_kept, order, deriv, kernel, bool(robust), threads)
     out = np.zeros(xs.size, dtype=np.int64)
     out[kept] = 2 * halves + 1
     return out
@@ -214,7 +206,9 @@ def choose_span(x, y=None, *, order=1, deriv=1, kernel="uniform", robust=False,
     return _choose(x, y, "span", order, deriv, kernel, robust, threads)
 
 
-def _choose(x, y, measure, order, deriv, kernel, robust, threads):
+def _one_series(x, y, robust):
+    """The series a choice reads: its abscissae, their time origin, which points have both
+    values, and those points' x and y, contiguous."""
     x, y, _ = _pandas_sides(x, y)
     if not isinstance(robust, (bool, np.bool_)):
         raise TypeError(f"robust must be a bool, not {_arrays.type_name(robust)}")
@@ -223,7 +217,11 @@ def _choose(x, y, measure, order, deriv, kernel, robust, threads):
     if ys.ndim != 1:
         raise ValueError(f"choose one series at a time: y has shape {ys.shape}")
     kept = ~(np.isnan(xs) | np.isnan(ys))
-    xs, ys = np.ascontiguousarray(xs[kept]), np.ascontiguousarray(ys[kept])
+    return xs, origin, kept, np.ascontiguousarray(xs[kept]), np.ascontiguousarray(ys[kept])
+
+
+def _choose(x, y, measure, order, deriv, kernel, robust, threads):
+    _, origin, _, xs, ys = _one_series(x, y, robust)
     chosen = _core.choose(xs, ys, measure, order, deriv, kernel, bool(robust), threads)
     if measure == "points":
         return 2 * chosen + 1
